@@ -1,0 +1,49 @@
+#include "core/game.h"
+
+#include <stdexcept>
+
+namespace eg {
+
+void registerGame(Registry& reg) {
+  registerCore(reg);
+  registerScreens(reg);
+  registerLevel(reg);
+  registerWildlife(reg);
+  registerArms(reg);
+  registerStore(reg);
+  reg.finalise();
+}
+
+const Registry& gameRegistry() {
+  static const Registry reg = [] {
+    Registry r;
+    registerGame(r);
+    return r;
+  }();
+  return reg;
+}
+
+void startGame(World& world, Game& game) {
+  world.userData = &game;
+  world.startRoom("room_menu");
+}
+
+int addSprite(Registry& reg, std::string name, int w, int h, double ox, double oy, Box hit,
+              int frames) {
+  SpriteInfo s;
+  s.name = std::move(name);
+  s.width = w;
+  s.height = h;
+  s.originX = ox;
+  s.originY = oy;
+  s.hitBox = hit;
+  s.frames = frames;
+  return reg.sprite(std::move(s));
+}
+
+int addCentredSprite(Registry& reg, std::string name, int w, int h, int frames) {
+  return addSprite(reg, std::move(name), w, h, w / 2.0, h / 2.0,
+                   Box{0, 0, static_cast<double>(w), static_cast<double>(h)}, frames);
+}
+
+}  // namespace eg

@@ -1,0 +1,57 @@
+#pragma once
+// The game's context: the game state plus what the run was started with, the
+// registry of everything the game is made of, and the base class of the
+// game's object kinds.
+#include <cstdint>
+
+#include "core/game_state.h"
+#include "runtime/registry.h"
+#include "runtime/world.h"
+
+namespace eg {
+
+struct Game {
+  GameState state;
+  std::uint64_t startSeed = 1;  // what start-up seeds the generator with
+  bool started = false;         // start-up runs once per run of the program
+};
+
+// Everything the game registers, finalised once.
+const Registry& gameRegistry();
+void registerGame(Registry& reg);
+
+// Ties the game to a world and stands it on the main menu.
+void startGame(World& world, Game& game);
+
+inline Game& gameOf(const World& w) { return *static_cast<Game*>(w.userData); }
+
+// Base of the game's object kinds: short access to the state and services.
+class GameObject : public Instance {
+ protected:
+  Game& game() const { return gameOf(world()); }
+  GameState& gs() const { return game().state; }
+  Random& rnd() const { return world().random(); }
+  Platform& platform() const { return world().platform(); }
+  void sound(std::string_view name) const { world().platform().playSound(name); }
+  long long irandom(long long lo, long long hi) const { return rnd().integer(lo, hi); }
+  Instance* spawn(std::string_view kind, double px, double py) const {
+    return world().create(kind, px, py);
+  }
+};
+
+// Folder registration entry points.
+void registerCore(Registry& reg);
+void registerScreens(Registry& reg);
+void registerLevel(Registry& reg);
+void registerWildlife(Registry& reg);
+void registerArms(Registry& reg);
+void registerStore(Registry& reg);
+
+// Sprite metadata helper: size w x h, origin (ox, oy), hit box in picture
+// coordinates, number of sub-images.
+int addSprite(Registry& reg, std::string name, int w, int h, double ox, double oy, Box hit,
+              int frames = 1);
+// Same, hit box = the whole picture, origin at its centre.
+int addCentredSprite(Registry& reg, std::string name, int w, int h, int frames = 1);
+
+}  // namespace eg

@@ -1,0 +1,34 @@
+// Kinds, rooms and assets of start-up and the main menu, plus the game-wide
+// fonts and sounds.
+#include "core/game.h"
+#include "core/menu.h"
+#include "core/sound_recipes.h"
+
+namespace eg {
+
+void registerCore(Registry& reg) {
+  reg.font({"font0", 30, true, false});
+  reg.font({"font_gold", 34, true, true});
+  registerSounds(reg);
+
+  addSprite(reg, "spr_menu_bg", 1136, 640, 0, 0, Box{0, 0, 1136, 640});
+  addCentredSprite(reg, "spr_start", 320, 120);
+  addCentredSprite(reg, "spr_store", 120, 120);
+  addCentredSprite(reg, "spr_rate", 240, 90);
+  addCentredSprite(reg, "spr_moregame", 240, 90);
+  addCentredSprite(reg, "spr_back", 180, 90);
+
+  reg.kind<Quit>("quit");
+  reg.kind<StartButton>("start").sprite("spr_start");
+  reg.kind<StoreButton>("store").sprite("spr_store");
+  reg.kind<RateButton>("rate").sprite("spr_rate");
+  reg.kind<MoreGamesButton>("moregame").sprite("spr_moregame");
+  reg.kind<BackButton>("back").sprite("spr_back");
+
+  RoomDef& menu = reg.room("room_menu");
+  menu.background = "spr_menu_bg";
+  menu.placements = {{"quit", 0, 0},      {"start", 568, 390}, {"store", 96, 64},
+                     {"rate", 420, 540},  {"moregame", 716, 540}};
+}
+
+}  // namespace eg

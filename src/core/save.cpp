@@ -1,0 +1,113 @@
+#include "core/save.h"
+
+namespace eg {
+
+std::filesystem::path savePath(const Platform& platform) {
+  return platform.saveDir() / kSaveFileName;
+}
+
+SaveFile::SaveFile(const Platform& platform) : path_(savePath(platform)), ini_(IniFile::load(path_)) {}
+
+double SaveFile::read(std::string_view key, double fallback) const {
+  return ini_.number(kSaveSection, key, fallback);
+}
+
+void SaveFile::write(std::string_view key, double value) {
+  ini_.setNumber(kSaveSection, key, value);
+  dirty_ = true;
+}
+
+bool SaveFile::close() {
+  if (!dirty_) return true;
+  dirty_ = false;
+  return ini_.save(path_);
+}
+
+void readStartup(GameState& s, const Platform& p) {
+  SaveFile f(p);
+  s.gold = f.read("gold", 0);
+  s.gun = f.read("gun", 5);
+  s.def_level = f.read("def_level", 1);
+  s.kill = f.read("kill", 0);
+  s.gunpower = f.read("gunpower", 100);
+  s.hp = f.read("hp", 100);
+  s.ammo_max = f.read("ammo_max", 6);
+  s.res_level = f.read("res_level", 1);
+  s.duel_rank = f.read("rank", 9999);
+  s.diem = f.read("diem", 0);
+  s.diem_cup1 = f.read("diem1", 0);
+  s.diem_cup2 = f.read("diem2", 0);
+  s.diem_cup3 = f.read("diem3", 0);
+  s.diem_cup4 = f.read("diem4", 0);
+  s.diem_cup5 = f.read("diem5", 0);
+  s.diem_cup6 = f.read("diem6", 0);
+  s.diem_cup7 = f.read("diem7", 0);
+  s.diem_cup8 = f.read("diem8", 0);
+  s.reload_speed = f.read("reload_speed", 15);
+  s.set = f.read("set", 1);
+  s.phao = f.read("phao", 1);
+  f.close();
+}
+
+void readLevelCreation(GameState& s, const Platform& p) {
+  SaveFile f(p);
+  s.gold = f.read("gold", 0);
+  s.kill = f.read("kill", 0);
+  s.gunpower = f.read("gunpower", 100);
+  s.hp = f.read("hp", 100);
+  f.close();
+}
+
+void readStorePanel(GameState& s, const Platform& p) {
+  SaveFile f(p);
+  s.gold = f.read("gold", 0);
+  s.gun = f.read("gun", 1);
+  s.level = f.read("level", 1);
+  s.kill = f.read("kill", 0);
+  s.gunpower = f.read("gunpower", 100);
+  s.hp = f.read("hp", 100);
+  s.ammo_max = f.read("ammo", 1000000);
+  f.close();
+}
+
+void writeLevelEnd(const GameState& s, const Platform& p) {
+  SaveFile f(p);
+  f.write("gold", s.gold);
+  f.write("gun", s.gun);
+  f.write("kill", s.kill);
+  f.write("diem1", s.diem_cup1);
+  f.write("diem2", s.diem_cup2);
+  f.write("diem3", s.diem_cup3);
+  f.write("diem4", s.diem_cup4);
+  f.write("diem5", s.diem_cup5);
+  f.write("diem6", s.diem_cup6);
+  f.write("diem7", s.diem_cup7);
+  f.write("diem8", s.diem_cup8);
+  f.write("set", s.set);
+  f.write("phao", s.phao);
+  f.write("def_level", s.def_level);
+  f.write("res_level", s.res_level);
+  f.write("rank", s.duel_rank);
+  f.close();
+}
+
+void writeStorePanel(const GameState& s, const Platform& p) {
+  SaveFile f(p);
+  f.write("gold", s.gold);
+  f.write("gun", s.gun);
+  f.write("kill", s.kill);
+  f.write("level", s.level);
+  f.write("gunpower", s.gunpower);
+  f.write("hp", s.hp);
+  f.write("ammo", s.ammo_max);
+  f.close();
+}
+
+void writePurchase(const GameState& s, const Platform& p, std::string_view key, double value) {
+  SaveFile f(p);
+  f.write("gold", s.gold);
+  f.write(key, value);
+  f.close();
+}
+
+}  // namespace eg

@@ -1,0 +1,51 @@
+#include "runtime/canvas.h"
+
+namespace eg {
+
+void Canvas::sprite(int sprite, int subimage, double x, double y, double xscale, double yscale,
+                    double angle, Colour tint, double alpha) {
+  if (sprite < 0) return;
+  DrawCommand& c = commands_.emplace_back();
+  c.type = DrawCommand::Type::Sprite;
+  c.layer = layer_;
+  c.sprite = sprite;
+  c.subimage = subimage;
+  c.x = x;
+  c.y = y;
+  c.xscale = xscale;
+  c.yscale = yscale;
+  c.angle = angle;
+  c.colour = tint;
+  c.alpha = alpha;
+}
+
+void Canvas::rect(double x1, double y1, double x2, double y2, Colour colour, double alpha,
+                  bool filled) {
+  DrawCommand& c = commands_.emplace_back();
+  c.type = DrawCommand::Type::Rect;
+  c.layer = layer_;
+  c.x = x1;
+  c.y = y1;
+  c.x2 = x2;
+  c.y2 = y2;
+  c.colour = colour;
+  c.alpha = alpha;
+  c.filled = filled;
+}
+
+void Canvas::text(double x, double y, std::string text, double lineSpacing, double wrapWidth) {
+  DrawCommand& c = commands_.emplace_back();
+  c.type = DrawCommand::Type::Text;
+  c.layer = layer_;
+  c.x = x;
+  c.y = y;
+  c.font = font_;
+  c.colour = colour_;
+  c.halign = halign_;
+  c.valign = valign_;
+  c.lineSpacing = lineSpacing;
+  c.wrapWidth = wrapWidth;
+  c.text = std::move(text);
+}
+
+}  // namespace eg

@@ -1,0 +1,65 @@
+#pragma once
+// The draw list: every frame records its drawing as plain commands, which a
+// backend renders (desktop) or keeps for inspection (headless).
+#include <string>
+#include <vector>
+
+#include "runtime/geometry.h"
+
+namespace eg {
+
+enum class Layer : std::uint8_t { Background, World, Screen };
+enum class HAlign : std::uint8_t { Left, Centre, Right };
+enum class VAlign : std::uint8_t { Top, Middle, Bottom };
+
+struct DrawCommand {
+  enum class Type : std::uint8_t { Sprite, Rect, Text } type = Type::Sprite;
+  Layer layer = Layer::World;
+  int sprite = -1;  // sprite index (Sprite)
+  int subimage = 0;
+  int font = 0;  // font index (Text)
+  HAlign halign = HAlign::Left;
+  VAlign valign = VAlign::Top;
+  bool filled = true;  // Rect
+  double x = 0, y = 0;    // position (room units for World, screen units for Screen)
+  double x2 = 0, y2 = 0;  // Rect: the opposite corner
+  double xscale = 1, yscale = 1, angle = 0;
+  double alpha = 1;
+  Colour colour{};  // tint for sprites, colour for rectangles and text
+  double wrapWidth = -1, lineSpacing = -1;  // Text: -1 means none / the font's own
+  std::string text;
+};
+
+class Canvas {
+ public:
+  void clear() { commands_.clear(); }
+  void setLayer(Layer l) { layer_ = l; }
+  Layer layer() const { return layer_; }
+
+  // Drawing state, kept between frames like a 2D runtime's pen.
+  void setColour(Colour c) { colour_ = c; }
+  Colour colour() const { return colour_; }
+  void setFont(int font) { font_ = font; }
+  int font() const { return font_; }
+  void setAlign(HAlign h, VAlign v = VAlign::Top) { halign_ = h, valign_ = v; }
+
+  void sprite(int sprite, int subimage, double x, double y, double xscale = 1, double yscale = 1,
+              double angle = 0, Colour tint = kWhite, double alpha = 1);
+  void rect(double x1, double y1, double x2, double y2, Colour colour, double alpha = 1,
+            bool filled = true);
+  // Text in the current font and colour; wrapWidth/lineSpacing -1 = none / default.
+  void text(double x, double y, std::string text, double lineSpacing = -1, double wrapWidth = -1);
+
+  const std::vector<DrawCommand>& commands() const { return commands_; }
+  std::vector<DrawCommand>& commands() { return commands_; }
+
+ private:
+  std::vector<DrawCommand> commands_;
+  Layer layer_ = Layer::World;
+  Colour colour_ = kWhite;
+  int font_ = 0;
+  HAlign halign_ = HAlign::Left;
+  VAlign valign_ = VAlign::Top;
+};
+
+}  // namespace eg

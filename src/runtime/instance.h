@@ -1,0 +1,114 @@
+#pragma once
+// The base of every object kind: the built-in fields a 2D runtime gives an
+// instance, and the event handlers, all with empty defaults.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "runtime/geometry.h"
+
+namespace eg {
+
+class World;
+class Canvas;
+using KindId = int;
+inline constexpr int kTimerCount = 12;
+
+// Lets the harness read and write a kind's own numeric fields by name.
+class FieldVisitor {
+ public:
+  virtual ~FieldVisitor() = default;
+  virtual void field(std::string_view name, double& value) = 0;
+};
+
+class Instance {
+ public:
+  Instance() { timers_.fill(-1); }
+  virtual ~Instance() = default;
+  Instance(const Instance&) = delete;
+  Instance& operator=(const Instance&) = delete;
+
+  // ---- built-in fields
+  double x = 0, y = 0;
+  double xprevious = 0, yprevious = 0;
+  double xstart = 0, ystart = 0;
+  double hspeed = 0, vspeed = 0;
+  int sprite = -1;  // sprite index, -1 for none
+  double imageIndex = 0, imageSpeed = 1;
+  double xscale = 1, yscale = 1, angle = 0, alpha = 1;
+  Colour tint = kWhite;
+  double depth = 0;
+  bool visible = true;
+
+  // ---- motion (direction in degrees, 0 = right, 90 = up the screen)
+  double speed() const;
+  double direction() const;
+  void setSpeed(double s);
+  void setDirection(double degrees);
+  void setMotion(double degrees, double s);
+  void moveToward(double px, double py, double s);  // fixed direction from here
+  // Follow a path from the current position; at its end it runs again from
+  // wherever the instance then is.
+  void startPath(int path, double pathSpeed);
+  void endPath() { path_ = -1; }
+  bool onPath() const { return path_ >= 0; }
+  double pathSpeed() const { return pathSpeed_; }
+
+  // ---- countdown timers: arm(n, f) fires timer n f frames from now, once.
+  void arm(int timer, int frames) { timers_.at(static_cast<std::size_t>(timer)) = frames > 0 ? frames : -1; }
+  void disarm(int timer) { timers_.at(static_cast<std::size_t>(timer)) = -1; }
+  int timer(int n) const { return timers_.at(static_cast<std::size_t>(n)); }
+
+  // ---- pictures
+  void setSprite(std::string_view name);  // switch picture (keeps the sub-image)
+  void showSprite(int spriteIndex, double animationSpeed);  // switch, restart at 0
+  void setScale(double s) { xscale = yscale = s; }
+
+  // ---- identity and life
+  KindId kind() const { return kind_; }
+  const std::string& kindName() const;
+  bool isA(KindId kindOrGroup) const;
+  std::uint64_t id() const { return id_; }
+  bool alive() const { return alive_; }
+  World& world() const { return *world_; }
+  // Remove now: the removal handler runs before this returns.
+  void destroy();
+  // Hit box in room units at the current position, origin and scale.
+  Box bbox() const;
+  bool hasHitBox() const;
+
+  // ---- events
+  virtual void onCreate() {}
+  virtual void onStep() {}
+  virtual void onTimer(int /*n*/) {}
+  virtual void onPressOn() {}
+  virtual void onReleaseOn() {}
+  virtual void onPress() {}
+  virtual void onRelease() {}
+  virtual void onHeld() {}
+  virtual void onKeyPress(int /*code*/) {}
+  virtual void onKeyRelease(int /*code*/) {}
+  virtual void onRoomEdge() {}
+  virtual void onLeaveRoom() {}
+  virtual void onDraw(Canvas& canvas);  // default: drawSelf
+  virtual void onDrawScreen(Canvas& /*canvas*/) {}
+  virtual void onDestroy() {}
+  virtual void fields(FieldVisitor& /*v*/) {}
+
+  void drawSelf(Canvas& canvas) const;
+
+ private:
+  friend class World;
+  World* world_ = nullptr;
+  KindId kind_ = -1;
+  std::uint64_t id_ = 0;
+  bool alive_ = true;
+  bool touchingEdge_ = false;
+  bool outside_ = false;
+  std::array<int, kTimerCount> timers_{};
+  int path_ = -1;
+  double pathSpeed_ = 0, pathPos_ = 0, pathOriginX_ = 0, pathOriginY_ = 0;
+};
+
+}  // namespace eg

@@ -1,0 +1,29 @@
+#pragma once
+// The services a backend gives the game. The game never talks to the system
+// any other way. A service a backend lacks does nothing and reports nothing.
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace eg {
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  virtual void playSound(std::string_view name) = 0;
+  virtual void openUrl(std::string_view url) = 0;
+  // "desktop", "android" or "ios".
+  virtual std::string_view systemName() const = 0;
+  // Writable storage for the save file.
+  virtual std::filesystem::path saveDir() const = 0;
+
+  // Advertising service. None of these reports anything back to the game.
+  virtual void adInit(std::string_view unitId) = 0;
+  virtual void adBannerAdd(std::string_view unitId, int sizeCode, double x, double y) = 0;
+  virtual void adBannerRemove() = 0;
+  virtual void adInterstitialLoad() = 0;
+  virtual void adInterstitialShow() = 0;
+};
+
+}  // namespace eg

@@ -1,0 +1,112 @@
+#pragma once
+// What the game is made of: object kinds (with their parent groups, default
+// pictures, depths and collision partners), rooms, sprites, fonts, sounds and
+// paths. Built once at start; the world only reads it.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "runtime/assets.h"
+#include "runtime/instance.h"
+
+namespace eg {
+
+struct RoomPlacement {
+  std::string kind;
+  double x = 0, y = 0;
+};
+
+struct RoomDef {
+  std::string name;
+  double width = kScreenWidth, height = kScreenHeight;
+  std::string background;  // sprite name, may be empty
+  Colour clearColour{40, 60, 40};
+  std::vector<RoomPlacement> placements;
+};
+
+using CollisionHandler = std::function<void(Instance& self, Instance& other)>;
+
+struct KindInfo {
+  std::string name;
+  std::string parentName;
+  KindId parent = -1;
+  std::string spriteName;
+  int sprite = -1;
+  double depth = 0;
+  std::function<std::unique_ptr<Instance>()> factory;  // null for pure groups
+  struct Collision {
+    std::string targetName;
+    KindId target = -1;
+    CollisionHandler handler;
+  };
+  std::vector<Collision> collisions;
+  std::vector<KindId> members;  // itself and every kind below it
+};
+
+class Registry;
+
+// Fluent setter returned by Registry::kind<T>().
+class KindBuilder {
+ public:
+  KindBuilder(Registry& r, KindId id) : reg_(r), id_(id) {}
+  KindBuilder& sprite(std::string name);
+  KindBuilder& depth(double d);
+  KindBuilder& parent(std::string group);
+  template <class Self, class Other = Instance>
+  KindBuilder& collide(std::string target, void (Self::*fn)(Other&)) {
+    return collideWith(std::move(target), [fn](Instance& a, Instance& b) {
+      (static_cast<Self&>(a).*fn)(static_cast<Other&>(b));
+    });
+  }
+  KindBuilder& collideWith(std::string target, CollisionHandler h);
+
+ private:
+  Registry& reg_;
+  KindId id_;
+};
+
+class Registry {
+ public:
+  template <class T>
+  KindBuilder kind(std::string name) {
+    return addKind(std::move(name), [] { return std::unique_ptr<Instance>(new T()); });
+  }
+  // A group: a parent kind with no instances of its own.
+  KindBuilder group(std::string name) { return addKind(std::move(name), nullptr); }
+  KindBuilder addKind(std::string name, std::function<std::unique_ptr<Instance>()> factory);
+
+  RoomDef& room(std::string name, double width = kScreenWidth, double height = kScreenHeight);
+  int sprite(SpriteInfo info) { return sprites_.add(std::move(info)); }
+  int font(FontInfo info) { return fonts_.add(std::move(info)); }
+  int sound(SoundInfo info) { return sounds_.add(std::move(info)); }
+  int path(PathInfo info) { return paths_.add(std::move(info)); }
+
+  // Resolve names (parents, sprites, collision targets) once everything is
+  // registered. Throws std::runtime_error naming what is missing.
+  void finalise();
+
+  KindId kindId(std::string_view name) const;
+  const KindInfo& kindInfo(KindId id) const { return kinds_[static_cast<std::size_t>(id)]; }
+  KindInfo& kindInfo(KindId id) { return kinds_[static_cast<std::size_t>(id)]; }
+  int kindCount() const { return static_cast<int>(kinds_.size()); }
+  const RoomDef* findRoom(std::string_view name) const;
+  const std::vector<RoomDef>& rooms() const { return rooms_; }
+
+  const NamedTable<SpriteInfo>& sprites() const { return sprites_; }
+  NamedTable<SpriteInfo>& sprites() { return sprites_; }
+  const NamedTable<FontInfo>& fonts() const { return fonts_; }
+  const NamedTable<SoundInfo>& sounds() const { return sounds_; }
+  const NamedTable<PathInfo>& paths() const { return paths_; }
+
+ private:
+  std::vector<KindInfo> kinds_;
+  std::unordered_map<std::string, KindId> kindIndex_;
+  std::vector<RoomDef> rooms_;
+  NamedTable<SpriteInfo> sprites_;
+  NamedTable<FontInfo> fonts_;
+  NamedTable<SoundInfo> sounds_;
+  NamedTable<PathInfo> paths_;
+};
+
+}  // namespace eg

@@ -1,0 +1,358 @@
+#include "runtime/world.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+namespace eg {
+
+World::World(const Registry& registry, Platform& platform, std::uint64_t seed)
+    : registry_(registry), platform_(platform), random_(seed) {
+  kinds_ = static_cast<std::size_t>(registry.kindCount());
+  liveCount_.assign(kinds_, 0);
+  isa_.assign(kinds_ * kinds_, 0);
+  for (std::size_t g = 0; g < kinds_; ++g)
+    for (KindId m : registry.kindInfo(static_cast<KindId>(g)).members)
+      isa_[static_cast<std::size_t>(m) * kinds_ + g] = 1;
+  for (const PathInfo& p : registry.paths().all()) {
+    std::vector<double> cum{0};
+    for (std::size_t i = 1; i < p.points.size(); ++i)
+      cum.push_back(cum.back() + std::hypot(p.points[i].first - p.points[i - 1].first,
+                                            p.points[i].second - p.points[i - 1].second));
+    pathLengths_.push_back(std::move(cum));
+  }
+}
+
+World::~World() = default;
+
+// ---------------------------------------------------------------- rooms
+
+void World::startRoom(std::string_view name) {
+  nextRoom_ = std::string(name);
+  applyRoomChange();
+}
+
+void World::gotoRoom(std::string_view name) {
+  if (!registry_.findRoom(name)) return;  // unknown rooms are caught by the registry checks
+  nextRoom_ = std::string(name);
+}
+
+void World::restartRoom() {
+  if (room_) nextRoom_ = room_->name;
+}
+
+void World::applyRoomChange() {
+  if (!nextRoom_) return;
+  const RoomDef* next = registry_.findRoom(*nextRoom_);
+  nextRoom_.reset();
+  if (!next) return;
+  // Leaving a room ends its instances without their removal handlers.
+  for (auto* list : {&all_, &pending_})
+    for (auto& inst : *list) inst->alive_ = false;
+  all_.clear();
+  pending_.clear();
+  std::fill(liveCount_.begin(), liveCount_.end(), 0);
+  room_ = next;
+  viewX = viewY = 0;
+  background = Background{};
+  if (!room_->background.empty()) background.sprite = registry_.sprites().find(room_->background);
+  for (const RoomPlacement& p : room_->placements) create(p.kind, p.x, p.y);
+  join();
+}
+
+// ---------------------------------------------------------------- instances
+
+Instance* World::create(KindId kind, double x, double y) {
+  if (kind < 0 || kind >= static_cast<KindId>(kinds_)) return nullptr;
+  const KindInfo& info = registry_.kindInfo(kind);
+  if (!info.factory) return nullptr;
+  std::unique_ptr<Instance> inst = info.factory();
+  inst->world_ = this;
+  inst->kind_ = kind;
+  inst->id_ = nextId_++;
+  inst->x = inst->xprevious = inst->xstart = x;
+  inst->y = inst->yprevious = inst->ystart = y;
+  inst->sprite = info.sprite;
+  inst->depth = info.depth;
+  Instance* raw = inst.get();
+  pending_.push_back(std::move(inst));
+  ++liveCount_[static_cast<std::size_t>(kind)];
+  raw->onCreate();
+  return raw;
+}
+
+Instance* World::create(std::string_view kind, double x, double y) {
+  return create(registry_.kindId(kind), x, y);
+}
+
+void World::onDestroyed(Instance& inst) { --liveCount_[static_cast<std::size_t>(inst.kind_)]; }
+
+int World::count(KindId kindOrGroup) const {
+  if (kindOrGroup < 0) return 0;
+  int n = 0;
+  for (KindId m : registry_.kindInfo(kindOrGroup).members) n += liveCount_[static_cast<std::size_t>(m)];
+  return n;
+}
+
+Instance* World::first(KindId kindOrGroup) const {
+  Instance* found = nullptr;
+  each(kindOrGroup, [&](Instance& i) {
+    if (!found) found = &i;
+  });
+  return found;
+}
+
+Instance* World::find(std::uint64_t id) const {
+  for (const auto* list : {&all_, &pending_})
+    for (const auto& inst : *list)
+      if (inst->id_ == id) return inst->alive_ ? inst.get() : nullptr;
+  return nullptr;
+}
+
+void World::destroyAll(KindId kindOrGroup) {
+  std::vector<Instance*> doomed;
+  each(kindOrGroup, [&](Instance& i) { doomed.push_back(&i); });
+  for (Instance* i : doomed) i->destroy();
+}
+
+std::vector<Instance*> World::live() const {
+  std::vector<Instance*> out;
+  for (const auto* list : {&all_, &pending_})
+    for (const auto& inst : *list)
+      if (inst->alive_) out.push_back(inst.get());
+  return out;
+}
+
+void World::join() {
+  if (pending_.empty()) return;
+  // A handler may create while we move: take the list out first.
+  std::vector<std::unique_ptr<Instance>> joining;
+  joining.swap(pending_);
+  for (auto& inst : joining) all_.push_back(std::move(inst));
+}
+
+void World::compact() {
+  std::erase_if(all_, [](const std::unique_ptr<Instance>& i) { return !i->alive_; });
+}
+
+void World::addKeyArea(Box area, int code) {
+  for (const KeyArea& k : keyAreas_)
+    if (k.code == code && k.area.left == area.left && k.area.top == area.top &&
+        k.area.right == area.right && k.area.bottom == area.bottom)
+      return;
+  keyAreas_.push_back({area, code});
+}
+
+double World::pathLength(int path) const {
+  if (path < 0 || static_cast<std::size_t>(path) >= pathLengths_.size()) return 0;
+  return pathLengths_[static_cast<std::size_t>(path)].back();
+}
+
+void World::pathPoint(int path, double distance, double& px, double& py) const {
+  const auto& pts = registry_.paths()[path].points;
+  const auto& cum = pathLengths_[static_cast<std::size_t>(path)];
+  auto it = std::upper_bound(cum.begin(), cum.end(), distance);
+  std::size_t i = it == cum.begin() ? 0 : static_cast<std::size_t>(it - cum.begin()) - 1;
+  if (i + 1 >= pts.size()) {
+    px = pts.back().first;
+    py = pts.back().second;
+    return;
+  }
+  const double seg = cum[i + 1] - cum[i];
+  const double t = seg > 0 ? (distance - cum[i]) / seg : 0;
+  px = pts[i].first + (pts[i + 1].first - pts[i].first) * t;
+  py = pts[i].second + (pts[i + 1].second - pts[i].second) * t;
+}
+
+// ---------------------------------------------------------------- the frame
+
+void World::frame(const FrameInput& input) {
+  if (!room_ || quit_) return;
+  ++frames_;
+  input_ = input;
+  runTimers();
+  join();
+  runInput(input);
+  join();
+  runSteps();
+  join();
+  runMotion();
+  join();
+  runCollisions();
+  join();
+  runDraw();
+  join();
+  compact();
+  applyRoomChange();
+}
+
+void World::runTimers() {
+  // Count every timer down first, then fire the ones that ran out, so a timer
+  // armed by another handler in this phase is not counted down in it.
+  struct Due {
+    Instance* inst;
+    int timer;
+  };
+  std::vector<Due> due;
+  for (auto& inst : all_) {
+    if (!inst->alive_) continue;
+    for (int t = 0; t < kTimerCount; ++t) {
+      int& c = inst->timers_[static_cast<std::size_t>(t)];
+      if (c > 0 && --c == 0) due.push_back({inst.get(), t});
+    }
+  }
+  for (const Due& d : due) {
+    int& c = d.inst->timers_[static_cast<std::size_t>(d.timer)];
+    if (!d.inst->alive_ || c != 0) continue;  // re-armed or disarmed meanwhile
+    c = -1;
+    d.inst->onTimer(d.timer);
+  }
+}
+
+void World::runInput(const FrameInput& in) {
+  for (int code : in.keysPressed) dispatch([&](Instance& i) { i.onKeyPress(code); });
+  for (int code : in.keysReleased) dispatch([&](Instance& i) { i.onKeyRelease(code); });
+  const double rx = viewX + in.x, ry = viewY + in.y;
+  const auto under = [&](Instance& i) { return i.hasHitBox() && i.bbox().contains(rx, ry); };
+  if (in.pressed) {
+    for (const KeyArea& k : keyAreas_)
+      if (k.area.contains(in.x, in.y)) {
+        areaKeysDown_.push_back(k.code);
+        dispatch([&](Instance& i) { i.onKeyPress(k.code); });
+      }
+    dispatch([&](Instance& i) {
+      if (under(i)) i.onPressOn();
+    });
+    dispatch([&](Instance& i) { i.onPress(); });
+  }
+  if (in.pointerDown || (in.pressed && in.released)) dispatch([&](Instance& i) { i.onHeld(); });
+  if (in.released) {
+    dispatch([&](Instance& i) {
+      if (under(i)) i.onReleaseOn();
+    });
+    dispatch([&](Instance& i) { i.onRelease(); });
+    std::vector<int> up;
+    up.swap(areaKeysDown_);
+    for (int code : up) dispatch([&](Instance& i) { i.onKeyRelease(code); });
+  }
+}
+
+void World::runSteps() {
+  dispatch([](Instance& i) { i.onStep(); });
+}
+
+void World::runMotion() {
+  const auto& sprites = registry_.sprites();
+  dispatch([&](Instance& i) {
+    i.xprevious = i.x;
+    i.yprevious = i.y;
+    if (i.path_ >= 0) {
+      const double len = pathLength(i.path_);
+      const auto& pts = registry_.paths()[i.path_].points;
+      i.pathPos_ += i.pathSpeed_;
+      // At the end the path runs again from where the instance is now.
+      while (i.pathPos_ >= len) {
+        i.pathOriginX_ += pts.back().first - pts.front().first;
+        i.pathOriginY_ += pts.back().second - pts.front().second;
+        i.pathPos_ -= len;
+      }
+      double px, py;
+      pathPoint(i.path_, i.pathPos_, px, py);
+      i.x = i.pathOriginX_ + px - pts.front().first;
+      i.y = i.pathOriginY_ + py - pts.front().second;
+    } else {
+      i.x += i.hspeed;
+      i.y += i.vspeed;
+    }
+    if (i.imageSpeed != 0 && i.sprite >= 0) {
+      const int frames = sprites[i.sprite].frames;
+      i.imageIndex += i.imageSpeed;
+      if (frames > 0 && (i.imageIndex >= frames || i.imageIndex < 0))
+        i.imageIndex = std::fmod(std::fmod(i.imageIndex, frames) + frames, frames);
+    }
+  });
+}
+
+void World::runCollisions() {
+  pairs_.clear();
+  // Partner lists per target, sorted by left edge: a sweep keeps the cost
+  // close to linear in the number of instances.
+  struct Entry {
+    Box box;
+    Instance* inst;
+  };
+  struct Partners {
+    KindId target;
+    std::vector<Entry> entries;
+    double maxWidth = 0;
+  };
+  std::vector<Partners> partners;
+  const auto partnersOf = [&](KindId target) -> Partners& {
+    for (auto& p : partners)
+      if (p.target == target) return p;
+    Partners& p = partners.emplace_back();
+    p.target = target;
+    for (auto& inst : all_) {
+      if (!inst->alive_ || !inst->hasHitBox() || !isA(inst->kind_, target)) continue;
+      const Box b = inst->bbox();
+      p.entries.push_back({b, inst.get()});
+      p.maxWidth = std::max(p.maxWidth, b.right - b.left);
+    }
+    std::stable_sort(p.entries.begin(), p.entries.end(),
+                     [](const Entry& a, const Entry& b) { return a.box.left < b.box.left; });
+    return p;
+  };
+  for (auto& inst : all_) {
+    if (!inst->alive_ || !inst->hasHitBox()) continue;
+    const KindInfo& info = registry_.kindInfo(inst->kind_);
+    if (info.collisions.empty()) continue;
+    const Box mine = inst->bbox();
+    for (const auto& c : info.collisions) {
+      Partners& p = partnersOf(c.target);
+      auto it = std::lower_bound(p.entries.begin(), p.entries.end(), mine.left - p.maxWidth,
+                                 [](const Entry& e, double v) { return e.box.left < v; });
+      for (; it != p.entries.end() && it->box.left <= mine.right; ++it)
+        if (it->inst != inst.get() && it->box.overlaps(mine))
+          pairs_.push_back({inst.get(), it->inst, &c.handler});
+    }
+  }
+  for (const Pair& p : pairs_)
+    if (p.self->alive_ && p.other->alive_) (*p.handler)(*p.self, *p.other);
+
+  // Room edge and leaving the room, each raised when it begins.
+  const double w = room_->width, h = room_->height;
+  dispatch([&](Instance& i) {
+    if (!i.hasHitBox()) return;
+    const Box b = i.bbox();
+    const bool outside = b.right < 0 || b.left > w || b.bottom < 0 || b.top > h;
+    const bool touching = !outside && (b.left < 0 || b.right > w || b.top < 0 || b.bottom > h);
+    const bool wasTouching = i.touchingEdge_, wasOutside = i.outside_;
+    i.touchingEdge_ = touching;
+    i.outside_ = outside;
+    if (touching && !wasTouching) i.onRoomEdge();
+    if (i.alive_ && outside && !wasOutside) i.onLeaveRoom();
+  });
+}
+
+void World::runDraw() {
+  canvas_.clear();
+  if (background.sprite >= 0) {
+    canvas_.setLayer(Layer::Background);
+    canvas_.sprite(background.sprite, 0, background.x, background.y);
+  }
+  background.y += background.vspeed;
+  drawOrder_.clear();
+  for (auto& inst : all_)
+    if (inst->alive_ && inst->visible) drawOrder_.push_back(inst.get());
+  // Higher depth first; equal depths keep creation order.
+  std::stable_sort(drawOrder_.begin(), drawOrder_.end(),
+                   [](const Instance* a, const Instance* b) { return a->depth > b->depth; });
+  canvas_.setLayer(Layer::World);
+  for (Instance* i : drawOrder_)
+    if (i->alive_) i->onDraw(canvas_);
+  canvas_.setLayer(Layer::Screen);
+  for (Instance* i : drawOrder_)
+    if (i->alive_) i->onDrawScreen(canvas_);
+}
+
+}  // namespace eg

@@ -1,0 +1,155 @@
+#pragma once
+// The running game world: the active room and its instances, the frame with
+// its fixed phase order, the view, input, the draw list and the services.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "runtime/canvas.h"
+#include "runtime/instance.h"
+#include "runtime/platform.h"
+#include "runtime/random.h"
+#include "runtime/registry.h"
+
+namespace eg {
+
+// Input for one frame, as plain data. Pointer coordinates are screen units.
+struct FrameInput {
+  bool pointerDown = false;  // state after this frame's edges
+  bool pressed = false;      // the pointer went down this frame
+  bool released = false;     // the pointer went up this frame
+  double x = 0, y = 0;
+  std::vector<int> keysPressed, keysReleased;
+};
+
+struct Background {
+  int sprite = -1;
+  double x = 0, y = 0, vspeed = 0;
+};
+
+class World {
+ public:
+  World(const Registry& registry, Platform& platform, std::uint64_t seed = 1);
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  // ---- rooms. gotoRoom/restartRoom take effect at the end of the frame.
+  void startRoom(std::string_view name);  // at once; for start-up and tests
+  void gotoRoom(std::string_view name);
+  void restartRoom();
+  const RoomDef& room() const { return *room_; }
+  bool hasRoom() const { return room_ != nullptr; }
+  // Apply a pending room change now (the frame does this at its end).
+  void applyRoomChange();
+
+  // ---- the frame
+  void frame(const FrameInput& input);
+  std::int64_t frameCount() const { return frames_; }
+
+  // ---- instances
+  Instance* create(KindId kind, double x, double y);
+  Instance* create(std::string_view kind, double x, double y);
+  int count(KindId kindOrGroup) const;
+  int count(std::string_view kindOrGroup) const { return count(kindId(kindOrGroup)); }
+  Instance* first(KindId kindOrGroup) const;
+  Instance* find(std::uint64_t id) const;
+  // Every live instance of a kind or group, in creation order.
+  template <class F>
+  void each(KindId kindOrGroup, F&& f) const {
+    for (const auto* list : {&all_, &pending_})
+      for (std::size_t i = 0; i < list->size(); ++i) {
+        Instance* inst = (*list)[i].get();
+        if (inst->alive() && isA(inst->kind(), kindOrGroup)) f(*inst);
+      }
+  }
+  void destroyAll(KindId kindOrGroup);
+  std::vector<Instance*> live() const;  // creation order
+  KindId kindId(std::string_view name) const { return registry_.kindId(name); }
+  bool isA(KindId kind, KindId kindOrGroup) const {
+    return kind >= 0 && kindOrGroup >= 0 &&
+           isa_[static_cast<std::size_t>(kind) * kinds_ + static_cast<std::size_t>(kindOrGroup)];
+  }
+
+  // ---- the view: its origin in room units; its size is the screen's
+  double viewX = 0, viewY = 0;
+  static constexpr double kViewWidth = kScreenWidth, kViewHeight = kScreenHeight;
+  Background background;
+
+  // ---- pointer (room units through the current view, or screen units)
+  bool pointerDown() const { return input_.pointerDown; }
+  double pointerScreenX() const { return input_.x; }
+  double pointerScreenY() const { return input_.y; }
+  double pointerX() const { return viewX + input_.x; }
+  double pointerY() const { return viewY + input_.y; }
+
+  // On-screen key areas (screen units): a press inside raises the key code.
+  // Registering the same area twice keeps one.
+  void addKeyArea(Box area, int code);
+  void clearKeyAreas() { keyAreas_.clear(); }
+
+  // ---- services
+  Random& random() { return random_; }
+  Platform& platform() { return platform_; }
+  const Registry& registry() const { return registry_; }
+  const Canvas& canvas() const { return canvas_; }
+  void quit() { quit_ = true; }
+  bool quitRequested() const { return quit_; }
+  void* userData = nullptr;  // the game's own context
+
+  // Path geometry for instances on paths.
+  void pathPoint(int path, double distance, double& px, double& py) const;
+  double pathLength(int path) const;
+
+ private:
+  friend class Instance;
+  void join();  // pending instances join the frame
+  void compact();
+  void runTimers();
+  void runInput(const FrameInput& in);
+  void runSteps();
+  void runMotion();
+  void runCollisions();
+  void runDraw();
+  void onDestroyed(Instance& inst);
+  template <class F>
+  void dispatch(F&& f) {
+    const std::size_t n = all_.size();
+    for (std::size_t i = 0; i < n; ++i)
+      if (all_[i]->alive()) f(*all_[i]);
+  }
+
+  const Registry& registry_;
+  Platform& platform_;
+  Random random_;
+  Canvas canvas_;
+  FrameInput input_;
+  const RoomDef* room_ = nullptr;
+  std::optional<std::string> nextRoom_;
+  std::vector<std::unique_ptr<Instance>> all_, pending_;
+  std::vector<int> liveCount_;
+  std::vector<char> isa_;
+  std::size_t kinds_ = 0;
+  std::uint64_t nextId_ = 1;
+  std::int64_t frames_ = 0;
+  bool quit_ = false;
+  struct KeyArea {
+    Box area;
+    int code;
+  };
+  std::vector<KeyArea> keyAreas_;
+  std::vector<int> areaKeysDown_;
+  std::vector<std::vector<double>> pathLengths_;  // cumulative per path
+  // scratch for the collision phase
+  struct Pair {
+    Instance* self;
+    Instance* other;
+    const CollisionHandler* handler;
+  };
+  std::vector<Pair> pairs_;
+  std::vector<Instance*> drawOrder_;
+};
+
+}  // namespace eg
