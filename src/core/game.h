@@ -40,12 +40,19 @@ class GameObject : public Instance {
 };
 
 // Folder registration entry points.
+void registerSprites(Registry& reg);  // every picture's metadata
 void registerCore(Registry& reg);
 void registerScreens(Registry& reg);
 void registerLevel(Registry& reg);
 void registerWildlife(Registry& reg);
 void registerArms(Registry& reg);
 void registerStore(Registry& reg);
+
+// What the wildlife and arms subsystems stand in field room `field` (1..4)
+// from the room's start (props; the rifle and weapon buttons). Called by the
+// level subsystem when it builds the field rooms.
+void addFieldProps(RoomDef& room, int field);
+void addFieldArms(RoomDef& room, int field);
 
 // Sprite metadata helper: size w x h, origin (ox, oy), hit box in picture
 // coordinates, number of sub-images.

@@ -11,12 +11,7 @@ void registerCore(Registry& reg) {
   reg.font({"font_gold", 34, true, true});
   registerSounds(reg);
 
-  addSprite(reg, "spr_menu_bg", 1136, 640, 0, 0, Box{0, 0, 1136, 640});
-  addCentredSprite(reg, "spr_start", 320, 120);
-  addCentredSprite(reg, "spr_store", 120, 120);
-  addCentredSprite(reg, "spr_rate", 240, 90);
-  addCentredSprite(reg, "spr_moregame", 240, 90);
-  addCentredSprite(reg, "spr_back", 180, 90);
+  registerSprites(reg);
 
   reg.kind<Quit>("quit");
   reg.kind<StartButton>("start").sprite("spr_start");

@@ -5,4 +5,6 @@ namespace eg {
 
 void registerWildlife(Registry& /*reg*/) {}
 
+void addFieldProps(RoomDef& /*room*/, int /*field*/) {}
+
 }  // namespace eg

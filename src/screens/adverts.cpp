@@ -1,0 +1,21 @@
+#include "screens/adverts.h"
+
+#include <cmath>
+
+namespace eg {
+
+void countedLevelEnd(GameState& s, Platform& p) {
+  s.ad_time += 1;
+  const long long n = std::llround(s.ad_time);
+  if (n >= 3 && n <= 15 && n % 3 == 0) p.adInterstitialShow();
+}
+
+void levelEndAdvert(GameState& s, Platform& p, bool defeat, int ground) {
+  if (defeat && ground != 1) {
+    p.adInterstitialShow();
+    return;
+  }
+  countedLevelEnd(s, p);
+}
+
+}  // namespace eg

@@ -1,0 +1,258 @@
+// The runtime's frame: event order, timers, removal, rooms, collisions, paths.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "runtime/canvas.h"
+#include "runtime/headless/headless_platform.h"
+#include "runtime/world.h"
+
+namespace eg {
+namespace {
+
+std::vector<std::string>* gLog = nullptr;
+void note(const std::string& s) {
+  if (gLog) gLog->push_back(s);
+}
+
+// Records which of its handlers ran, in order.
+class Probe : public Instance {
+ public:
+  void onCreate() override { note("create"); }
+  void onStep() override { note("step"); }
+  void onTimer(int n) override { note("timer" + std::to_string(n)); }
+  void onPressOn() override { note("presson"); }
+  void onReleaseOn() override { note("releaseon"); }
+  void onPress() override { note("press"); }
+  void onRelease() override { note("release"); }
+  void onHeld() override { note("held"); }
+  void onKeyPress(int c) override { note("key" + std::to_string(c)); }
+  void onRoomEdge() override { note("edge"); }
+  void onLeaveRoom() override { note("leave"); }
+  void onDraw(Canvas& c) override {
+    note("draw");
+    drawSelf(c);
+  }
+  void onDrawScreen(Canvas&) override { note("screen"); }
+  void onDestroy() override { note("destroy"); }
+  void hit(Instance&) { note("collide"); }
+};
+
+// Arms its timer 0 every time it fires: periodic.
+class Ticker : public Instance {
+ public:
+  void onCreate() override { arm(0, 3); }
+  void onTimer(int) override {
+    note("tick" + std::to_string(world().frameCount()));
+    arm(0, 3);
+  }
+};
+
+// Creates a probe in its step; removes itself in its timer 1.
+class Maker : public Instance {
+ public:
+  void onStep() override {
+    if (!made) made = world().create("probe", 50, 50) != nullptr;
+  }
+  void onTimer(int n) override {
+    if (n == 1) destroy();
+  }
+  bool made = false;
+};
+
+class Target : public Instance {};
+
+class WorldTest : public ::testing::Test {
+ protected:
+  static Registry makeRegistry() {
+    Registry reg;
+    reg.sprite({"box", 100, 100, 50, 50, Box{0, 0, 100, 100}, 4});
+    reg.group("targets");
+    reg.kind<Probe>("probe").sprite("box").collide("targets", &Probe::hit);
+    reg.kind<Ticker>("ticker");
+    reg.kind<Maker>("maker");
+    reg.kind<Target>("target").sprite("box").parent("targets");
+    reg.path({"zigzag", {{0, 0}, {10, 0}, {10, 10}}});
+    reg.room("a", 1000, 600).placements = {{"probe", 500, 300}};
+    reg.room("b", 1000, 600).placements = {{"ticker", 0, 0}};
+    reg.finalise();
+    return reg;
+  }
+  WorldTest() { gLog = &log; }
+  ~WorldTest() override { gLog = nullptr; }
+  void frame(FrameInput in = {}) { world.frame(in); }
+
+  Registry reg = makeRegistry();
+  HeadlessPlatform platform{"desktop", "/nonexistent"};
+  std::vector<std::string> log;
+  World world{reg, platform, 1};
+};
+
+TEST_F(WorldTest, FrameRunsItsPhasesInOrder) {
+  world.startRoom("a");
+  Instance* p = world.first(world.kindId("probe"));
+  p->arm(2, 1);
+  world.create("target", 520, 300);
+  log.clear();
+  FrameInput in;
+  in.pressed = in.pointerDown = true;
+  in.x = 500, in.y = 300;
+  in.keysPressed = {8};
+  frame(in);
+  const std::vector<std::string> want = {"timer2", "key8",    "presson", "press", "held",
+                                         "step",   "collide", "draw",    "screen"};
+  EXPECT_EQ(log, want);
+  log.clear();
+  FrameInput up;
+  up.released = true;
+  up.x = 500, up.y = 300;
+  frame(up);
+  EXPECT_EQ(log, (std::vector<std::string>{"releaseon", "release", "step", "collide", "draw", "screen"}));
+}
+
+TEST_F(WorldTest, TimerFiresOnceAfterItsCountAndRearmingMakesItPeriodic) {
+  world.startRoom("b");
+  for (int i = 0; i < 10; ++i) frame();
+  EXPECT_EQ(log, (std::vector<std::string>{"tick3", "tick6", "tick9"}));
+}
+
+TEST_F(WorldTest, RearmingReplacesTheCountAndDisarmedTimersStay) {
+  world.startRoom("a");
+  Instance* p = world.first(world.kindId("probe"));
+  p->arm(0, 5);
+  frame(), frame();
+  p->arm(0, 5);  // replaces the count under way
+  EXPECT_EQ(p->timer(0), 5);
+  for (int i = 0; i < 4; ++i) frame();
+  EXPECT_EQ(std::count(log.begin(), log.end(), "timer0"), 0);
+  frame();
+  EXPECT_EQ(std::count(log.begin(), log.end(), "timer0"), 1);
+  EXPECT_EQ(p->timer(0), -1);
+}
+
+TEST_F(WorldTest, CreatedDuringAPhaseJoinsFromTheNextPhase) {
+  world.startRoom("b");
+  world.create("maker", 0, 0);
+  log.clear();
+  frame();
+  // made in the maker's step: created at once, not stepped this frame, drawn.
+  EXPECT_EQ(log, (std::vector<std::string>{"create", "draw", "screen"}));
+  EXPECT_EQ(world.count(world.kindId("probe")), 1);
+}
+
+TEST_F(WorldTest, RemovalRunsTheHandlerAtOnceAndRoomChangesDoNot) {
+  world.startRoom("a");
+  Instance* p = world.first(world.kindId("probe"));
+  log.clear();
+  p->destroy();
+  EXPECT_EQ(log, (std::vector<std::string>{"destroy"}));
+  EXPECT_EQ(world.count(world.kindId("probe")), 0);
+  world.startRoom("a");
+  log.clear();
+  world.gotoRoom("b");
+  frame();  // the change takes effect at the end of the frame
+  EXPECT_EQ(world.room().name, "b");
+  EXPECT_EQ(std::count(log.begin(), log.end(), "destroy"), 0);
+  EXPECT_EQ(world.count(world.kindId("probe")), 0);
+}
+
+TEST_F(WorldTest, RestartCreatesTheRoomAnew) {
+  world.startRoom("a");
+  Instance* p = world.first(world.kindId("probe"));
+  const auto oldId = p->id();
+  p->x = 10;
+  world.restartRoom();
+  frame();
+  Instance* q = world.first(world.kindId("probe"));
+  ASSERT_NE(q, nullptr);
+  EXPECT_NE(q->id(), oldId);
+  EXPECT_EQ(q->x, 500);
+  EXPECT_EQ(world.count(world.kindId("probe")), 1);
+}
+
+TEST_F(WorldTest, CollisionsUseTheHitBoxAtTheCurrentScaleAndGroups) {
+  world.startRoom("a");  // probe at (500, 300), box 100 x 100 centred
+  Instance* t = world.create("target", 640, 300);
+  frame();
+  EXPECT_EQ(std::count(log.begin(), log.end(), "collide"), 0);  // 550 < 590
+  t->setScale(2);  // now spans 540 .. 740
+  log.clear();
+  frame();
+  EXPECT_EQ(std::count(log.begin(), log.end(), "collide"), 1);
+  log.clear();
+  frame();  // every frame of overlap, not once per contact
+  EXPECT_EQ(std::count(log.begin(), log.end(), "collide"), 1);
+  EXPECT_EQ(world.count(world.kindId("targets")), 1);
+}
+
+TEST_F(WorldTest, BroadPhaseFindsEveryOverlapAmongMany) {
+  world.startRoom("a");
+  for (int i = 0; i < 200; ++i) world.create("target", 5.0 * i, 300);
+  frame();
+  // probe spans 450..550; targets span x-50..x+50: those with x in 400..600.
+  EXPECT_EQ(std::count(log.begin(), log.end(), "collide"), 41);
+}
+
+TEST_F(WorldTest, RoomEdgeAndLeavingAreRaisedWhenTheyBegin) {
+  world.startRoom("a");
+  Instance* p = world.first(world.kindId("probe"));
+  p->hspeed = 100;  // 500 -> ... box right edge passes 1000 at x > 950
+  log.clear();
+  for (int i = 0; i < 8; ++i) frame();
+  EXPECT_EQ(std::count(log.begin(), log.end(), "edge"), 1);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "leave"), 1);
+}
+
+TEST_F(WorldTest, PathStartsAtTheInstanceAndGoesOnFromItsEnd) {
+  world.startRoom("a");
+  Instance* p = world.first(world.kindId("probe"));
+  p->startPath(world.registry().paths().find("zigzag"), 5);
+  const double want[][2] = {{505, 300}, {510, 300}, {510, 305}, {510, 310}, {515, 310}};
+  for (const auto& w : want) {
+    frame();
+    EXPECT_DOUBLE_EQ(p->x, w[0]);
+    EXPECT_DOUBLE_EQ(p->y, w[1]);
+  }
+}
+
+TEST_F(WorldTest, DrawingGoesFromHighDepthToLowAndKeyAreasRaiseCodes) {
+  world.startRoom("b");
+  Instance* a = world.create("target", 10, 10);
+  Instance* b = world.create("target", 20, 20);
+  a->depth = 10, b->depth = 20;
+  world.addKeyArea(Box{0, 0, 50, 50}, 98);
+  world.addKeyArea(Box{0, 0, 50, 50}, 98);  // registering again keeps one
+  Instance* probe = world.create("probe", 900, 500);
+  probe->depth = -5;
+  log.clear();
+  FrameInput in;
+  in.pressed = in.pointerDown = true;
+  in.x = in.y = 10;
+  frame(in);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "key98"), 1);
+  std::vector<double> xs;
+  for (const auto& c : world.canvas().commands())
+    if (c.type == DrawCommand::Type::Sprite) xs.push_back(c.x);
+  EXPECT_EQ(xs, (std::vector<double>{20, 10, 900}));
+}
+
+TEST(RandomTest, SameSeedSameSequenceAndBothBoundsOccur) {
+  Random a(42), b(42);
+  bool lo = false, hi = false;
+  for (int i = 0; i < 2000; ++i) {
+    const long long v = a.integer(10, 30);
+    ASSERT_EQ(v, b.integer(10, 30));
+    ASSERT_GE(v, 10);
+    ASSERT_LE(v, 30);
+    lo = lo || v == 10;
+    hi = hi || v == 30;
+  }
+  EXPECT_TRUE(lo && hi);
+  EXPECT_EQ(a.integer(5, 5), 5);
+  const double r = a.real(4, 8);
+  EXPECT_TRUE(r >= 4 && r < 8);
+}
+
+}  // namespace
+}  // namespace eg
