@@ -160,7 +160,7 @@ bool Harness::validate(const Command& c, std::string& error) const {
   const auto wantArgs = [&](std::size_t lo, std::size_t hi) {
     if (args >= lo && args <= hi) return true;
     error = cmd + ": expected " + (lo == hi ? std::to_string(lo) : std::to_string(lo) + " to " + std::to_string(hi)) +
-            " argument" + (hi == 1 ? "" : "s") + ", got " + std::to_string(args);
+            " argument" + (lo == hi && hi == 1 ? "" : "s") + ", got " + std::to_string(args);
     return false;
   };
   const auto wantNumbers = [&](std::size_t from, std::size_t to) {

@@ -1,0 +1,112 @@
+// The script harness: errors, checks, determinism and the main menu's flows.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "app/harness.h"
+#include "core/save.h"
+#include "support/temp_dir.h"
+
+namespace eg {
+namespace {
+
+struct ScriptRun {
+  int status;
+  std::string out, err;
+};
+
+ScriptRun runScript(const std::string& script, const std::string& system = "desktop",
+              std::uint64_t seed = 7, const std::filesystem::path& saveDir = {}) {
+  test::TempDir dir;
+  HeadlessPlatform platform(system, saveDir.empty() ? dir.path() : saveDir);
+  Game game;
+  game.startSeed = seed;
+  World world(gameRegistry(), platform, seed);
+  startGame(world, game);
+  std::ostringstream out, err;
+  Harness h(world, platform, out, err);
+  const int status = h.run(script);
+  return {status, out.str(), err.str()};
+}
+
+TEST(HarnessTest, BadScriptsExitTwoNamingTheLineBeforeRunningAnything) {
+  const struct {
+    const char* script;
+    const char* message;
+  } cases[] = {
+      {"step\nfly 1 2\n", "line 2: unknown command 'fly'"},
+      {"step 1 2\n", "line 1: step: expected 0 to 1 arguments, got 2"},
+      {"press a 3\n", "line 1: press: 'a' is not a number"},
+      {"goto room_nowhere\n", "line 1: goto: unknown room 'room_nowhere'"},
+      {"create dragon 1 1\n", "line 1: create: unknown kind 'dragon'"},
+      {"set fame 1\n", "line 1: set: unknown game-state field 'fame'"},
+      {"setinst quit hp 1\n", "line 1: setinst: kind 'quit' has no field 'hp'"},
+      {"# fine\n\nexpect gold ~ 1\n", "line 3: expect: unknown operator '~'"},
+      {"expect room < room_menu\n", "line 1: expect: room is compared with == or != only"},
+      {"expect sound(sound_boom) == 0\n", "line 1: expect: unknown sound 'sound_boom'"},
+      {"tapon rate\ntapon rate\ngoto room_store\ntapon rate\n", "line 4: tapon: no live instance of rate"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    const ScriptRun r = runScript(std::string(c.script) + "dump\n");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, std::string(c.message) + "\n");
+    if (std::string(c.script).rfind("tapon", 0) != 0) {
+      EXPECT_EQ(r.out, "");
+    }
+  }
+}
+
+TEST(HarnessTest, FailedExpectExitsOneWithWhatWasFound) {
+  const ScriptRun r = runScript("expect gold == 0\nexpect gun == 1\nexpect gold == 0\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "line 2: expected gun == 1, found 5\n");
+  EXPECT_EQ(runScript("expect save(gold) == 0\n").status, 1);
+  EXPECT_EQ(runScript("expect save(gold) == none\nexpect room != room_store\n").status, 0);
+}
+
+TEST(HarnessTest, SameSeedAndScriptGiveByteIdenticalDumps) {
+  const std::string script = "step 3\ntapon start\nstep 40\ndump\nkey 8\nstep 10\ndump start\n";
+  const ScriptRun a = runScript(script, "desktop", 99), b = runScript(script, "desktop", 99);
+  EXPECT_EQ(a.status, 0);
+  EXPECT_FALSE(a.out.empty());
+  EXPECT_EQ(a.out, b.out);
+}
+
+TEST(HarnessTest, FirstRunDefaultsAndTheBackKeyQuitsWithoutWriting) {
+  test::TempDir dir;
+  const ScriptRun r = runScript(
+      "expect gold == 0\nexpect gun == 5\nexpect set == 1\nexpect phao == 1\n"
+      "expect ammo_max == 6\nexpect level == 1\nexpect ad_time == 0\nexpect room == room_menu\n"
+      "key 8\nstep 5\ndump\n",
+      "desktop", 7, dir.path());
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("\"quit\":true"), std::string::npos);
+  EXPECT_NE(r.out.find("\"save\":null"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "save.sav"));
+}
+
+TEST(HarnessTest, StoreActsOnThePressStartOnlyOnAReleaseOverIt) {
+  // A press on start released elsewhere does nothing; store goes at the press.
+  EXPECT_EQ(runScript("presson start\nstep 3\nrelease 1000 100\nstep 2\nexpect room == room_menu\n"
+                      "presson store\nstep 1\nexpect room == room_store\n")
+                .status,
+            0);
+  const ScriptRun r = runScript("press 1000 100\nstep 2\nreleaseon start\nstep 1\ndump\n");
+  EXPECT_NE(r.out.find("\"room\":\"room_levelselect\""), std::string::npos);
+  EXPECT_NE(r.out.find("\"sounds\":[\"sound_click\"]"), std::string::npos);
+}
+
+TEST(HarnessTest, RateLinkFollowsThePlatformAndMoreGamesIsAlwaysAndroid) {
+  for (const char* system : {"desktop", "android", "ios"}) {
+    SCOPED_TRACE(system);
+    const ScriptRun r = runScript("tapon rate\ntapon moregame\ndump\n", system);
+    const std::string rate = std::string(system) == "ios" ? "/app/id" : "/store/apps/details?id=";
+    EXPECT_NE(r.out.find(rate), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("/store/apps/developer?id="), std::string::npos);
+    EXPECT_NE(r.out.find("\"room\":\"room_menu\""), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace eg
