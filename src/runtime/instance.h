@@ -106,6 +106,7 @@ class Instance {
   bool alive_ = true;
   bool touchingEdge_ = false;
   bool outside_ = false;
+  bool inDrawOrder_ = false;
   std::array<int, kTimerCount> timers_{};
   int path_ = -1;
   double pathSpeed_ = 0, pathPos_ = 0, pathOriginX_ = 0, pathOriginY_ = 0;

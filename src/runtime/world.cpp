@@ -49,6 +49,7 @@ void World::applyRoomChange() {
   // Leaving a room ends its instances without their removal handlers.
   for (auto* list : {&all_, &pending_})
     for (auto& inst : *list) inst->alive_ = false;
+  drawOrder_.clear();
   all_.clear();
   pending_.clear();
   std::fill(liveCount_.begin(), liveCount_.end(), 0);
@@ -132,6 +133,8 @@ void World::join() {
 }
 
 void World::compact() {
+  // The draw order holds plain pointers: drop the dead before they are freed.
+  std::erase_if(drawOrder_, [](const DrawKey& k) { return !k.inst->alive_; });
   std::erase_if(all_, [](const std::unique_ptr<Instance>& i) { return !i->alive_; });
 }
 
@@ -275,55 +278,81 @@ void World::runMotion() {
 
 void World::runCollisions() {
   pairs_.clear();
-  // Partner lists per target, sorted by left edge: a sweep keeps the cost
-  // close to linear in the number of instances.
+  // Partners of each target are bucketed by the left edge of their hit box
+  // into vertical strips of the room (a counting sort, linear in their
+  // number); a query scans only the strips its own box can reach.
+  constexpr double kStrip = 128;
+  const int strips = std::max(1, static_cast<int>(std::ceil(room_->width / kStrip)) + 2);
+  const auto stripOf = [&](double x) {
+    return std::clamp(static_cast<int>(std::floor(x / kStrip)) + 1, 0, strips - 1);
+  };
   struct Entry {
     Box box;
     Instance* inst;
   };
   struct Partners {
     KindId target;
-    std::vector<Entry> entries;
+    std::vector<Entry> entries;    // bucketed by strip
+    std::vector<int> start;        // first entry of each strip, plus the end
     double maxWidth = 0;
   };
   std::vector<Partners> partners;
+  std::vector<Entry> scratch;
   const auto partnersOf = [&](KindId target) -> Partners& {
     for (auto& p : partners)
       if (p.target == target) return p;
     Partners& p = partners.emplace_back();
     p.target = target;
-    for (auto& inst : all_) {
+    scratch.clear();
+    p.start.assign(static_cast<std::size_t>(strips) + 1, 0);
+    for (std::size_t i = 0; i < all_.size(); ++i) {
+      Instance* inst = all_[i].get();
       if (!inst->alive_ || !inst->hasHitBox() || !isA(inst->kind_, target)) continue;
-      const Box b = inst->bbox();
-      p.entries.push_back({b, inst.get()});
+      const Box b = boxes_[i];
+      scratch.push_back({b, inst});
       p.maxWidth = std::max(p.maxWidth, b.right - b.left);
+      ++p.start[static_cast<std::size_t>(stripOf(b.left)) + 1];
     }
-    std::stable_sort(p.entries.begin(), p.entries.end(),
-                     [](const Entry& a, const Entry& b) { return a.box.left < b.box.left; });
+    for (int i = 0; i < strips; ++i) p.start[static_cast<std::size_t>(i) + 1] += p.start[static_cast<std::size_t>(i)];
+    p.entries.resize(scratch.size());
+    std::vector<int> fill(p.start.begin(), p.start.end() - 1);
+    for (const Entry& e : scratch) p.entries[static_cast<std::size_t>(fill[static_cast<std::size_t>(stripOf(e.box.left))]++)] = e;
     return p;
   };
-  for (auto& inst : all_) {
+  boxes_.resize(all_.size());
+  for (std::size_t i = 0; i < all_.size(); ++i)
+    if (all_[i]->alive_ && all_[i]->hasHitBox()) boxes_[i] = all_[i]->bbox();
+  for (std::size_t i = 0; i < all_.size(); ++i) {
+    Instance* inst = all_[i].get();
     if (!inst->alive_ || !inst->hasHitBox()) continue;
     const KindInfo& info = registry_.kindInfo(inst->kind_);
     if (info.collisions.empty()) continue;
-    const Box mine = inst->bbox();
+    const Box mine = boxes_[i];
     for (const auto& c : info.collisions) {
       Partners& p = partnersOf(c.target);
-      auto it = std::lower_bound(p.entries.begin(), p.entries.end(), mine.left - p.maxWidth,
-                                 [](const Entry& e, double v) { return e.box.left < v; });
-      for (; it != p.entries.end() && it->box.left <= mine.right; ++it)
-        if (it->inst != inst.get() && it->box.overlaps(mine))
-          pairs_.push_back({inst.get(), it->inst, &c.handler});
+      if (p.entries.empty()) continue;
+      const int last = stripOf(mine.right);
+      for (int strip = stripOf(mine.left - p.maxWidth); strip <= last; ++strip) {
+        const int end = p.start[static_cast<std::size_t>(strip) + 1];
+        for (int e = p.start[static_cast<std::size_t>(strip)]; e < end; ++e) {
+          const Entry& other = p.entries[static_cast<std::size_t>(e)];
+          if (other.inst != inst && other.box.overlaps(mine))
+            pairs_.push_back({inst, other.inst, &c.handler});
+        }
+      }
     }
   }
   for (const Pair& p : pairs_)
     if (p.self->alive_ && p.other->alive_) (*p.handler)(*p.self, *p.other);
 
-  // Room edge and leaving the room, each raised when it begins.
+  // Room edge and leaving the room, each raised when it begins, from the hit
+  // boxes after this frame's movement.
   const double w = room_->width, h = room_->height;
-  dispatch([&](Instance& i) {
-    if (!i.hasHitBox()) return;
-    const Box b = i.bbox();
+  const std::size_t n = boxes_.size();
+  for (std::size_t idx = 0; idx < n; ++idx) {
+    Instance& i = *all_[idx];
+    if (!i.alive_ || !i.hasHitBox()) continue;
+    const Box& b = boxes_[idx];
     const bool outside = b.right < 0 || b.left > w || b.bottom < 0 || b.top > h;
     const bool touching = !outside && (b.left < 0 || b.right > w || b.top < 0 || b.bottom > h);
     const bool wasTouching = i.touchingEdge_, wasOutside = i.outside_;
@@ -331,7 +360,7 @@ void World::runCollisions() {
     i.outside_ = outside;
     if (touching && !wasTouching) i.onRoomEdge();
     if (i.alive_ && outside && !wasOutside) i.onLeaveRoom();
-  });
+  }
 }
 
 void World::runDraw() {
@@ -341,18 +370,37 @@ void World::runDraw() {
     canvas_.sprite(background.sprite, 0, background.x, background.y);
   }
   background.y += background.vspeed;
-  drawOrder_.clear();
-  for (auto& inst : all_)
-    if (inst->alive_ && inst->visible) drawOrder_.push_back(inst.get());
-  // Higher depth first; equal depths keep creation order.
-  std::stable_sort(drawOrder_.begin(), drawOrder_.end(),
-                   [](const Instance* a, const Instance* b) { return a->depth > b->depth; });
+  // The draw order of the last frame is nearly right for this one (depths
+  // change little from frame to frame), so keep it and mend it with an
+  // insertion sort over contiguous keys: close to linear. Higher depth first;
+  // equal depths keep creation order.
+  std::erase_if(drawOrder_, [](const DrawKey& k) { return !k.inst->visible; });
+  const std::size_t known = drawOrder_.size();
+  for (auto& inst : all_) {
+    const bool drawn = inst->alive_ && inst->visible;
+    if (drawn && !inst->inDrawOrder_) drawOrder_.push_back({0, inst->id_, inst.get()});
+    inst->inDrawOrder_ = drawn;
+  }
+  for (DrawKey& k : drawOrder_) k.depth = k.inst->depth;
+  const auto before = [](const DrawKey& a, const DrawKey& b) {
+    return a.depth > b.depth || (a.depth == b.depth && a.id < b.id);
+  };
+  if (drawOrder_.size() - known > drawOrder_.size() / 8 + 16) {
+    std::sort(drawOrder_.begin(), drawOrder_.end(), before);
+  } else {
+    for (std::size_t i = 1; i < drawOrder_.size(); ++i) {
+      const DrawKey item = drawOrder_[i];
+      std::size_t j = i;
+      for (; j > 0 && before(item, drawOrder_[j - 1]); --j) drawOrder_[j] = drawOrder_[j - 1];
+      drawOrder_[j] = item;
+    }
+  }
   canvas_.setLayer(Layer::World);
-  for (Instance* i : drawOrder_)
-    if (i->alive_) i->onDraw(canvas_);
+  for (const DrawKey& k : drawOrder_)
+    if (k.inst->alive_) k.inst->onDraw(canvas_);
   canvas_.setLayer(Layer::Screen);
-  for (Instance* i : drawOrder_)
-    if (i->alive_) i->onDrawScreen(canvas_);
+  for (const DrawKey& k : drawOrder_)
+    if (k.inst->alive_) k.inst->onDrawScreen(canvas_);
 }
 
 }  // namespace eg

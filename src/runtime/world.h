@@ -149,7 +149,13 @@ class World {
     const CollisionHandler* handler;
   };
   std::vector<Pair> pairs_;
-  std::vector<Instance*> drawOrder_;
+  struct DrawKey {
+    double depth;
+    std::uint64_t id;
+    Instance* inst;
+  };
+  std::vector<DrawKey> drawOrder_;
+  std::vector<Box> boxes_;  // hit boxes of all_ during the collision phase
 };
 
 }  // namespace eg
