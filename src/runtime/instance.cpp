@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numbers>
+#include <vector>
 
 #include "runtime/canvas.h"
 #include "runtime/world.h"
@@ -10,7 +12,68 @@
 namespace eg {
 namespace {
 constexpr double kDegToRad = std::numbers::pi / 180.0;
+
+#if !defined(__SANITIZE_ADDRESS__)
+// Free lists of fixed-size blocks carved from large chunks. The game runs on
+// one thread; the pool is not meant to be shared between threads.
+class InstancePool {
+ public:
+  static constexpr std::size_t kGrain = 64, kClasses = 32, kChunk = 256 * 1024;
+  void* allocate(std::size_t size) {
+    const std::size_t c = (size + kGrain - 1) / kGrain;
+    if (c >= kClasses) return ::operator new(size);
+    Block*& head = free_[c];
+    if (!head) refill(c);
+    Block* b = head;
+    head = b->next;
+    return b;
+  }
+  void release(void* p, std::size_t size) noexcept {
+    const std::size_t c = (size + kGrain - 1) / kGrain;
+    if (c >= kClasses) return ::operator delete(p);
+    Block* b = static_cast<Block*>(p);
+    b->next = free_[c];
+    free_[c] = b;
+  }
+
+ private:
+  struct Block {
+    Block* next;
+  };
+  void refill(std::size_t c) {
+    const std::size_t block = c * kGrain;
+    auto chunk = std::make_unique<std::byte[]>(kChunk);
+    // Thread the chunk's blocks in address order, so that new instances
+    // follow each other in memory.
+    Block* head = nullptr;
+    for (std::size_t off = (kChunk / block) * block; off >= block; off -= block) {
+      Block* b = reinterpret_cast<Block*>(chunk.get() + off - block);
+      b->next = head;
+      head = b;
+    }
+    free_[c] = head;
+    chunks_.push_back(std::move(chunk));
+  }
+  Block* free_[kClasses] = {};
+  std::vector<std::unique_ptr<std::byte[]>> chunks_;
+};
+
+InstancePool& pool() {
+  static InstancePool* p = new InstancePool();  // lives as long as the program
+  return *p;
 }
+#endif
+}  // namespace
+
+#if defined(__SANITIZE_ADDRESS__)
+// Under AddressSanitizer every instance gets its own allocation, so that a
+// use after removal is caught.
+void* Instance::operator new(std::size_t size) { return ::operator new(size); }
+void Instance::operator delete(void* p, std::size_t) noexcept { ::operator delete(p); }
+#else
+void* Instance::operator new(std::size_t size) { return pool().allocate(size); }
+void Instance::operator delete(void* p, std::size_t size) noexcept { pool().release(p, size); }
+#endif
 
 double Instance::speed() const { return std::hypot(hspeed, vspeed); }
 

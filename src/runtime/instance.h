@@ -29,6 +29,11 @@ class Instance {
   Instance(const Instance&) = delete;
   Instance& operator=(const Instance&) = delete;
 
+  // Instances come from a pool of size classes, so that the frame's passes
+  // over them walk memory that lies close together.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* p, std::size_t size) noexcept;
+
   // ---- built-in fields
   double x = 0, y = 0;
   double xprevious = 0, yprevious = 0;
