@@ -25,8 +25,8 @@ void registerCore(Registry& reg) {
 
   RoomDef& menu = reg.room("room_menu");
   menu.background = "spr_menu_bg";
-  menu.placements = {{"quit", 0, 0},      {"start", 568, 390}, {"store", 96, 64},
-                     {"rate", 420, 540},  {"moregame", 716, 540}};
+  menu.placements = {{"quit", 0, 0},    {"ads", 0, 0},      {"start", 568, 390},
+                     {"store", 96, 64}, {"rate", 420, 540}, {"moregame", 716, 540}};
 }
 
 }  // namespace eg

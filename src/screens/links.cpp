@@ -5,14 +5,15 @@
 namespace eg {
 
 std::string rateUrl(std::string_view systemName) {
-  if (systemName == "ios") return std::string(settings::kIosStoreAddress) + "/app/id" + settings::kIosStoreId;
-  return std::string(settings::kAndroidStoreAddress) + "/store/apps/details?id=" +
-         settings::kAndroidPackage;
+  if (systemName == "ios")
+    return std::string(settings::kIosStoreAddress) + "/app/id" + settings::kIosStoreId;
+  return std::string(settings::kAndroidStoreAddress) +
+         "/store/apps/details?id=" + settings::kAndroidPackage;
 }
 
 std::string moreGamesUrl() {
-  return std::string(settings::kAndroidStoreAddress) + "/store/apps/developer?id=" +
-         settings::kDeveloperName;
+  return std::string(settings::kAndroidStoreAddress) +
+         "/store/apps/developer?id=" + settings::kDeveloperName;
 }
 
 }  // namespace eg

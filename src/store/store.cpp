@@ -1,0 +1,62 @@
+#include "store/store.h"
+
+#include "core/save.h"
+#include "runtime/canvas.h"
+
+namespace eg {
+namespace {
+
+constexpr double kEps = 1e-9;
+
+const Offer kAmmoUp{50,         &GameState::ammo_max,
+                    +1,         [](const GameState& s) { return s.ammo_max < 15 - kEps; },
+                    "ammo_max", "50 GOLD"};
+const Offer kReloadUp{80,
+                      &GameState::reload_speed,
+                      -1,
+                      [](const GameState& s) { return s.reload_speed > 5 + kEps; },
+                      "reload_speed",
+                      "80 GOLD"};
+const Offer kBuySet{10, &GameState::set, +1, [](const GameState&) { return true; }, "set", ""};
+const Offer kBuyPhao{5, &GameState::phao, +1, [](const GameState&) { return true; }, "phao", ""};
+
+}  // namespace
+
+AmmoUp::AmmoUp() : PurchaseButton(kAmmoUp) {}
+ReloadUp::ReloadUp() : PurchaseButton(kReloadUp) {}
+BuySet::BuySet() : PurchaseButton(kBuySet) {}
+BuyPhao::BuyPhao() : PurchaseButton(kBuyPhao) {}
+
+void PurchaseButton::onCreate() { font_ = world().registry().fonts().find("font_gold"); }
+
+void PurchaseButton::onReleaseOn() {
+  GameState& s = gs();
+  const bool available = offer_.available(s);
+  const bool affordable = s.gold >= offer_.price - kEps;
+  if (!available || !affordable) {
+    sound("sound_outammo");
+    // The notice is about gold only: at the limit more gold would not help.
+    if (available) {
+      if (Instance* shown = world().first(world().kindId("notenoughmoney")))
+        shown->arm(0, NotEnoughMoney::kLife);
+      else
+        spawn("notenoughmoney", kNoticeX, kNoticeY);
+    }
+    return;
+  }
+  sound("sound_click");
+  s.*offer_.item += offer_.change;
+  s.gold -= offer_.price;
+  writePurchase(s, platform(), offer_.key, s.*offer_.item);
+}
+
+void PurchaseButton::onDraw(Canvas& canvas) {
+  drawSelf(canvas);
+  if (offer_.priceLabel.empty()) return;
+  // The price keeps whatever text colour is set.
+  canvas.setFont(font_);
+  canvas.setAlign(HAlign::Left, VAlign::Top);
+  canvas.text(x + 90, y - 10, std::string(offer_.priceLabel));
+}
+
+}  // namespace eg
