@@ -1,0 +1,175 @@
+#include "level/controller.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "core/save.h"
+#include "screens/adverts.h"
+
+namespace eg {
+
+namespace {
+
+long long whole(double v) { return std::llround(v); }
+
+}  // namespace
+
+void LevelController::onCreate() {
+  hud_.emplace(world().registry());
+  GameState& s = gs();
+  World& w = world();
+
+  const std::string field = "spr_field" + std::to_string(irandom(1, 4));
+  w.background.sprite = w.registry().sprites().find(field);
+  w.background.x = w.viewX;
+  w.background.y = w.viewY;
+
+  readLevelCreation(s, platform());
+  s.die = 0;
+  s.ammo = s.ammo_max;
+  platform().adInterstitialLoad();
+  platform().adBannerRemove();
+  s.mode = 0;
+  s.ready_go = 0;
+  s.timer = ground_.clock;
+  s.require = s.level * 10 + static_cast<double>(irandom(10, 30)) + ground_.requireExtra;
+  s.reloading = 0;
+  s.combo = 0;
+  arm(kTimerCombo, 60);
+  s.ammo = s.ammo_max;
+  s.ammo5 = 9000;
+  s.ammo8 = 2000;
+  ta = 0;
+  s.gun = 1;
+  s.gunpower = 10;
+  arm(kTimerStart, 70);
+}
+
+void LevelController::startLevel() {
+  for (std::string_view kind : ground_.spawners) {
+    const auto sx = static_cast<double>(irandom(100, 1000));
+    const auto sy = static_cast<double>(irandom(50, 450));
+    spawn(kind, sx, sy);  // a spawner that is not registered is simply absent
+  }
+  gs().ready_go = 1;
+  World& w = world();
+  w.addKeyArea({20, 520, 20 + 329, 520 + 93}, kKeyReload);
+  w.addKeyArea({50, 465, 50 + 50, 465 + 50}, kKeyLightning);
+  w.addKeyArea({120, 465, 120 + 50, 465 + 50}, kKeyArtillery);
+  arm(kTimerClock, 30);
+}
+
+void LevelController::onStep() {
+  GameState& s = gs();
+  if (s.timer <= kEpsilon && ta < 0.5) {
+    arm(kTimerDefeat, 10);
+    ta = 1;
+  }
+  if (s.require <= kEpsilon && ta < 0.5) {
+    arm(kTimerCompletion, 10);
+    ta = 1;
+  }
+}
+
+void LevelController::showResult(const char* banner, int resultTimer) {
+  World& w = world();
+  spawn("full", w.viewX, w.viewY);
+  spawn(banner, w.viewX + 568, w.viewY + 320);
+  arm(resultTimer, 50);
+}
+
+void LevelController::showButtons(const char* playButton, bool defeat) {
+  World& w = world();
+  if (defeat) {
+    spawn("backtomap", w.viewX + 968, w.viewY + 450);
+    spawn(playButton, w.viewX + 568, w.viewY + 450);
+  } else {
+    spawn(playButton, w.viewX + 568, w.viewY + 450);
+    spawn("backtomap", w.viewX + 968, w.viewY + 450);
+  }
+  // Between levels the player can go shopping.
+  spawn("storebut", w.viewX + 992, w.viewY + 576);
+  levelEndAdvert(gs(), platform(), defeat, ground_.ground);
+  writeLevelEnd(gs(), platform());
+}
+
+void LevelController::onTimer(int n) {
+  GameState& s = gs();
+  switch (n) {
+    case kTimerStart:
+      startLevel();
+      break;
+    case kTimerClock:
+      if (s.timer > kEpsilon && ta < 0.5) s.timer -= 1;
+      arm(kTimerClock, 30);
+      break;
+    case kTimerCombo:
+      s.combo = 0;
+      arm(kTimerCombo, 60);
+      break;
+    case kTimerReload:
+      s.ammo = s.ammo_max;
+      s.reloading = 0;
+      break;
+    case kTimerDefeat:
+      showResult("gameover", kTimerDefeatResult);
+      break;
+    case kTimerCompletion:
+      showResult("levelcom", kTimerCompletionResult);
+      break;
+    case kTimerDefeatResult:
+      showButtons("restartbut", true);
+      break;
+    case kTimerCompletionResult:
+      showButtons("nextlevelbut", false);
+      break;
+    default:
+      break;
+  }
+}
+
+void LevelController::onKeyPress(int code) {
+  GameState& s = gs();
+  World& w = world();
+  switch (code) {
+    case kKeyLightning:
+      // A strike is spent only when it could be started.
+      if (s.set >= 1 - kEpsilon && spawn("set_control", x, y)) s.set -= 1;
+      break;
+    case kKeyArtillery:
+      if (s.phao >= 1 - kEpsilon) {
+        bool started = false;
+        for (int i = 0; i < 2; ++i) {
+          const long long vx = whole(w.viewX), vy = whole(w.viewY);
+          const auto px = static_cast<double>(irandom(vx, vx + 1136));
+          const auto py = static_cast<double>(irandom(vy, vy + 568));
+          started = spawn("phao_control", px, py) != nullptr || started;
+        }
+        if (started) s.phao -= 1;
+      }
+      break;
+    case kKeyReload:
+      sound("sound_reload");
+      s.reloading = 1;
+      // A reload always ends, even with a reload speed below one frame.
+      arm(kTimerReload, std::max(1, static_cast<int>(whole(s.reload_speed))));
+      break;
+    case kKeyBack:
+      w.gotoRoom("room_levelselect");  // nothing is saved
+      break;
+    default:
+      break;
+  }
+}
+
+void LevelController::onDrawScreen(Canvas& canvas) { drawHud(canvas, *hud_, gs(), ground_); }
+
+void FieldControl::onCreate() {
+  const int cup = static_cast<int>(whole(gs().cup));
+  const GroundInfo* g = cup >= 5 && cup <= 8 ? groundInfo(cup) : groundInfo(1);
+  spawn(g->controller, x, y);
+  destroy();
+}
+
+}  // namespace eg

@@ -1,0 +1,57 @@
+#pragma once
+// The level controller of a hunting field: clock, referee, key handlers and
+// the HUD. One class; each ground's kind (`control`, `c2` ... `c8`) runs it
+// over that ground's row of the grounds table.
+#include <optional>
+
+#include "core/game.h"
+#include "level/grounds.h"
+#include "level/hud.h"
+
+namespace eg {
+
+// Key codes the controller answers.
+inline constexpr int kKeyBack = 8, kKeyReload = 16, kKeyLightning = 98, kKeyArtillery = 97;
+
+// Timers of the controller.
+enum ControllerTimer : int {
+  kTimerCompletion = 1,
+  kTimerCombo = 2,
+  kTimerDefeat = 5,
+  kTimerCompletionResult = 8,
+  kTimerDefeatResult = 9,
+  kTimerReload = 10,
+  kTimerClock = 11,
+  kTimerStart = 7,
+};
+
+class LevelController : public GameObject {
+ public:
+  explicit LevelController(int ground) : ground_(*groundInfo(ground)) {}
+  void onCreate() override;
+  void onStep() override;
+  void onTimer(int n) override;
+  void onKeyPress(int code) override;
+  void onDrawScreen(Canvas& canvas) override;
+  void fields(FieldVisitor& v) override { v.field("ta", ta); }
+
+  const GroundInfo& ground() const { return ground_; }
+  double ta = 0;  // 1 once the level's end has been triggered
+
+ private:
+  void startLevel();
+  void showResult(const char* banner, int resultTimer);
+  void showButtons(const char* playButton, bool defeat);
+
+  const GroundInfo& ground_;
+  std::optional<HudAssets> hud_;
+};
+
+// Stands in the field shared by grounds 1 and 5..8 and, at the room's start,
+// creates the controller of the ground being played (`cup`), then goes.
+class FieldControl : public GameObject {
+ public:
+  void onCreate() override;
+};
+
+}  // namespace eg

@@ -1,0 +1,78 @@
+#include "level/hud.h"
+
+#include <cmath>
+
+#include "screens/select.h"
+
+namespace eg {
+
+HudAssets::HudAssets(const Registry& reg)
+    : font0(reg.fonts().find("font0")),
+      fontGold(reg.fonts().find("font_gold")),
+      reloadBut(reg.sprites().find("spr_reload_but")),
+      set(reg.sprites().find("spr_set")),
+      phaohoa(reg.sprites().find("spr_phaohoa")),
+      reloading(reg.sprites().find("spr_reloading")),
+      bullet(reg.sprites().find("spr_bullet")) {}
+
+double bulletRowLeft(int n) {
+  if (n < 1 || n > 15) return -1;
+  return n <= 6 ? 910 : 1060 - 30.0 * (n - 1);
+}
+
+namespace {
+
+bool is(double v, double whole) { return nearlyEqual(v, whole); }
+
+double groundScore(const GameState& s, int ground) {
+  const double* scores[] = {&s.diem_cup1, &s.diem_cup2, &s.diem_cup3, &s.diem_cup4,
+                            &s.diem_cup5, &s.diem_cup6, &s.diem_cup7, &s.diem_cup8};
+  return ground >= 1 && ground <= 8 ? *scores[ground - 1] : 0;
+}
+
+void hudText(Canvas& c, double x, double y, const std::string& s) { c.text(x, y, s, 80, 900); }
+
+}  // namespace
+
+void drawHud(Canvas& c, const HudAssets& a, const GameState& s, const GroundInfo& g) {
+  c.setAlign(HAlign::Left, VAlign::Top);
+  const bool running = is(s.ready_go, 1);
+  if (is(s.ready_go, 0)) {
+    c.rect(0, 250, 1136, 448, kWhite);
+    c.setFont(a.font0);
+    c.setColour(kDarkGreen);
+    hudText(c, 100, 300, std::string(g.readyText));
+  }
+  if (running) {
+    c.setFont(a.fontGold);
+    c.setColour(g.hudColour);
+    hudText(c, 10, 10, "LEVEL " + wholeNumber(s.level));
+    hudText(c, 450, 10, "TIME LEFT " + wholeNumber(s.timer));
+    hudText(c, 850, 10, "REQUIRE " + wholeNumber(s.require));
+    hudText(c, 850, 40, "SCORE " + wholeNumber(groundScore(s, g.ground)));
+  }
+  if (is(s.ammo, 0)) {
+    c.setFont(a.font0);
+    c.setColour(kWhite);
+    hudText(c, 730, 550, "OUT OF AMMO");
+  }
+  if (running) {
+    c.sprite(a.reloadBut, 0, 20, 520);
+    c.sprite(a.set, 0, 50, 465, 0.4, 0.4, 0, kWhite, 0.4);
+    c.sprite(a.phaohoa, 0, 120, 465, 0.4, 0.4, 0, kWhite, 0.4);
+  }
+  if (is(s.reloading, 1)) {
+    c.sprite(a.reloadBut, 0, 20, 520, 1, 1, 0, kGrey, 1);
+    c.sprite(a.reloading, 0, 400, 580);
+  } else {
+    c.sprite(a.reloadBut, 0, 20, 520);
+  }
+  const double n = std::round(s.ammo);
+  if (is(s.ammo, n) && n >= 1 && n <= 15) {
+    const int count = static_cast<int>(n);
+    const double left = bulletRowLeft(count);
+    for (int i = 0; i < count; ++i) c.sprite(a.bullet, 0, left + 30.0 * i, 500);
+  }
+}
+
+}  // namespace eg

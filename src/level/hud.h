@@ -1,0 +1,22 @@
+#pragma once
+// The heads-up display of a hunting level, drawn on the screen layer.
+#include "core/game_state.h"
+#include "level/grounds.h"
+#include "runtime/canvas.h"
+#include "runtime/registry.h"
+
+namespace eg {
+
+// Sprite and font indices the display uses, looked up once.
+struct HudAssets {
+  explicit HudAssets(const Registry& reg);
+  int font0, fontGold;
+  int reloadBut, set, phaohoa, reloading, bullet;
+};
+
+// x of the leftmost bullet for a magazine of n, or -1 when no row is drawn.
+double bulletRowLeft(int n);
+
+void drawHud(Canvas& canvas, const HudAssets& a, const GameState& s, const GroundInfo& g);
+
+}  // namespace eg

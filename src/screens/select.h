@@ -1,0 +1,89 @@
+#pragma once
+// The ground selection screen: its control object, the eight ground buttons,
+// drag-to-scroll (also used by the hunting fields), the way back to the main
+// menu and the gold counter.
+#include <string>
+
+#include "core/game.h"
+
+namespace eg {
+
+// A ground button's fixed facts.
+struct GroundButtonInfo {
+  int ground;              // 1..8
+  double threshold;        // total score `diem` needed; 0 = always open
+  const char* lockedText;  // shown while locked
+  const char* room;        // the field it opens
+};
+
+// Ground n (1..8); nullptr outside that range.
+const GroundButtonInfo* groundButton(int ground);
+// Whether ground n is open at total score `diem`.
+bool groundUnlocked(const GroundButtonInfo& info, double diem);
+
+// A number as the screens print it: whole, with its minus sign.
+std::string wholeNumber(double v);
+
+// The longest press (in frames, the press frame included) that is a tap.
+inline constexpr double kTapFrames = 8;
+
+// The gold counter: frame, gold panel and the amount, on the screen layer.
+void drawGoldCounter(Canvas& canvas, const Registry& reg, double gold);
+
+class LevelSelectControl : public GameObject {
+ public:
+  void onCreate() override;
+  void onHeld() override;
+  void onRelease() override;
+  void onTimer(int n) override;
+  void onKeyPress(int code) override;
+  void onDraw(Canvas& canvas) override;  // the screen's background
+  void onDrawScreen(Canvas& canvas) override;
+
+ private:
+  int background_ = -1;
+};
+
+class CupButton : public GameObject {
+ public:
+  explicit CupButton(int ground) : info_(*groundButton(ground)) {}
+  void onCreate() override;
+  void onPressOn() override;
+  void onReleaseOn() override;
+  void onDraw(Canvas& canvas) override;
+
+ private:
+  const GroundButtonInfo& info_;
+  int lock_ = -1, font_ = -1;
+};
+
+// Drag-to-scroll: the room point under the finger at the press stays under
+// it; the view never leaves the room.
+class Pan : public GameObject {
+ public:
+  void onCreate() override { dragging = 0; }
+  void onPress() override;
+  void onRelease() override { dragging = 0; }
+  void onStep() override;
+  void fields(FieldVisitor& v) override {
+    v.field("dragging", dragging);
+    v.field("drag_x", dragX);
+    v.field("drag_y", dragY);
+  }
+
+  double dragging = 0, dragX = 0, dragY = 0;
+};
+
+class BackToMenu : public GameObject {
+ public:
+  void onCreate() override { onStep(); }
+  void onStep() override;
+  void onReleaseOn() override;
+};
+
+class CoinDraw : public GameObject {
+ public:
+  void onDrawScreen(Canvas& canvas) override;
+};
+
+}  // namespace eg
