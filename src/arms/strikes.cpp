@@ -1,0 +1,103 @@
+// Special strikes: ten lightning bolts over 90 frames, or two barrages of
+// nine artillery shells; and the two bells.
+#include "arms/arms.h"
+#include "wildlife/perspective.h"
+
+namespace eg {
+namespace {
+
+// A random point of the view, never in its bottom 72 rows.
+void viewPoint(const GameObject& self, Random& r, double& px, double& py) {
+  const World& w = self.world();
+  px = static_cast<double>(r.integer(std::llround(w.viewX), std::llround(w.viewX) + 1136));
+  py = static_cast<double>(r.integer(std::llround(w.viewY), std::llround(w.viewY) + 568));
+}
+
+class LightningStrike : public GameObject {
+ public:
+  void onCreate() override {
+    bolt();
+    arm(0, 3);
+    arm(1, 90);
+  }
+  void onTimer(int n) override {
+    if (n == 0) {
+      bolt();
+      arm(0, 10);
+    } else if (n == 1) {
+      destroy();
+    }
+  }
+
+ private:
+  void bolt() {
+    double px, py;
+    viewPoint(*this, rnd(), px, py);
+    spawn("set", px, py);
+  }
+};
+
+class Bolt : public GameObject {
+ public:
+  void onCreate() override {
+    imageSpeed = 1;
+    sound("sound_gun");
+    arm(0, 1);
+  }
+  void onStep() override { applyPerspective(*this, kFarFactor, PerspectiveForm::Plain); }
+  void onTimer(int n) override {
+    if (n == 0) destroy();
+  }
+  void onHit(Creature& c) { landHit(*this, c); }
+};
+
+class Barrage : public GameObject {
+ public:
+  void onCreate() override {
+    static constexpr double kOffsets[][2] = {{50, 0},    {-50, 0},    {0, -50},
+                                             {0, 50},    {0, 0},      {-100, -100},
+                                             {100, 100}, {-100, 100}, {100, -100}};
+    for (const auto& o : kOffsets) spawn("phao", x + o[0], y + o[1]);
+    arm(0, 5);
+  }
+  void onTimer(int n) override {
+    if (n == 0) destroy();
+  }
+};
+
+class Shell : public GameObject {
+ public:
+  void onCreate() override {
+    imageSpeed = 1;
+    sound("sound_gun");
+    arm(0, 10);
+  }
+  void onTimer(int n) override {
+    if (n == 0) destroy();
+  }
+  void onHit(Creature& c) { landHit(*this, c); }
+};
+
+class Bell : public GameObject {
+ public:
+  void onCreate() override {
+    sound("sound_chuong");
+    arm(0, 8);
+  }
+  void onTimer(int n) override {
+    if (n == 0) destroy();
+  }
+};
+
+}  // namespace
+
+void registerStrikes(Registry& reg) {
+  reg.kind<LightningStrike>("set_control");
+  reg.kind<Bolt>("set").sprite("spr_bolt").depth(2000).collide("enemygroup", &Bolt::onHit);
+  reg.kind<Barrage>("phao_control");
+  reg.kind<Shell>("phao").sprite("spr_shell").depth(2000).collide("enemygroup", &Shell::onHit);
+  reg.kind<Bell>("chuong1").sprite("spr_chuong");
+  reg.kind<Bell>("chuong2").sprite("spr_chuong");
+}
+
+}  // namespace eg

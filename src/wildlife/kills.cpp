@@ -1,0 +1,159 @@
+// Death kinds pay for a kill: gold and a kill at once, then 15 frames later a
+// possible coin, the combo step and the combo-multiplied score of the ground.
+#include <array>
+#include <cmath>
+#include <memory>
+
+#include "core/game.h"
+#include "wildlife/perspective.h"
+#include "wildlife/wildlife.h"
+
+namespace eg {
+namespace {
+
+struct DeathSpec {
+  const char* name;
+  const char* sprite;
+  const char* sound;  // nullptr: silent
+  int coinRange;      // a coin when the draw 1..coinRange is 5
+  bool missionCount;
+  std::array<double, 8> points;  // by ground 1..8
+  double factor;
+};
+
+constexpr DeathSpec kDeaths[] = {
+    {"enemy1_die",
+     "spr_enemy1_die",
+     "sound_die",
+     10,
+     true,
+     {100, 120, 150, 180, 190, 210, 240, 300},
+     kFarFactor},
+    {"enemy2_die",
+     "spr_enemy2_die",
+     "sound_growl",
+     8,
+     true,
+     {200, 220, 250, 280, 290, 310, 340, 400},
+     kNearFactor},
+    {"enemy3_die",
+     "spr_enemy3_die",
+     "sound_growl",
+     7,
+     true,
+     {300, 320, 350, 380, 390, 410, 440, 500},
+     kNearFactor},
+    {"enemy4_die",
+     "spr_enemy4_die",
+     nullptr,
+     6,
+     false,
+     {300, 300, 300, 300, 300, 300, 300, 300},
+     kNearFactor},
+};
+
+constexpr int kDeathLife = 15;
+
+class DeathKind : public GameObject {
+ public:
+  explicit DeathKind(const DeathSpec& spec) : spec_(spec) {}
+  double xacsuat = 0;
+
+  void fields(FieldVisitor& v) override { v.field("xacsuat", xacsuat); }
+  void onCreate() override {
+    imageSpeed = 0.2;  // the fall plays once in its 15 frames
+    if (spec_.sound) sound(spec_.sound);
+    gs().gold += 100;
+    gs().kill += 1;
+    if (spec_.missionCount && gs().mode == 1) gs().enemy_require -= 1;
+    arm(0, kDeathLife);
+  }
+  void onStep() override { applyPerspective(*this, spec_.factor, PerspectiveForm::Plain); }
+  void onTimer(int n) override {
+    if (n == 0) destroy();
+  }
+  void onDestroy() override {
+    xacsuat = static_cast<double>(irandom(1, spec_.coinRange));
+    if (xacsuat == 5) spawn("coin", x, y);
+    gs().combo += 1;
+    const double cup = gs().cup;
+    if (cup >= 1 && cup <= 8 && cup == std::floor(cup)) {
+      const int ground = static_cast<int>(cup);
+      *gs().groundScore(ground) += spec_.points[static_cast<std::size_t>(ground - 1)] * gs().combo;
+    }
+  }
+
+ private:
+  const DeathSpec& spec_;
+};
+
+// A killed boss of the duel: paid at once, no coin, combo or score.
+class BossDie : public GameObject {
+ public:
+  void onCreate() override {
+    imageSpeed = 0.2;
+    sound("sound_die");
+    gs().gold += 100;
+    gs().kill += 1;
+    arm(0, kDeathLife);
+  }
+  void onStep() override { applyPerspective(*this, kNearFactor, PerspectiveForm::Plain); }
+  void onTimer(int n) override {
+    if (n == 0) destroy();
+  }
+};
+
+// Hangs where it was dropped, then flies toward a fixed point low in the
+// field and on out of the room, paying one gold on the way out.
+class Coin : public GameObject {
+ public:
+  static constexpr double kTargetX = 568, kTargetY = 700, kSpeed = 25;
+  void onCreate() override {
+    imageSpeed = 0.3;
+    arm(0, 20);
+  }
+  void onTimer(int n) override {
+    if (n != 0) return;
+    if (x == kTargetX && y == kTargetY)
+      setMotion(270, kSpeed);  // dropped right on the point: straight down and out
+    else
+      moveToward(kTargetX, kTargetY, kSpeed);
+  }
+  void onStep() override { applyPerspective(*this, kFarFactor, PerspectiveForm::Plain); }
+  void onLeaveRoom() override { destroy(); }
+  void onDestroy() override {
+    sound("sound_gold");
+    gs().gold += 1;
+  }
+};
+
+// A bonus coin that flies to the rifle and pays 100 gold after 30 frames.
+class CoinEat : public GameObject {
+ public:
+  void onCreate() override {
+    imageSpeed = 0.3;
+    if (Instance* rifle = world().first(world().kindId("rifle")))
+      moveToward(rifle->x, rifle->y, 15);
+    arm(0, 30);
+  }
+  void onTimer(int n) override {
+    if (n != 0) return;
+    gs().gold += 100;
+    destroy();
+  }
+  void onStep() override { applyPerspective(*this, kNearFactor, PerspectiveForm::Hiding); }
+};
+
+}  // namespace
+
+void registerKills(Registry& reg) {
+  for (const DeathSpec& spec : kDeaths)
+    reg.addKind(spec.name, [&spec] { return std::unique_ptr<Instance>(new DeathKind(spec)); })
+        .sprite(spec.sprite)
+        .depth(5000);
+  reg.kind<BossDie>("boss_die").sprite("spr_boss_die").depth(5000);
+  reg.kind<Coin>("coin").sprite("spr_coin").depth(5000);
+  reg.kind<CoinEat>("coin_eat").sprite("spr_coin_eat").depth(5000);
+}
+
+}  // namespace eg
