@@ -33,13 +33,16 @@ void registerStore(Registry& reg) {
 
   // Three rows, each button with what it buys beside it: magazine, reload,
   // then the two strikes side by side. The top middle stays clear for the
-  // banner and the bottom middle for the notice.
+  // banner, the top-left corner for the gold counter and the bottom middle
+  // for the notice.
   RoomDef& store = reg.room("room_store");
   store.background = "spr_store_bg";
   store.placements = {
-      {"ads", 0, 0},          {"ammo_up", 190, 160},    {"ammoshow", 440, 130},
-      {"reloadup", 190, 300}, {"reloadshow", 440, 270}, {"buy_set", 190, 460},
-      {"setshow", 290, 400},  {"buy_phao", 640, 460},   {"phahoashow", 740, 400},
+      {"ads", 0, 0},          {"coindraw", 0, 0},
+      {"ammo_up", 190, 160},  {"ammoshow", 440, 130},
+      {"reloadup", 190, 300}, {"reloadshow", 440, 270},
+      {"buy_set", 190, 460},  {"setshow", 290, 400},
+      {"buy_phao", 640, 460}, {"phahoashow", 740, 400},
       {"back", 120, 585},
   };
 }

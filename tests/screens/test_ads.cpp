@@ -64,6 +64,54 @@ TEST(AdvertTest, CountedEndsShowAtThirdToFifteenthAndOtherGroundsDefeatsAlways) 
   }
 }
 
+// Plays whole levels to their end through the harness: a level of `ground`
+// lost to the clock or completed, up to its result buttons.
+class LevelEnds {
+ public:
+  LevelEnds() { startGame(world_, game_); }
+  // How many interstitials the level showed.
+  int play(int ground, bool defeat) {
+    std::ostringstream script;
+    script << "set cup " << ground << "\ngoto room_level"
+           << (ground >= 2 && ground <= 4 ? ground : 1) << "\nstep 2\n"
+           << (defeat ? "set timer 0" : "set require 0") << "\nstep 70\ndump\n";
+    std::ostringstream out, err;
+    Harness h(world_, platform_, out, err);
+    EXPECT_EQ(h.run(script.str()), 0) << err.str();
+    const auto dump = nlohmann::json::parse(out.str());
+    EXPECT_EQ(dump["counts"].value("storebut", 0), 1) << "the level did not reach its result";
+    int shown = 0;
+    for (const auto& a : dump["ads"]) shown += a == "interstitial_show";
+    return shown;
+  }
+  double adTime() const { return game_.state.ad_time; }
+
+ private:
+  test::TempDir dir_;
+  HeadlessPlatform platform_{"android", dir_.path()};
+  Game game_;
+  World world_{gameRegistry(), platform_, 7};
+};
+
+TEST(AdvertTest, PlayedLevelEndsFollowTheRule) {
+  LevelEnds run;
+  // Defeats on grounds 2..8 before anything is counted: each shows, none counts.
+  for (int ground = 2; ground <= 8; ++ground) {
+    SCOPED_TRACE(ground);
+    EXPECT_EQ(run.play(ground, true), 1);
+    EXPECT_EQ(run.adTime(), 0);
+  }
+  for (int counted = 1; counted <= 18; ++counted) {
+    SCOPED_TRACE(counted);
+    const bool defeatOnFirst = counted % 3 == 1;
+    const int ground = defeatOnFirst ? 1 : 1 + counted % 8;
+    EXPECT_EQ(run.play(ground, defeatOnFirst), counted % 3 == 0 && counted <= 15 ? 1 : 0);
+    EXPECT_EQ(run.adTime(), counted);
+  }
+  EXPECT_EQ(run.play(5, true), 1);
+  EXPECT_EQ(run.adTime(), 18);
+}
+
 TEST(LinksTest, RateOpensThisSystemsStorePageAndMoreGamesTheDeveloperPage) {
   const std::string android = settings::kAndroidStoreAddress;
   const std::string details = android + "/store/apps/details?id=" + settings::kAndroidPackage;
