@@ -18,6 +18,7 @@ TEST(StorePanelTest, LoadsItsKeysAndAMissingAmmoKeyBlocksTheMagazineUpgrade) {
   const auto dump = g.lastDump();
   std::vector<std::string> texts;
   for (const auto& t : dump["screen_texts"]) {
+    if (t["x"] < 600) continue;  // the gold counter
     EXPECT_EQ(t["colour"], nlohmann::json::array({255, 255, 0}));
     texts.push_back(t["text"].get<std::string>() + "@" + t["x"].dump() + "," + t["y"].dump());
   }
