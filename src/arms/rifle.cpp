@@ -134,7 +134,10 @@ class ScreenButton : public GameObject {
   double ox_, oy_;
 };
 
-// Steps the weapon 1 -> 5 -> 8 -> 1 and shows it at rest shortly after.
+// Steps the weapon 1 -> 5 -> 8 -> 1 and shows it at rest shortly after. The
+// weapon changes in the release on the button, before the rifle's own release
+// handling, so the tap does not fire the old weapon; the rifle's return to
+// rest is armed after the rifle's release (which arms its own 15 frames).
 class GunChange : public ScreenButton {
  public:
   GunChange() : ScreenButton(288, 592) {}
@@ -146,8 +149,16 @@ class GunChange : public ScreenButton {
       s.gun = 8;
     else if (s.gun == 8)
       s.gun = 1;
+    tapped_ = true;
+  }
+  void onRelease() override {
+    if (!tapped_) return;
+    tapped_ = false;
     world().each(world().kindId("rifle"), [](Instance& r) { r.arm(0, 3); });
   }
+
+ private:
+  bool tapped_ = false;
 };
 
 // Marks the rifle for 60 frames. It stands inside the level's reload key
