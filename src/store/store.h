@@ -59,6 +59,6 @@ class NotEnoughMoney : public GameObject {
 };
 
 // Where the notice appears on the store screen.
-inline constexpr double kNoticeX = 568, kNoticeY = 585;
+inline constexpr double kNoticeX = 568, kNoticeY = 595;
 
 }  // namespace eg
