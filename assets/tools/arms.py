@@ -1,0 +1,172 @@
+"""The weapons seen from behind the player's right shoulder, the sight and the
+weapon buttons and pick-ups."""
+import math
+
+from svgkit import OUT, circle, ellipse, g, line, path, poly, rect, rot, save, star_pts
+
+STEEL = "#3b4148"
+STEEL_LIGHT = "#6b747e"
+WOOD = "#9a5a2c"
+WOOD_LIGHT = "#c07a3e"
+
+
+def R(x, y, w, h, fill, rx=3, sw=3):
+    return rect(x, y, w, h, fill=fill, stroke=OUT, sw=sw, rx=rx)
+
+
+# Each weapon is drawn pointing left along y = 100 in its own coordinates,
+# muzzle near x = 30, then turned so that it points up and to the left.
+def hunting_rifle():
+    return [poly([(150, 96), (250, 92), (254, 138), (232, 140), (196, 112), (150, 112)], fill=WOOD, stroke=OUT, sw=3),
+            path("M160,100 L240,98", stroke=WOOD_LIGHT, sw=4),
+            R(30, 92, 130, 10, STEEL, 2), R(110, 88, 60, 22, STEEL_LIGHT),
+            R(100, 108, 60, 8, WOOD, 2),
+            R(104, 72, 66, 14, "#23272c", 6), R(96, 70, 12, 18, "#23272c", 3), R(166, 70, 10, 18, "#23272c", 3),
+            circle(174, 118, 7, fill="none", stroke=OUT, sw=3), path("M166,88 L162,72", stroke=OUT, sw=3)]
+
+
+def sniper():
+    return [poly([(150, 94), (250, 90), (252, 136), (236, 138), (214, 112), (150, 112)], fill="#2d3a2a", stroke=OUT, sw=3),
+            R(14, 94, 150, 8, STEEL, 2), R(8, 91, 14, 14, "#23272c", 2), R(110, 86, 64, 26, "#3d4b39"),
+            R(96, 64, 90, 18, "#1c2024", 8), R(86, 60, 16, 26, "#1c2024", 4), R(180, 62, 12, 22, "#1c2024", 4),
+            path("M60,102 L44,136 M60,102 L74,136", stroke=OUT, sw=5), R(140, 110, 18, 30, "#2d3a2a", 3)]
+
+
+def shotgun():
+    return [poly([(140, 96), (250, 96), (254, 140), (232, 142), (194, 112), (140, 112)], fill=WOOD, stroke=OUT, sw=3),
+            R(30, 86, 120, 9, STEEL, 2), R(30, 96, 120, 9, STEEL_LIGHT, 2),
+            R(60, 104, 70, 12, WOOD_LIGHT, 4), R(130, 86, 40, 26, STEEL_LIGHT), circle(176, 118, 7, fill="none", stroke=OUT, sw=3)]
+
+
+def smg():
+    return [R(60, 92, 70, 10, STEEL, 2), R(110, 84, 100, 30, "#2a2e33", 4), R(130, 112, 22, 46, "#1c2024", 3),
+            poly([(196, 112), (214, 112), (226, 150), (206, 152)], fill="#2a2e33", stroke=OUT, sw=3),
+            path("M210,92 L252,96 L252,120 L236,120", stroke=OUT, sw=5), R(120, 76, 40, 8, "#1c2024", 2),
+            R(40, 90, 26, 14, "#1c2024", 3)]
+
+
+def machine_gun():
+    s = [R(20, 88, 120, 18, STEEL_LIGHT, 4)]
+    for k in range(6):
+        s.append(circle(34 + k * 18, 97, 4, fill="#23272c"))
+    s += [R(120, 78, 100, 40, "#2a2e33", 5), R(210, 86, 40, 26, "#2a2e33", 5),
+          poly([(150, 118), (180, 118), (170, 166), (136, 166)], fill="#4b5a33", stroke=OUT, sw=3),
+          R(130, 70, 70, 10, "#1c2024", 3), path("M236,112 L232,150", stroke=OUT, sw=8)]
+    for k in range(5):  # cartridges of the belt
+        s.append(R(140 + k * 8, 160 + k * 3, 6, 16, "#d9a441", 2, 1.5))
+    return s
+
+
+def assault_rifle():
+    return [R(26, 93, 80, 8, STEEL, 2), R(80, 88, 50, 20, "#5a6148", 4), R(126, 84, 80, 28, "#3d4233", 4),
+            path("M144,112 Q150,150 136,168 L120,162 Q130,140 126,112 Z", fill="#2a2e33", stroke=OUT, sw=3),
+            poly([(200, 90), (252, 92), (252, 132), (234, 134), (206, 112)], fill="#5a6148", stroke=OUT, sw=3),
+            R(130, 74, 50, 10, "#1c2024", 3), poly([(180, 112), (196, 112), (204, 146), (186, 148)], fill="#3d4233", stroke=OUT, sw=3)]
+
+
+def heavy_rifle():
+    return [R(14, 88, 30, 20, "#8c7a55", 3), R(40, 93, 120, 10, STEEL, 2),
+            R(120, 82, 90, 32, "#b59d6b", 5), poly([(206, 86), (252, 88), (252, 140), (232, 140), (210, 114)], fill="#8c7a55", stroke=OUT, sw=3),
+            R(110, 60, 80, 18, "#1c2024", 8), R(150, 112, 20, 34, "#8c7a55", 3),
+            path("M24,92 L24,104 M32,92 L32,104", stroke=OUT, sw=2.5)]
+
+
+def rocket_launcher():
+    return [R(40, 80, 200, 36, "#5a6a3a", 10), R(30, 76, 20, 44, "#3f4a28", 5), R(226, 76, 24, 44, "#3f4a28", 5),
+            poly([(40, 84), (6, 98), (40, 112)], fill="#b7322a", stroke=OUT, sw=3),
+            R(130, 114, 16, 34, "#2a2e33", 3), R(170, 114, 16, 30, "#2a2e33", 3), R(120, 62, 40, 18, "#1c2024", 5),
+            path("M60,88 L220,88", stroke="#8fa060", sw=4)]
+
+
+def tank_cannon():
+    return [R(10, 86, 200, 26, "#55603d", 6), R(4, 82, 26, 34, "#3f4a28", 5),
+            path("M120,60 L230,48 Q292,60 292,110 Q292,160 230,172 L150,164 Q120,150 120,110 Z",
+                 fill="#6b7a4a", stroke=OUT, sw=4),
+            circle(240, 100, 18, fill="#55603d", stroke=OUT, sw=3), R(200, 40, 50, 16, "#3f4a28", 4),
+            path("M150,150 L270,150", stroke="#3f4a28", sw=5)]
+
+
+def gun_sprite(parts, w=260, h=200, turn=20, muzzle=(30, 97)):
+    def draw(defs, i):
+        s = []
+        kick = [(0, 0, 0), (3, 2, -2), (6, 4, -4)][i]
+        body = g(parts(), f"translate({kick[0]},{kick[1]}) " + rot(turn + kick[2], w / 2, h / 2))
+        s.append(body)
+        if i == 1:
+            mx, my = muzzle
+            a = math.radians(turn)
+            rx, ry = mx - w / 2 - 16, my - h / 2
+            fx = w / 2 + rx * math.cos(a) - ry * math.sin(a) + kick[0]
+            fy = h / 2 + rx * math.sin(a) + ry * math.cos(a) + kick[1]
+            s.append(poly(star_pts(fx, fy, 24, 9, 7), fill="#ffb52e", stroke=OUT, sw=2))
+            s.append(poly(star_pts(fx, fy, 13, 6, 7, -60), fill="#fff6b3"))
+        if i == 2:
+            mx, my = muzzle
+            a = math.radians(turn - 5)
+            rx, ry = mx - w / 2 - 10, my - h / 2
+            fx = w / 2 + rx * math.cos(a) - ry * math.sin(a) + kick[0]
+            fy = h / 2 + rx * math.sin(a) + ry * math.cos(a) + kick[1]
+            s.append(circle(fx - 6, fy - 8, 10, fill="#d8d2cc", op=0.7) + circle(fx - 16, fy - 18, 7, fill="#d8d2cc", op=0.5))
+        return "".join(s)
+    return draw
+
+
+def sight(defs, i=0):
+    s = [circle(60, 60, 44, stroke="#ffffff", sw=9, op=0.6), circle(60, 60, 44, stroke="#e3262b", sw=4)]
+    for x1, y1, x2, y2 in ((60, 4, 60, 40), (60, 80, 60, 116), (4, 60, 40, 60), (80, 60, 116, 60)):
+        s.append(line(x1, y1, x2, y2, "#ffffff", 7, 0.6) + line(x1, y1, x2, y2, "#e3262b", 3))
+    s.append(circle(60, 60, 4, fill="#e3262b", stroke="#ffffff", sw=1.5))
+    return "".join(s)
+
+
+def round_button(fill="#f7f1e3", ring="#e8a23a", w=90, h=90):
+    r = min(w, h) / 2 - 4
+    return (circle(w / 2, h / 2 + 3, r, fill="#000000", op=0.25) + circle(w / 2, h / 2, r, fill=ring, stroke=OUT, sw=4) +
+            circle(w / 2, h / 2, r - 9, fill=fill))
+
+
+def crate_pickup(defs, i, rocket):
+    s = [circle(45, 45, 42, fill="#ffe066", op=0.35), rect(12, 22, 66, 52, fill="#5a6a3a", stroke=OUT, sw=4, rx=5),
+         rect(12, 22, 66, 14, fill="#3f4a28", stroke=OUT, sw=3, rx=4)]
+    if rocket:
+        s.append(g([rect(24, 46, 40, 12, fill="#b7322a", stroke=OUT, sw=2.5, rx=4),
+                    poly([(64, 46), (76, 52), (64, 58)], fill="#dcdcdc", stroke=OUT, sw=2),
+                    poly([(24, 46), (16, 40), (16, 64), (24, 58)], fill="#3f4a28", stroke=OUT, sw=2)]))
+    else:
+        for k in range(4):
+            x = 22 + k * 13
+            s.append(rect(x, 42, 9, 26, fill="#d9a441", stroke=OUT, sw=2, rx=2) +
+                     path(f"M{x},{46} L{x + 4.5},{38} L{x + 9},{46} Z", fill="#b0703a", stroke=OUT, sw=1.5))
+    return "".join(s)
+
+
+def swap_button(defs, i=0):
+    s = [round_button()]
+    s.append(path("M24,38 A24,24 0 0 1 64,32", stroke=OUT, sw=7) + path("M24,38 A24,24 0 0 1 64,32", stroke="#3d8a3a", sw=4))
+    s.append(poly([(70, 22), (70, 40), (56, 36)], fill="#3d8a3a", stroke=OUT, sw=2))
+    s.append(path("M66,52 A24,24 0 0 1 26,58", stroke=OUT, sw=7) + path("M66,52 A24,24 0 0 1 26,58", stroke="#3d8a3a", sw=4))
+    s.append(poly([(20, 68), (20, 50), (34, 54)], fill="#3d8a3a", stroke=OUT, sw=2))
+    s.append(g([rect(30, 42, 30, 7, fill=STEEL, stroke=OUT, sw=2, rx=2), rect(50, 46, 9, 12, fill=WOOD, stroke=OUT, sw=2, rx=2)]))
+    return "".join(s)
+
+
+def reload_button(defs, i=0):
+    s = [round_button()]
+    s.append(path("M45,20 A25,25 0 1 1 20,45", stroke=OUT, sw=8) + path("M45,20 A25,25 0 1 1 20,45", stroke="#d24a1f", sw=5))
+    s.append(poly([(46, 10), (58, 21), (46, 31)], fill="#d24a1f", stroke=OUT, sw=2))
+    s.append(rect(40, 34, 10, 24, fill="#d9a441", stroke=OUT, sw=2, rx=2) + path("M40,38 L45,28 L50,38 Z", fill="#b0703a", stroke=OUT, sw=1.5))
+    return "".join(s)
+
+
+def main():
+    guns = {"spr_gun1911": hunting_rifle, "spr_m200": sniper, "spr_gun3": shotgun, "spr_gun4": smg,
+            "spr_gun5": machine_gun, "spr_gun6": assault_rifle, "spr_gun7": heavy_rifle, "spr_gun8": rocket_launcher}
+    for name, parts in guns.items():
+        muzzle = (8, 98) if parts is rocket_launcher else ((10, 98) if parts is sniper else (22, 97))
+        save(name, 260, 200, 3, gun_sprite(parts, muzzle=muzzle))
+    save("spr_tank_gun", 300, 200, 3, gun_sprite(tank_cannon, 300, 200, 10, (6, 99)))
+    save("spr_sight", 120, 120, 1, sight)
+    save("spr_dan_mac", 90, 90, 1, lambda d, i: crate_pickup(d, i, False))
+    save("spr_dan_roc", 90, 90, 1, lambda d, i: crate_pickup(d, i, True))
+    save("spr_thaysung", 90, 90, 1, swap_button)
+    save("spr_reload", 90, 90, 1, reload_button)
