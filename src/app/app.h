@@ -22,5 +22,7 @@ struct AppOptions {
 
 int runWindowed(const AppOptions& options);
 int runHeadless(const AppOptions& options);
+// Headless play by the built-in player; one JSON line per level on stdout.
+int runAutoplay(const AppOptions& options);
 
 }  // namespace eg

@@ -1,0 +1,368 @@
+#include "app/bot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <iostream>
+#include <nlohmann/json.hpp>
+
+#include "core/game.h"
+#include "runtime/headless/headless_platform.h"
+#include "screens/select.h"
+
+namespace eg {
+
+std::uint64_t launchSeed(const AppOptions& options);  // headless.cpp
+
+namespace {
+
+constexpr int kKeyReload = 16, kKeyLightning = 98, kKeyArtillery = 97;
+constexpr int kStrikeCrowd = 6;  // creatures in sight that call for a strike
+constexpr int kStrikeGap = 120;  // frames between two strikes
+constexpr int kShotMemory = 3;   // frames before the same creature is shot at again
+constexpr int kDragFrames = 8;   // long enough that the rifle does not fire
+constexpr double kSweep = 500;   // view travel of one searching drag
+constexpr int kFramesPerLevelCap = 20000;
+
+// On-screen key areas and the weapon buttons: a tap there is not meant as a shot.
+bool overControls(double sx, double sy) {
+  const Box areas[] = {{20, 465, 349, 613}, {50, 465, 100, 515}, {120, 465, 170, 515}};
+  for (const Box& b : areas)
+    if (b.contains(sx, sy)) return true;
+  return false;
+}
+
+bool isField(const World& w) {
+  return w.room().name.rfind("room_level", 0) == 0 && w.room().name != "room_levelselect";
+}
+
+FrameInput frameAt(double sx, double sy, bool down, bool pressed, bool released) {
+  FrameInput in;
+  in.x = sx, in.y = sy;
+  in.pointerDown = down;
+  in.pressed = pressed;
+  in.released = released;
+  return in;
+}
+
+}  // namespace
+
+Bot::Bot(World& world, BotOptions options) : world_(world), options_(options) {
+  options_.holdFrames = std::clamp(options_.holdFrames, 1, 4);
+  holdX_ = kScreenWidth / 2;
+  holdY_ = kScreenHeight / 2;
+}
+
+void Bot::tapAt(double sx, double sy, int hold) {
+  plan_.push_back(frameAt(sx, sy, true, true, false));
+  for (int i = 1; i < hold; ++i) plan_.push_back(frameAt(sx, sy, true, false, false));
+  plan_.push_back(frameAt(sx, sy, false, false, true));
+}
+
+void Bot::dragBy(double dx, double sy) {
+  dx = std::clamp(dx, -1000.0, 1000.0);
+  const double from = dx > 0 ? 1068 : 68;
+  plan_.push_back(frameAt(from, sy, true, true, false));
+  for (int i = 1; i < kDragFrames; ++i)
+    plan_.push_back(frameAt(from - dx * i / (kDragFrames - 1), sy, true, false, false));
+  plan_.push_back(frameAt(from - dx, sy, false, false, true));
+  for (int i = 0; i < 3; ++i) plan_.push_back(FrameInput{});
+}
+
+void Bot::key(int code) {
+  FrameInput in;
+  in.keysPressed.push_back(code);
+  plan_.push_back(in);
+  FrameInput up;
+  up.keysReleased.push_back(code);
+  plan_.push_back(up);
+}
+
+bool Bot::tapInstance(std::string_view kind) {
+  Instance* inst = world_.first(world_.kindId(kind));
+  if (!inst) return false;
+  const Box b = inst->bbox();
+  tapAt((b.left + b.right) / 2 - world_.viewX, (b.top + b.bottom) / 2 - world_.viewY,
+        options_.holdFrames);
+  return true;
+}
+
+FrameInput Bot::next() {
+  if (plan_.empty() && !done_ && world_.hasRoom()) {
+    const std::string& room = world_.room().name;
+    if (room == "room_menu")
+      onMenu();
+    else if (room == "room_levelselect")
+      onSelect();
+    else if (isField(world_))
+      onField();
+  }
+  if (plan_.empty()) {
+    FrameInput idle;
+    if (holding_) {
+      idle.pointerDown = true;
+      idle.x = holdX_, idle.y = holdY_;
+    }
+    return idle;
+  }
+  FrameInput in = plan_.front();
+  plan_.pop_front();
+  return in;
+}
+
+void Bot::play() { world_.frame(next()); }
+
+void Bot::onMenu() {
+  if (!tapInstance("start")) plan_.push_back(FrameInput{});
+}
+
+void Bot::onSelect() {
+  const GameState& s = gameOf(world_).state;
+  const GroundButtonInfo* info = groundButton(options_.ground);
+  if (!info) {
+    failure_ = "there is no ground " + std::to_string(options_.ground);
+    refused_ = done_ = true;
+    return;
+  }
+  if (!groundUnlocked(*info, s.diem)) {
+    failure_ = "ground " + std::to_string(options_.ground) +
+               " is locked: it needs a total score of " + wholeNumber(info->threshold) +
+               " and the save holds " + wholeNumber(s.diem);
+    refused_ = done_ = true;
+    return;
+  }
+  Instance* button = world_.first(world_.kindId("cup" + std::to_string(options_.ground)));
+  if (!button) {
+    plan_.push_back(FrameInput{});
+    return;
+  }
+  const Box b = button->bbox();
+  const double sx = (b.left + b.right) / 2 - world_.viewX,
+               sy = (b.top + b.bottom) / 2 - world_.viewY;
+  if (sx > 80 && sx < kScreenWidth - 80)
+    tapAt(sx, sy, options_.holdFrames);
+  else
+    dragBy(sx - kScreenWidth / 2, 560);
+}
+
+void Bot::onField() {
+  GameState& s = gameOf(world_).state;
+  const std::int64_t now = world_.frameCount();
+  const auto live = world_.live();
+  if (!live.empty() && live.front()->id() != roomStamp_) {
+    roomStamp_ = live.front()->id();
+    levelStartFrame_ = now;
+    levelStartKills_ = s.kill;
+    levelRecorded_ = false;
+    resultSeen_ = 0;
+    seen_.clear();
+    holding_ = false;
+  }
+
+  // The result screen: note the level, then the button a player presses.
+  const bool won = world_.count(world_.kindId("nextlevelbut")) > 0;
+  const bool lost = world_.count(world_.kindId("restartbut")) > 0;
+  if (won || lost) {
+    if (holding_) {
+      holding_ = false;
+      plan_.push_back(frameAt(holdX_, holdY_, false, false, true));
+      return;
+    }
+    if (!levelRecorded_) {
+      levelRecorded_ = true;
+      LevelResult r;
+      r.ground = options_.ground;
+      r.level = static_cast<int>(s.level);
+      r.won = won;
+      r.frames = now - levelStartFrame_;
+      r.kills = s.kill - levelStartKills_;
+      r.gold = s.gold;
+      if (const double* score = s.groundScore(options_.ground)) r.score = *score;
+      results_.push_back(r);
+      if (static_cast<int>(results_.size()) >= options_.levels) {
+        done_ = true;
+        return;
+      }
+    }
+    if (++resultSeen_ < 5)
+      plan_.push_back(FrameInput{});
+    else
+      tapInstance(won ? "nextlevelbut" : "restartbut");
+    return;
+  }
+  if (now - levelStartFrame_ > kFramesPerLevelCap) {
+    failure_ = "level " + wholeNumber(s.level) + " did not end within " +
+               std::to_string(kFramesPerLevelCap) + " frames";
+    done_ = true;
+    return;
+  }
+
+  // What is in sight, and how it moves.
+  const Box view{world_.viewX, world_.viewY, world_.viewX + kScreenWidth,
+                 world_.viewY + kScreenHeight};
+  struct Target {
+    Instance* inst;
+    Seen* seen;
+    double cx, cy;
+  };
+  std::vector<Target> inSight;
+  std::unordered_map<std::uint64_t, Seen> seenNow;
+  world_.each(world_.kindId("enemygroup"), [&](Instance& c) {
+    if (!c.hasHitBox()) return;
+    const Box b = c.bbox();
+    if (!b.overlaps(view)) return;
+    const double cx = (b.left + b.right) / 2, cy = (b.top + b.bottom) / 2;
+    Seen seen;
+    if (auto it = seen_.find(c.id()); it != seen_.end()) {
+      seen = it->second;
+      seen.vx = cx - seen.x;
+      seen.vy = cy - seen.y;
+    } else {
+      seen.since = now;
+    }
+    seen.x = cx, seen.y = cy;
+    seenNow[c.id()] = seen;
+  });
+  seen_.swap(seenNow);
+  world_.each(world_.kindId("enemygroup"), [&](Instance& c) {
+    if (auto it = seen_.find(c.id()); it != seen_.end())
+      inSight.push_back({&c, &it->second, it->second.x, it->second.y});
+  });
+
+  const int gun = static_cast<int>(std::lround(s.gun));
+  if (gun == 1 && s.ammo <= 0 && s.reloading == 0 && !holding_) {
+    key(kKeyReload);
+    return;
+  }
+  if (static_cast<int>(inSight.size()) >= kStrikeCrowd && now >= nextStrike_ && s.ready_go == 1 &&
+      !holding_) {
+    key(lightningNext_ ? kKeyLightning : kKeyArtillery);
+    lightningNext_ = !lightningNext_;
+    nextStrike_ = now + kStrikeGap;
+    return;
+  }
+
+  // The nearest creature to the finger that has been in sight long enough.
+  const int lead = options_.holdFire ? 1 : options_.holdFrames + 1;
+  const Target* best = nullptr;
+  double bestD = 1e18, aimX = 0, aimY = 0;
+  bool waiting = false;
+  for (const Target& t : inSight) {
+    if (now - t.seen->since < options_.reactionFrames) {
+      waiting = true;
+      continue;
+    }
+    if (!options_.holdFire && now - t.seen->lastShot < kShotMemory) continue;
+    const double sx = t.cx + t.seen->vx * lead - world_.viewX;
+    const double sy = t.cy + t.seen->vy * lead - world_.viewY;
+    if (sx < 0 || sx > kScreenWidth || sy < 0 || sy > kScreenHeight || overControls(sx, sy))
+      continue;
+    const double d = std::hypot(sx - holdX_, sy - holdY_);
+    if (d < bestD) best = &t, bestD = d, aimX = sx, aimY = sy;
+  }
+
+  if (options_.holdFire) {
+    if (best) {
+      holdX_ = aimX, holdY_ = aimY;
+      plan_.push_back(frameAt(aimX, aimY, true, !holding_, false));
+      holding_ = true;
+      return;
+    }
+    if (holding_) {
+      holding_ = false;
+      plan_.push_back(frameAt(holdX_, holdY_, false, false, true));
+      return;
+    }
+  } else if (best) {
+    const bool canFire = gun != 1 || (s.ammo > 0 && s.reloading == 0);
+    if (!canFire) {
+      plan_.push_back(FrameInput{});
+      return;
+    }
+    best->seen->lastShot = now;
+    holdX_ = aimX, holdY_ = aimY;
+    tapAt(aimX, aimY, options_.holdFrames);
+    return;
+  }
+  if (waiting || !inSight.empty() || s.ready_go == 0) {
+    plan_.push_back(FrameInput{});
+    return;
+  }
+  // Nothing in sight: sweep the field, turning at its ends.
+  const double maxX = world_.room().width - kScreenWidth;
+  if (world_.viewX >= maxX - 1) sweep_ = -1;
+  if (world_.viewX <= 1) sweep_ = 1;
+  dragBy(sweep_ * kSweep, 300);
+}
+
+int runAutoplay(const AppOptions& options, std::ostream& out, std::ostream& err) {
+  if (!groundButton(options.ground)) {
+    err << "eightgrounds: --ground must be 1 to 8\n";
+    return 2;
+  }
+  if (options.levels < 1) {
+    err << "eightgrounds: --levels must be at least 1\n";
+    return 2;
+  }
+  std::filesystem::path saveDir = options.saveDir;
+  std::filesystem::path temp;
+  if (saveDir.empty()) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "eightgrounds-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) {
+      err << "eightgrounds: cannot create a temporary save directory\n";
+      return 2;
+    }
+    saveDir = temp = pattern;
+  } else {
+    std::error_code ec;
+    std::filesystem::create_directories(saveDir, ec);
+  }
+  int status = 0;
+  {
+    HeadlessPlatform platform(options.platform, saveDir);
+    Game game;
+    game.startSeed = launchSeed(options);
+    World world(gameRegistry(), platform, game.startSeed);
+    startGame(world, game);
+    BotOptions bo;
+    bo.ground = options.ground;
+    bo.levels = options.levels;
+    Bot bot(world, bo);
+    std::size_t printed = 0;
+    const std::int64_t cap = static_cast<std::int64_t>(options.levels + 1) * kFramesPerLevelCap;
+    while (!bot.done() && !world.quitRequested() && world.frameCount() < cap) {
+      bot.play();
+      platform.clear();
+      for (; printed < bot.results().size(); ++printed) {
+        const LevelResult& r = bot.results()[printed];
+        nlohmann::ordered_json j;
+        j["ground"] = r.ground;
+        j["level"] = r.level;
+        j["won"] = r.won;
+        j["frames"] = r.frames;
+        j["kills"] = std::llround(r.kills);
+        j["gold"] = std::llround(r.gold);
+        j["score"] = std::llround(r.score);
+        out << j.dump() << '\n';
+      }
+    }
+    out.flush();
+    if (!bot.failure().empty()) {
+      err << "eightgrounds: " << bot.failure() << '\n';
+      status = bot.refused() ? 2 : 1;
+    } else if (static_cast<int>(bot.results().size()) < options.levels) {
+      err << "eightgrounds: the autoplay stopped after " << bot.results().size() << " of "
+          << options.levels << " levels\n";
+      status = 1;
+    }
+  }
+  if (!temp.empty()) {
+    std::error_code ec;
+    std::filesystem::remove_all(temp, ec);
+  }
+  return status;
+}
+
+int runAutoplay(const AppOptions& options) { return runAutoplay(options, std::cout, std::cerr); }
+
+}  // namespace eg
