@@ -180,7 +180,7 @@ def fox_tail(cx, cy, i, die):
             ellipse(tip[0] + 6, tip[1] + 6, 8, 6, fill="#fbeedd", rot=-30))
 
 
-FOX = Quad(die_dx=-16, body=(84, 62), hips=(28, -26, 6), leglen=38, legw=5, amp=34, bob=5,
+FOX = Quad(die_dx=-6, body=(80, 62), hips=(28, -26, 6), leglen=38, legw=5, amp=34, bob=5,
            colour="#2e2622", dark="#1e1815", neck=(34, -10),
            torso=fox_torso, head=fox_head, tail=fox_tail)
 
@@ -217,12 +217,17 @@ BEAR = Quad(die_dx=-24, body=(150, 134), hips=(64, -64, 20), leglen=88, legw=22,
             torso=bear_torso, head=bear_head, tail=bear_tail)
 
 
-def quad_sprite(name, w, h, ground, animal):
+def fit(k, w, ground):
+    """Scale a drawing about the middle of its foot line."""
+    return None if k == 1 else f"translate({w / 2},{ground}) scale({k}) translate({-w / 2},{-ground})"
+
+
+def quad_sprite(name, w, h, ground, animal, k=1.0):
     def walk(defs, i):
-        return shadow(w / 2, ground, w * 0.36) + animal.draw(i)
+        return g(shadow(w / 2, ground, w * 0.36) + animal.draw(i), fit(k, w, ground))
 
     def fall(defs, i):
-        return shadow(w / 2, ground, w * 0.38) + animal.draw(i, die=True)
+        return g(shadow(w / 2, ground, w * 0.38) + animal.draw(i, die=True), fit(k, w, ground))
 
     save(f"spr_{name}_r", w, h, 4, walk)
     save(f"spr_{name}_l", w, h, 4, walk, mirror=True)
@@ -323,11 +328,11 @@ def heart(defs, i):
 
 def main():
     quad_sprite("enemy1", 200, 170, 165, DEER)
-    quad_sprite("enemy3", 180, 130, 125, BOAR)
-    quad_sprite("enemy4", 150, 110, 105, FOX)
+    quad_sprite("enemy3", 180, 130, 125, BOAR, 0.9)
+    quad_sprite("enemy4", 150, 110, 105, FOX, 0.82)
     quad_sprite("boss", 320, 260, 255, BEAR)
-    save("spr_enemy2_r", 160, 140, 4, lambda d, i: hen(i))
-    save("spr_enemy2_l", 160, 140, 4, lambda d, i: hen(i), mirror=True)
-    save("spr_enemy2_die", 160, 140, 4, lambda d, i: hen(i, die=True))
+    save("spr_enemy2_r", 160, 140, 4, lambda d, i: g(hen(i), fit(0.94, 160, 135)))
+    save("spr_enemy2_l", 160, 140, 4, lambda d, i: g(hen(i), fit(0.94, 160, 135)), mirror=True)
+    save("spr_enemy2_die", 160, 140, 4, lambda d, i: g(hen(i, die=True), fit(0.94, 160, 135)))
     save("spr_angel", 180, 160, 4, angel)
     save("spr_heart", 140, 130, 4, heart)

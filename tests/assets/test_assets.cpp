@@ -223,7 +223,7 @@ TEST(Assets, EverySpriteHasAWellFormedStrip) {
   }
 }
 
-TEST(Assets, HitBoxesLieInsideTheirPictures) {
+TEST(Assets, HitBoxesLieInsideTheirPicturesAroundTheOrigin) {
   for (const SpriteInfo& s : gameRegistry().sprites().all()) {
     const Box& b = s.hitBox;
     EXPECT_TRUE(b.left >= 0 && b.top >= 0 && b.right <= s.width && b.bottom <= s.height &&
@@ -231,6 +231,9 @@ TEST(Assets, HitBoxesLieInsideTheirPictures) {
         << s.name << " hit box (" << b.left << "," << b.top << ")-(" << b.right << "," << b.bottom
         << ") in a " << s.width << "x" << s.height << " picture";
     EXPECT_GE(s.frames, 1) << s.name;
+    // A shot placed at an instance's own position has to hit it.
+    EXPECT_TRUE(b.contains(s.originX, s.originY))
+        << s.name << " origin (" << s.originX << "," << s.originY << ") is outside its hit box";
   }
 }
 
