@@ -8,7 +8,8 @@
 namespace eg {
 
 void registerScreens(Registry& reg) {
-  reg.kind<LevelSelectControl>("levelselectcontrol");
+  // Drawn first: it paints the screen's background under the buttons.
+  reg.kind<LevelSelectControl>("levelselectcontrol").depth(100000);
   for (int n = 1; n <= 8; ++n)
     reg.addKind("cup" + std::to_string(n), [n] { return std::make_unique<CupButton>(n); })
         .sprite("spr_cup" + std::to_string(n))

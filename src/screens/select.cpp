@@ -53,7 +53,6 @@ void LevelSelectControl::onCreate() {
   platform().adBannerRemove();
   world().clearKeyAreas();  // a level's on-screen keys do not reach this screen
   background_ = world().registry().sprites().find("spr_select_bg");
-  depth = 100000;  // behind everything on the screen
 }
 
 void LevelSelectControl::onHeld() { gs().holding_time += 1; }
