@@ -90,12 +90,14 @@ def gun_sprite(parts, w=260, h=200, turn=20, muzzle=(30, 97)):
     def draw(defs, i):
         s = []
         kick = [(0, 0, 0), (3, 2, -2), (6, 4, -4)][i]
-        body = g(parts(), f"translate({kick[0]},{kick[1]}) " + rot(turn + kick[2], w / 2, h / 2))
+        k = 1.04  # a touch larger than drawn, to read well in the corner of the screen
+        body = g(parts(), f"translate({kick[0]},{kick[1]}) " + rot(turn + kick[2], w / 2, h / 2) +
+                 f" translate({w / 2},{h / 2}) scale({k}) translate({-w / 2},{-h / 2})")
         s.append(body)
         if i == 1:
             mx, my = muzzle
             a = math.radians(turn)
-            rx, ry = mx - w / 2 - 16, my - h / 2
+            rx, ry = (mx - w / 2) * 1.04 - 16, (my - h / 2) * 1.04
             fx = w / 2 + rx * math.cos(a) - ry * math.sin(a) + kick[0]
             fy = h / 2 + rx * math.sin(a) + ry * math.cos(a) + kick[1]
             s.append(poly(star_pts(fx, fy, 24, 9, 7), fill="#ffb52e", stroke=OUT, sw=2))
@@ -103,7 +105,7 @@ def gun_sprite(parts, w=260, h=200, turn=20, muzzle=(30, 97)):
         if i == 2:
             mx, my = muzzle
             a = math.radians(turn - 5)
-            rx, ry = mx - w / 2 - 10, my - h / 2
+            rx, ry = (mx - w / 2) * 1.04 - 10, (my - h / 2) * 1.04
             fx = w / 2 + rx * math.cos(a) - ry * math.sin(a) + kick[0]
             fy = h / 2 + rx * math.sin(a) + ry * math.cos(a) + kick[1]
             s.append(circle(fx - 6, fy - 8, 10, fill="#d8d2cc", op=0.7) + circle(fx - 16, fy - 18, 7, fill="#d8d2cc", op=0.5))

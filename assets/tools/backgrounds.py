@@ -82,7 +82,14 @@ def field(name, m):
                           f"L{x + sz * 0.3:.0f},{y - sz * 2.8:.0f} L{x + sz * 0.6:.0f},{y - sz * 0.4:.0f} "
                           f"L{x + sz * 1.2:.0f},{y - sz * 2:.0f} L{x + sz:.0f},{y:.0f} Z", fill=c))
             if k % 11 == 0 and name != "spr_field3":
-                s.append(circle(x + sz * 2, y - sz * 1.6, sz * 0.5, fill="#ffffff" if k % 2 else "#ffd23c"))
+                # a small flower: five petals round a dot, kept small so it
+                # never reads as a coin
+                r = min(7.0, 1 + sz * 0.18)
+                fx, fy = x + sz * 2, y - sz * 1.2
+                petal = "#ffffff" if k % 2 else "#f4a6c8"
+                for a in range(0, 360, 72):
+                    s.append(circle(fx + r * math.cos(math.radians(a)), fy + r * math.sin(math.radians(a)), r * 0.6, fill=petal))
+                s.append(circle(fx, fy, r * 0.45, fill="#f0b323"))
         # stones near the viewer
         for k in range(26):
             y = rnd.uniform(420, 790)

@@ -39,17 +39,18 @@ def tree(defs, i, burning=False):
 def grass(defs, i, burning=False):
     s = [shadow(120, 84, 110, 0.15)]
     rnd = random.Random(5)
-    blades = []
-    for k in range(26):
-        x = 14 + k * 8.4 + rnd.uniform(-3, 3)
-        h = 30 + 40 * math.sin(math.pi * (k + 0.5) / 26) * rnd.uniform(0.7, 1.15)
-        lean = rnd.uniform(-14, 14)
-        blades.append((x, h, lean))
     cols = ("#2f7330", "#4fa446", "#6cc04f") if not burning else ("#2b2018", "#4a3a2a", "#5d4a36")
-    for k, (x, h, lean) in enumerate(blades):
-        c = cols[k % 3]
-        s.append(path(f"M{x - 6:.1f},86 Q{x + lean * 0.3:.1f},{86 - h * 0.6:.1f} {x + lean:.1f},{86 - h:.1f} "
-                      f"Q{x + lean * 0.2 + 3:.1f},{86 - h * 0.5:.1f} {x + 6:.1f},86 Z", fill=c, stroke=OUT, sw=2))
+    edge = "#1f4f22" if not burning else OUT
+    # three rows of broad blades, the back row tallest and darkest
+    for row, (n, hmul, col) in enumerate(((9, 1.0, cols[0]), (11, 0.8, cols[1]), (8, 0.55, cols[2]))):
+        for k in range(n):
+            t = (k + 0.5) / n
+            x = 14 + t * 212 + rnd.uniform(-5, 5)
+            h = (26 + 46 * math.sin(math.pi * t)) * hmul * rnd.uniform(0.8, 1.1)
+            lean = rnd.uniform(-16, 16)
+            w = 9 + 3 * row
+            s.append(path(f"M{x - w:.1f},86 Q{x - w * 0.2 + lean * 0.3:.1f},{86 - h * 0.55:.1f} {x + lean:.1f},{86 - h:.1f} "
+                          f"Q{x + w * 0.5 + lean * 0.2:.1f},{86 - h * 0.5:.1f} {x + w:.1f},86 Z", fill=col, stroke=edge, sw=2))
     if burning:
         s.append(flames(120, 86, 200, 70, i, 3, 7))
     return "".join(s)
