@@ -223,6 +223,10 @@ void Bot::onField() {
     seen.x = cx, seen.y = cy;
     seenNow[c.id()] = seen;
   });
+  // Where creatures that walked out of sight were heading (not the ones
+  // that died or turned on screen): the way to pan when the screen empties.
+  for (const auto& [id, seen] : seen_)
+    if (!seenNow.count(id) && world_.find(id)) lastSightX_ = seen.x + seen.vx * 10;
   seen_.swap(seenNow);
   world_.each(world_.kindId("enemygroup"), [&](Instance& c) {
     if (auto it = seen_.find(c.id()); it != seen_.end())
@@ -288,7 +292,12 @@ void Bot::onField() {
     plan_.push_back(FrameInput{});
     return;
   }
-  // Nothing in sight: sweep the field, turning at its ends.
+  // Nothing in sight: pan after the last creatures seen, else sweep the
+  // field, turning at its ends.
+  if (lastSightX_) {
+    sweep_ = *lastSightX_ < world_.viewX + kScreenWidth / 2 ? -1 : 1;
+    lastSightX_.reset();
+  }
   const double maxX = world_.room().width - kScreenWidth;
   if (world_.viewX >= maxX - 1) sweep_ = -1;
   if (world_.viewX <= 1) sweep_ = 1;

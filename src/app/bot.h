@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <deque>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -83,7 +84,8 @@ class Bot {
     double vx = 0, vy = 0;
   };
   std::unordered_map<std::uint64_t, Seen> seen_;
-  int sweep_ = 1;  // pan direction while nothing is in sight
+  int sweep_ = 1;                     // pan direction while nothing is in sight
+  std::optional<double> lastSightX_;  // where the last creature in sight went
   std::int64_t nextStrike_ = 0;
   bool lightningNext_ = true;
   bool holding_ = false;  // holdFire: the pointer is down on a target

@@ -9,7 +9,7 @@ int main(int argc, char** argv) {
   CLI::App app{"Eight Grounds: a hunting shooter. Without options it opens the game in a window."};
   app.name("eightgrounds");
   std::uint64_t seed = 0;
-  app.add_flag("--headless", o.headless, "Run without a window (needs --script)");
+  app.add_flag("--headless", o.headless, "Run without a window (needs --script or --autoplay)");
   app.add_option("--script", o.script, "Script of harness commands to run headless ('-' = stdin)");
   auto* seedOpt =
       app.add_option("--seed", seed, "Seed of the random generator (default: varies per run)");
