@@ -236,7 +236,9 @@ def ribbon(w, h, fill, edge, word, size, deco):
                           fill=edge, stroke=OUT, sw=4))
         s.append(path(f"M60,44 Q{w / 2},20 {w - 60},44 L{w - 60},150 Q{w / 2},126 60,150 Z", fill=fill, stroke=OUT, sw=5))
         s.append(path(f"M76,58 Q{w / 2},36 {w - 76},58", stroke="#ffffff", sw=5, op=0.4))
-        s.append(letters(word, w / 2, 97 - size / 2 - 6, size, shade="#00000055".replace("55", "") if False else None))
+        # the game writes the result over the middle of the ribbon, so the
+        # ribbon carries no words, only a darker band for the title to sit on
+        s.append(path(f"M96,74 Q{w / 2},56 {w - 96},74 L{w - 96},124 Q{w / 2},106 96,124 Z", fill=edge, op=0.55))
         s.append(deco(w))
         return "".join(s)
     return draw
@@ -246,9 +248,13 @@ def stars_deco(w):
     return (star_icon(w / 2 - 90, 178, 16) + star_icon(w / 2, 172, 22) + star_icon(w / 2 + 90, 178, 16))
 
 
-def skull_deco(w):
-    return (poly([(w / 2 - 16, 160), (w / 2, 150), (w / 2 + 16, 160), (w / 2 + 16, 176), (w / 2 - 16, 176)], fill="#000000", op=0) +
-            path(f"M{w / 2 - 60},172 L{w / 2 + 60},172", stroke="#a8281f", sw=6, op=0.0))
+def hourglass_deco(w):
+    """Time ran out: an hourglass on the ribbon's top edge."""
+    x = w / 2
+    return (rect(x - 26, 2, 52, 8, fill="#8c5f33", stroke=OUT, sw=3, rx=3) +
+            rect(x - 26, 50, 52, 8, fill="#8c5f33", stroke=OUT, sw=3, rx=3) +
+            path(f"M{x - 20},10 L{x + 20},10 L{x + 3},30 L{x + 20},50 L{x - 20},50 L{x - 3},30 Z", fill="#e8f4ff", stroke=OUT, sw=3) +
+            path(f"M{x - 12},46 L{x + 12},46 L{x},36 Z", fill="#f2b52a"))
 
 
 # ---- HUD
@@ -508,7 +514,7 @@ def main():
     save("spr_nextlevelbut", 260, 100, 1, button(260, 100, GREEN, next_icon))
     save("spr_backtomap", 260, 100, 1, button(260, 100, BLUE, map_icon))
     save("spr_storebut", 220, 90, 1, button(220, 90, ORANGE, cart_icon))
-    save("spr_gameover", 640, 200, 1, ribbon(640, 200, RED[0], RED[1], "GAME OVER", 52, lambda w: ""))
+    save("spr_gameover", 640, 200, 1, ribbon(640, 200, RED[0], RED[1], "GAME OVER", 52, hourglass_deco))
     save("spr_levelcom", 640, 200, 1, ribbon(640, 200, GREEN[0], GREEN[1], "LEVEL COMPLETE", 38, stars_deco))
     save("spr_full", 1136, 640, 1, full)
     save("spr_reload_but", 329, 93, 1, reload_key)
