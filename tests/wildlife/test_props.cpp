@@ -1,6 +1,10 @@
 // Props: fire, breakage, barrels that set each other off, and hiding.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <string>
+
 #include "wildlife/field_fixture.h"
 
 namespace eg {
@@ -93,6 +97,36 @@ TEST(PropTest, APropAboveTheViewHidesAndShowsAgainWhenPannedTo) {
   f.step();
   EXPECT_DOUBLE_EQ(box.xscale, 0.3);
   EXPECT_EQ(box.depth, 4900);
+}
+
+TEST(PropTest, EveryFieldHasItsOwnSpreadOfEachBreakableProp) {
+  std::vector<std::vector<RoomPlacement>> layouts;
+  for (int field = 1; field <= 4; ++field) {
+    RoomDef room;
+    addFieldProps(room, field);
+    std::map<std::string, int> kinds;
+    double left = 1e9, right = -1e9;
+    for (const RoomPlacement& p : room.placements) {
+      ++kinds[p.kind];
+      left = std::min(left, p.x);
+      right = std::max(right, p.x);
+      EXPECT_GE(p.y, 300);
+      EXPECT_LE(p.y, 650);
+    }
+    SCOPED_TRACE(field);
+    for (const char* kind : {"grass", "woodenbox", "metalbox", "thungno", "dat"})
+      EXPECT_GE(kinds[kind], 1) << kind;
+    EXPECT_LT(left, 600);    // from one end of the field ...
+    EXPECT_GT(right, 4500);  // ... to the other
+    EXPECT_LE(right, 4900);
+    for (const auto& other : layouts) {
+      bool same = other.size() == room.placements.size();
+      for (std::size_t i = 0; same && i < other.size(); ++i)
+        same = other[i].kind == room.placements[i].kind && other[i].x == room.placements[i].x;
+      EXPECT_FALSE(same);
+    }
+    layouts.push_back(room.placements);
+  }
 }
 
 }  // namespace

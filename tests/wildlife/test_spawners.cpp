@@ -1,6 +1,11 @@
 // Spawners: the creation group, the level bands and the live-creature cap.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "wildlife/field_fixture.h"
 
 namespace eg {
