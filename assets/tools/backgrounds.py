@@ -157,11 +157,8 @@ def store_bg(defs, i=0):
         s.append(path(f"M{x},0 L{x},640", stroke="#5a3a1e", sw=4))
         for y in (80 + (k * 97) % 300, 420 + (k * 53) % 150):
             s.append(ellipse(x + 57, y, 10, 5, fill="#6b4426"))
-    for y in (300, 520):  # shelves
-        s.append(rect(0, y, 1136, 22, fill="#5a3a1e", stroke=OUT, sw=3))
-        s.append(rect(0, y + 22, 1136, 10, fill="#000000", op=0.25))
-    # a lamp glow at the top
-    s.append(ellipse(568, 0, 500, 200, fill="#ffe9b0", op=0.18))
+    # darker edges draw the eye to the middle of the wall
+    s.append(rect(0, 0, 1136, 640, fill=defs.rad([(0, "#000000", 0), (0.7, "#000000", 0), (1, "#000000", 0.45)], r=0.75)))
     return "".join(s)
 
 

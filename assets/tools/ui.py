@@ -488,7 +488,9 @@ def medallion(n):
                 s.append(poly([(x, y - hh), (x - hh * 0.34, y), (x + hh * 0.34, y)], fill="#2f6b5a", stroke=OUT, sw=3))
                 s.append(poly([(x, y - hh), (x - hh * 0.16, y - hh * 0.5), (x + hh * 0.16, y - hh * 0.5)], fill="#ffffff"))
             for k in range(12):
-                s.append(circle(50 + (k * 53) % 200, 40 + (k * 37) % 120, 3, fill="#ffffff"))
+                fx, fy = 50 + (k * 53) % 200, 40 + (k * 37) % 120
+                if (fx - cx) ** 2 + (fy - cy) ** 2 < (r - 8) ** 2:
+                    s.append(circle(fx, fy, 3, fill="#ffffff"))
         # the ground's number on a plate at the top
         s.append(rect(cx - 30, 4, 60, 52, fill="#6b4426", stroke=OUT, sw=4, rx=12))
         s.append(letters(str(n), cx, 14, 32, colour="#ffe066"))
