@@ -6,6 +6,8 @@
 #include <sstream>
 
 #include "app/bot.h"
+#include "core/game.h"
+#include "runtime/headless/headless_platform.h"
 #include "support/temp_dir.h"
 
 namespace eg {
@@ -73,6 +75,26 @@ TEST(BotTest, RefusesALockedGroundAndPlaysItOnceTheScoreOpensIt) {
   EXPECT_EQ(open.status, 0) << open.err;
   ASSERT_EQ(open.lines.size(), 1u);
   EXPECT_EQ(open.lines[0]["ground"], 2);
+}
+
+TEST(BotTest, AfterALostLevelItRestartsTheSameLevel) {
+  test::TempDir dir;
+  HeadlessPlatform platform("desktop", dir.path());
+  Game game;
+  World world(gameRegistry(), platform, 8);
+  startGame(world, game);
+  BotOptions o;
+  o.levels = 2;
+  o.reactionFrames = 1 << 30;  // never shoots: the clock runs out
+  Bot bot(world, o);
+  for (int i = 0; i < 10000 && !bot.done(); ++i) bot.play();
+  ASSERT_TRUE(bot.done());
+  ASSERT_EQ(bot.results().size(), 2u);
+  for (const LevelResult& r : bot.results()) {
+    EXPECT_FALSE(r.won);
+    EXPECT_EQ(r.level, 1);
+    EXPECT_EQ(r.frames, 70 + 90 * 30 + 60);
+  }
 }
 
 }  // namespace
