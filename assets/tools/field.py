@@ -160,14 +160,32 @@ def spr_no(defs, i):
     return burst(40, 40, 34, i / 3, 3)
 
 
+def fireball(cx, cy, r, i, n, seed, hot=("#fff3b0", "#ffc43a", "#f06a1c", "#b7321a")):
+    """A blast that keeps burning: its sub-images loop (the big blasts live
+    longer than one pass of their strip)."""
+    rnd = random.Random(seed)
+    pulse = [0.78, 0.9, 1.0, 0.96, 0.88, 0.82][i % 6] if n == 6 else 0.85 + 0.15 * math.sin(i / n * 2 * math.pi)
+    s = []
+    for k in range(10):
+        a = k * 36 + i * 12 + rnd.uniform(-8, 8)
+        d = r * 0.62
+        s.append(circle(cx + d * math.cos(math.radians(a)), cy + d * math.sin(math.radians(a)), r * 0.3 * rnd.uniform(0.85, 1.1),
+                        fill="#5b5350", op=0.55))
+    rr = r * pulse
+    s.append(poly(star_pts(cx, cy, rr, rr * 0.64, 11, i * 9 + rnd.uniform(0, 30)), fill=hot[3], stroke=OUT, sw=3))
+    s.append(poly(star_pts(cx, cy, rr * 0.8, rr * 0.52, 9, -i * 11), fill=hot[2]))
+    s.append(circle(cx, cy, rr * 0.5, fill=hot[1]))
+    s.append(circle(cx, cy, rr * 0.28 * (1.1 if i % 2 else 0.9), fill=hot[0]))
+    return "".join(s)
+
+
 def spr_die_no(defs, i):
-    return burst(130, 130, 112, i / 5, 8)
+    return fireball(130, 130, 112, i, 6, 8)
 
 
 def spr_no_dan(defs, i):
-    t = i / 5
-    ring = circle(110, 110, 40 + 60 * t, stroke="#ffffff", sw=10 * (1 - t) + 1, op=0.8 * (1 - t))
-    return ring + burst(110, 110, 90, t, 21, hot=("#ffffff", "#ffe066", "#ff5a1f", "#a3171a"))
+    ring = circle(110, 110, 70 + 8 * (i % 3), stroke="#ffffff", sw=6, op=0.5)
+    return ring + fireball(110, 110, 92, i, 6, 21, hot=("#ffffff", "#ffe066", "#ff5a1f", "#a3171a"))
 
 
 def dust(defs, i):
@@ -235,13 +253,12 @@ def bolt(defs, i):
 
 
 def shell(defs, i):
-    """An artillery shell coming down, then bursting (4 frames)."""
+    """A shell bursting on the ground: a white flash under the streak it came
+    down on, then fire (the strip loops over the shell's life)."""
     if i == 0:
-        return (path("M60,4 L60,50", stroke="#ffffff", sw=8, op=0.5) +
-                g([ellipse(60, 70, 12, 24, fill="#5a6148", stroke=OUT, sw=3),
-                   rect(48, 44, 24, 8, fill="#c79a3a", stroke=OUT, sw=2)], rot(0, 60, 70)) +
-                circle(60, 92, 4, fill="#ffd23c"))
-    return burst(60, 64, 54, (i - 1) / 2.5, 40 + i)
+        return (path("M60,0 L60,44", stroke="#ffffff", sw=8, op=0.6) +
+                poly(star_pts(60, 64, 50, 20, 8), fill="#fff6b3", stroke=OUT, sw=2) + circle(60, 64, 16, fill="#ffffff"))
+    return fireball(60, 64, 50, i, 4, 40)
 
 
 def bell(defs, i=0):
