@@ -144,7 +144,10 @@ def select_bg(defs, i=0):
         x, y = rnd.uniform(0, 1136), rnd.uniform(30, 200)
         s.append(ellipse(x, y, rnd.uniform(50, 110), rnd.uniform(14, 24), fill="#ffffff", op=0.8))
     # a dotted trail across the grounds
-    pts = [(40, 600), (300, 560), (560, 590), (820, 550), (1100, 580)]
+    for x, y, h in ((90, 420, 70), (150, 430, 52), (610, 400, 60), (980, 410, 80), (1040, 424, 56)):
+        s.append(rect(x - 4, y - 6, 8, 18, fill="#6b4426") + circle(x, y - h * 0.45, h * 0.42, fill="#2f7330", stroke=OUT, sw=3) +
+                 circle(x - h * 0.12, y - h * 0.55, h * 0.2, fill="#4fa446"))
+    pts = [(-20, 585), (300, 560), (560, 595), (820, 555), (1156, 585)]
     s.append(path(smooth(pts, closed=False), stroke="#f7e6b8", sw=10, extra='stroke-dasharray="18,14"'))
     return "".join(s)
 

@@ -239,13 +239,13 @@ def bolt(defs, i):
         pts.append((60 + rnd.uniform(-34, 34), min(y, 620)))
     pts[-1] = (60, 620)
     d = "M" + " L".join(f"{x:.1f},{yy:.1f}" for x, yy in pts)
-    s = [path(d, stroke="#7a6cff", sw=22, op=0.35), path(d, stroke="#b9b2ff", sw=12),
+    s = [path(d, stroke="#7a6cff", sw=30, op=0.3), path(d, stroke="#25306e", sw=16), path(d, stroke="#9fb4ff", sw=11),
          path(d, stroke="#ffffff", sw=5)]
     # a fork
     k = len(pts) // 2
     fx, fy = pts[k]
     d2 = f"M{fx:.1f},{fy:.1f} L{fx + 26:.1f},{fy + 50:.1f} L{fx + 16:.1f},{fy + 90:.1f}"
-    s += [path(d2, stroke="#b9b2ff", sw=7), path(d2, stroke="#ffffff", sw=3)]
+    s += [path(d2, stroke="#25306e", sw=10), path(d2, stroke="#9fb4ff", sw=6), path(d2, stroke="#ffffff", sw=2.5)]
     flash = [1.0, 0.8, 0.5][i]
     s.append(ellipse(60, 622, 58, 16, fill="#fff6b3", op=0.7 * flash))
     s.append(poly(star_pts(60, 616, 30, 12, 8), fill="#ffffff", op=flash))
