@@ -154,8 +154,9 @@ std::vector<std::string> checkPicture(const std::string& text, int stripWidth, i
         (!t.attrs.count("gradientUnits") || t.attrs.at("gradientUnits") == "objectBoundingBox")) {
       for (const char* k : {"x1", "y1", "x2", "y2", "cx", "cy", "r", "fx", "fy"}) {
         auto it = t.attrs.find(k);
-        if (it != t.attrs.end() && it->second.back() != '%' &&
-            std::strtod(it->second.c_str(), nullptr) != 0)
+        if (it != t.attrs.end() &&
+            (it->second.empty() ||
+             (it->second.back() != '%' && std::strtod(it->second.c_str(), nullptr) != 0)))
           problems.push_back(std::string("gradient ") + k + "=\"" + it->second +
                              "\" is not a percentage");
       }
