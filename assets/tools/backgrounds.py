@@ -66,6 +66,22 @@ def field(name, m):
             y0 = HORIZON + (H - HORIZON) * (k / n) ** 1.7
             y1 = HORIZON + (H - HORIZON) * ((k + 1) / n) ** 1.7
             s.append(rect(0, y0, W, y1 - y0, fill=m["bands"], op=0.35))
+        dark, light = m["tuft"]
+        # haze over the distance
+        s.append(rect(0, HORIZON, W, 110, fill=defs.lin([(0, m["sky"][1], 0.55), (1, m["sky"][1], 0)])))
+        # bushes and small trees in the middle distance, sized by how far they stand
+        for k in range(46):
+            y = rnd.uniform(HORIZON + 12, 190)
+            x = rnd.uniform(0, W)
+            sz = (y - HORIZON + 14) * 0.24
+            if m.get("snow"):
+                s.append(poly([(x, y - sz * 2.2), (x - sz * 0.8, y), (x + sz * 0.8, y)], fill="#5f7f8a") +
+                         poly([(x, y - sz * 2.2), (x - sz * 0.4, y - sz * 1.1), (x + sz * 0.4, y - sz * 1.1)], fill="#ffffff"))
+            else:
+                for j in range(3):
+                    s.append(circle(x + (j - 1) * sz * 0.8, y - sz * (0.6 + 0.3 * (j == 1)), sz * (0.7 + 0.25 * (j == 1)),
+                                    fill=dark if j != 1 else m["tuft"][0]))
+                s.append(circle(x - sz * 0.2, y - sz * 1.1, sz * 0.35, fill=light, op=0.6))
         # tufts, flowers or snow drifts: few and small far away, larger near
         dark, light = m["tuft"]
         for k in range(420):
