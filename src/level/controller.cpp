@@ -19,8 +19,6 @@ void LevelController::onCreate() {
   hud_.emplace(world().registry());
   GameState& s = gs();
   World& w = world();
-  // The on-screen keys of an earlier level stay off until this one starts.
-  w.clearKeyAreas();
 
   const std::string field = "spr_field" + std::to_string(irandom(1, 4));
   w.background.sprite = w.registry().sprites().find(field);

@@ -51,7 +51,6 @@ void LevelSelectControl::onCreate() {
   for (int n = 1; n <= 8; ++n) s.diem += *s.groundScore(n);
   s.holding_time = 0;
   platform().adBannerRemove();
-  world().clearKeyAreas();  // a level's on-screen keys do not reach this screen
   background_ = world().registry().sprites().find("spr_select_bg");
 }
 
