@@ -300,6 +300,30 @@ TEST(LevelController, TimeOutWinsOverTheRequirementInTheSameFrame) {
 
 // ---------------------------------------------------------------- results
 
+TEST(ResultScreen, DefeatAdvertIsCountedOnGroundOneAndAlwaysShownElsewhere) {
+  const struct {
+    int cup;
+    const char* room;
+    double adTime;
+    long shows;
+  } cases[] = {{1, "room_level1", 1, 0}, {3, "room_level3", 0, 1}, {7, "room_level1", 0, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cup);
+    test::GameWorld g;
+    g.state().cup = c.cup;
+    g.world.startRoom(c.room);
+    g.frames(80);
+    g.state().timer = 0;
+    g.platform.clear();
+    g.frames(60);
+    EXPECT_TRUE(g.platform.ads.empty());  // nothing before the buttons
+    g.frames(1);
+    const auto& ads = g.platform.ads;
+    EXPECT_EQ(std::count(ads.begin(), ads.end(), "interstitial_show"), c.shows);
+    EXPECT_DOUBLE_EQ(g.state().ad_time, c.adTime);
+  }
+}
+
 TEST(ResultScreen, BannersAndButtonsKeepTheirPlaces) {
   test::GameWorld g;
   g.world.startRoom("room_level1");
