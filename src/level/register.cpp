@@ -16,8 +16,12 @@ void registerLevel(Registry& reg) {
 
   // The result screen lies over the whole field; lower depths draw on top.
   reg.kind<FullOverlay>("full").sprite("spr_full").depth(-20000);
-  reg.kind<DefeatBanner>("gameover").sprite("spr_gameover").depth(-20001);
-  reg.kind<CompletionBanner>("levelcom").sprite("spr_levelcom").depth(-20001);
+  reg.addKind("gameover", [] { return std::make_unique<ResultBanner>("LEVEL FAILED", true); })
+      .sprite("spr_gameover")
+      .depth(-20001);
+  reg.addKind("levelcom", [] { return std::make_unique<ResultBanner>("LEVEL COMPLETE", false); })
+      .sprite("spr_levelcom")
+      .depth(-20001);
   reg.kind<RestartButton>("restartbut").sprite("spr_restartbut").depth(-20002);
   reg.kind<NextLevelButton>("nextlevelbut").sprite("spr_nextlevelbut").depth(-20002);
   reg.kind<BackToMapButton>("backtomap").sprite("spr_backtomap").depth(-20002);

@@ -17,6 +17,21 @@ void ViewFollower::onDraw(Canvas& canvas) {
   drawSelf(canvas);
 }
 
+void ResultBanner::onStep() {
+  if (follows_) follow();
+}
+
+void ResultBanner::onDraw(Canvas& canvas) {
+  if (follows_) follow();
+  drawSelf(canvas);
+  if (font_ < 0) font_ = world().registry().fonts().find("font0");
+  canvas.setFont(font_);
+  canvas.setColour(kWhite);
+  canvas.setAlign(HAlign::Centre, VAlign::Middle);
+  canvas.text(x, y, title_);
+  canvas.setAlign(HAlign::Left, VAlign::Top);
+}
+
 void RestartButton::onReleaseOn() { world().restartRoom(); }
 
 void NextLevelButton::onReleaseOn() {

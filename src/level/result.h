@@ -21,11 +21,18 @@ class ViewFollower : public GameObject {
 
 class FullOverlay : public ViewFollower {};
 
-// The defeat banner keeps its place on the screen; the completion banner
-// stays at the place of the field where it came up. Their titles are part
-// of the art.
-class DefeatBanner : public ViewFollower {};
-class CompletionBanner : public GameObject {};
+// The defeat and completion banners, with their title over the art.
+class ResultBanner : public ViewFollower {
+ public:
+  ResultBanner(const char* title, bool follows) : title_(title), follows_(follows) {}
+  void onStep() override;
+  void onDraw(Canvas& canvas) override;
+
+ private:
+  const char* title_;
+  bool follows_;
+  int font_ = -1;
+};
 
 class RestartButton : public ViewFollower {
  public:

@@ -337,6 +337,12 @@ TEST(ResultScreen, BannersAndButtonsKeepTheirPlaces) {
   };
   EXPECT_EQ(at("levelcom"), (std::pair{568.0, 320.0}));
   EXPECT_EQ(at("nextlevelbut"), (std::pair{568.0, 450.0}));
+  const DrawCommand* title = g.text(Layer::World, "LEVEL COMPLETE");
+  ASSERT_NE(title, nullptr);  // written over the ribbon, centred on it
+  EXPECT_DOUBLE_EQ(title->x, 568);
+  EXPECT_DOUBLE_EQ(title->y, 320);
+  EXPECT_EQ(title->halign, HAlign::Centre);
+  EXPECT_EQ(g.text(Layer::World, "LEVEL FAILED"), nullptr);
   // The view moves: the completion banner stays in the field, the rest follow.
   g.world.viewX = 1000;
   g.world.viewY = 100;
