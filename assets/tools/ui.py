@@ -494,10 +494,12 @@ def medallion(n):
         # the ground's number on a plate at the top
         s.append(rect(cx - 30, 4, 60, 52, fill="#6b4426", stroke=OUT, sw=4, rx=12))
         s.append(letters(str(n), cx, 14, 32, colour="#ffe066"))
-        # the ribbon that carries the score text (drawn by the game below the centre)
-        s.append(poly([(0, 246), (300, 246), (290, 268), (300, 290), (0, 290), (10, 268)], fill="#4a2f1c", stroke=OUT, sw=4))
-        s.append(rect(4, 250, 292, 4, fill="#ffffff", op=0.15))
-        return "".join(s)
+        # the ribbon that carries the score text, which the game writes from
+        # 150 units left of the centre: it runs a little wider than the medallion
+        # so that a seven-digit score still sits on it
+        ribbon = [poly([(0, 246), (320, 246), (310, 268), (320, 290), (0, 290), (8, 268)], fill="#4a2f1c", stroke=OUT, sw=4),
+                  rect(4, 250, 312, 4, fill="#ffffff", op=0.15)]
+        return g(s, "translate(10,0)") + "".join(ribbon)
     return draw
 
 
@@ -528,7 +530,7 @@ def main():
     save("spr_goldshow", 80, 70, 1, goldshow)
     save("spr_lock", 120, 140, 1, lock)
     for n in range(1, 9):
-        save(f"spr_cup{n}", 300, 300, 1, medallion(n))
+        save(f"spr_cup{n}", 320, 300, 1, medallion(n))
     save("spr_ammo_up", 160, 110, 1, store_item(lambda: magazine(60, 64, 60)))
     save("spr_reloadup", 160, 110, 1, store_item(lambda: stopwatch(62, 62, 30)))
     save("spr_buy_set", 160, 110, 1, store_item(lambda: bolt_icon(62, 58, 72)))
