@@ -7,7 +7,7 @@ almost the whole picture and its details grow toward the bottom.
 import math
 import random
 
-from svgkit import OUT, circle, ellipse, g, path, poly, rect, save, smooth, star_pts
+from svgkit import OUT, circle, ellipse, g, path, poly, rect, save, smooth
 from ui import letters, text_width
 
 W, H = 5120, 800

@@ -3,7 +3,7 @@ import math
 import random
 
 from svgkit import (OUT, circle, ellipse, flames, g, line, path, poly, rect, rot, save,
-                    smooth, star_pts, stroke_line)
+                    smooth, star_pts)
 
 
 def shadow(cx, y, rx, op=0.2):

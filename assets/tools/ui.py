@@ -1,8 +1,7 @@
 """Buttons, banners, HUD pieces, store items and the ground medallions."""
 import math
 
-from svgkit import (OUT, circle, ellipse, g, line, path, poly, rect, rot, save, smooth,
-                    star_pts, stroke_line)
+from svgkit import OUT, circle, ellipse, g, line, path, poly, rect, rot, save, star_pts
 
 # ---- block letters drawn as strokes (no text elements in the pictures)
 GLYPHS = {
@@ -226,7 +225,7 @@ def round_store(defs, i=0):
 
 
 # ---- result banners
-def ribbon(w, h, fill, edge, word, size, deco):
+def ribbon(w, h, fill, edge, deco):
     def draw(defs, i):
         s = []
         # folded ends
@@ -417,8 +416,6 @@ def ridge(cx, cy, r, base, amp, waves, phase=0, n=24):
         t = k / n
         x = xl + (xr - xl) * t
         y = base - amp * math.sin(math.pi * waves * t + phase) * (math.sin(math.pi * t) ** 0.5)
-        # keep the points on or inside the circle
-        yy_min = cy - chord_x(cy, cx, r, x) if False else None
         pts.append((x, y))
     pts[0] = (xl, base)
     pts[-1] = (xr, base)
@@ -518,8 +515,8 @@ def main():
     save("spr_nextlevelbut", 260, 100, 1, button(260, 100, GREEN, next_icon))
     save("spr_backtomap", 260, 100, 1, button(260, 100, BLUE, map_icon))
     save("spr_storebut", 220, 90, 1, button(220, 90, ORANGE, cart_icon))
-    save("spr_gameover", 640, 200, 1, ribbon(640, 200, RED[0], RED[1], "GAME OVER", 52, hourglass_deco))
-    save("spr_levelcom", 640, 200, 1, ribbon(640, 200, GREEN[0], GREEN[1], "LEVEL COMPLETE", 38, stars_deco))
+    save("spr_gameover", 640, 200, 1, ribbon(640, 200, RED[0], RED[1], hourglass_deco))
+    save("spr_levelcom", 640, 200, 1, ribbon(640, 200, GREEN[0], GREEN[1], stars_deco))
     save("spr_full", 1136, 640, 1, full)
     save("spr_reload_but", 329, 93, 1, reload_key)
     save("spr_set", 125, 125, 1, strike_icon("set"))
