@@ -118,16 +118,19 @@ def field(name, m):
 
 
 # ---- screens (1136 x 640)
-def landscape(defs, sky, hills, ground, rnd):
-    s = [rect(0, 0, 1136, 640, fill=defs.lin([(0, sky[0]), (1, sky[1])]))]
+def landscape(defs, sky, hills, ground, rnd, w=1136):
+    s = [rect(0, 0, w, 640, fill=defs.lin([(0, sky[0]), (1, sky[1])]))]
     for base, col, amp in ((380, hills[0], 90), (450, hills[1], 60)):
         pts = [(0, base)]
         x = 0
-        while x < 1136:
-            x = min(1136, x + rnd.uniform(60, 140))
+        while x < w:
+            x = min(w, x + rnd.uniform(60, 140))
             pts.append((x, base - amp * (0.3 + 0.7 * abs(math.sin(x / 190 + amp)))))
-        s.append(path(smooth(pts, closed=False) + f" L1136,640 L0,640 Z", fill=col))
-    s.append(path("M0,500 Q300,470 568,490 T1136,480 L1136,640 L0,640 Z", fill=ground))
+        s.append(path(smooth(pts, closed=False) + f" L{w},640 L0,640 Z", fill=col))
+    d = "M0,500"
+    for k in range(0, w, 568):
+        d += f" Q{k + 300},{470 + (k // 568) % 2 * 14} {k + 568},490"
+    s.append(path(d + f" L{w},640 L0,640 Z", fill=ground))
     return s
 
 
@@ -153,17 +156,24 @@ def menu_bg(defs, i=0):
     return "".join(s)
 
 
+# The ground-selection room scrolls over three screens; its background is as
+# wide as the room.
+SELECT_W = 1136 * 3
+
+
 def select_bg(defs, i=0):
     rnd = random.Random(2)
-    s = landscape(defs, ("#6ab0e8", "#d8f0ff"), ("#8ab0a0", "#5e9a5a"), "#4f8f3f", rnd)
-    for k in range(7):
-        x, y = rnd.uniform(0, 1136), rnd.uniform(30, 200)
+    w = SELECT_W
+    s = landscape(defs, ("#6ab0e8", "#d8f0ff"), ("#8ab0a0", "#5e9a5a"), "#4f8f3f", rnd, w)
+    for k in range(20):
+        x, y = rnd.uniform(0, w), rnd.uniform(30, 200)
         s.append(ellipse(x, y, rnd.uniform(50, 110), rnd.uniform(14, 24), fill="#ffffff", op=0.8))
-    # a dotted trail across the grounds
-    for x, y, h in ((90, 420, 70), (150, 430, 52), (610, 400, 60), (980, 410, 80), (1040, 424, 56)):
+    for k in range(16):
+        x, y, h = rnd.uniform(20, w - 20), rnd.uniform(400, 440), rnd.uniform(50, 80)
         s.append(rect(x - 4, y - 6, 8, 18, fill="#6b4426") + circle(x, y - h * 0.45, h * 0.42, fill="#2f7330", stroke=OUT, sw=3) +
                  circle(x - h * 0.12, y - h * 0.55, h * 0.2, fill="#4fa446"))
-    pts = [(-20, 585), (300, 560), (560, 595), (820, 555), (1156, 585)]
+    # a dotted trail across the grounds
+    pts = [(-20, 585)] + [(260 * k + 130, 560 + 35 * (k % 2)) for k in range(1, 13)] + [(w + 20, 585)]
     s.append(path(smooth(pts, closed=False), stroke="#f7e6b8", sw=10, extra='stroke-dasharray="18,14"'))
     return "".join(s)
 
@@ -185,5 +195,5 @@ def main():
     for name, m in MOODS.items():
         save(name, W, H, 1, field(name, m))
     save("spr_menu_bg", 1136, 640, 1, menu_bg)
-    save("spr_select_bg", 1136, 640, 1, select_bg)
+    save("spr_select_bg", SELECT_W, 640, 1, select_bg)
     save("spr_store_bg", 1136, 640, 1, store_bg)

@@ -22,7 +22,7 @@ struct Row {
 const Row kSprites[] = {
     // ---- menus and screens
     {"spr_menu_bg", 1136, 640, 0, 0, {0, 0, 1136, 640}, 1},
-    {"spr_select_bg", 1136, 640, 0, 0, {0, 0, 1136, 640}, 1},
+    {"spr_select_bg", 3408, 640, 0, 0, {0, 0, 3408, 640}, 1},  // as wide as its room
     {"spr_store_bg", 1136, 640, 0, 0, {0, 0, 1136, 640}, 1},
     {"spr_start", 320, 120, 160, 60, {0, 0, 320, 120}, 1},
     {"spr_store", 120, 120, 60, 60, {0, 0, 120, 120}, 1},
