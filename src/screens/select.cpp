@@ -66,9 +66,13 @@ void LevelSelectControl::onKeyPress(int code) {
   if (code == kBackKey) world().gotoRoom("room_menu");
 }
 
-// The background covers the view wherever the screen has been scrolled to.
+// A background as wide as the room scrolls with it; a screen-sized one
+// stays behind the view wherever the screen has been scrolled to.
 void LevelSelectControl::onDraw(Canvas& canvas) {
-  if (background_ >= 0) canvas.sprite(background_, 0, world().viewX, world().viewY);
+  if (background_ < 0) return;
+  const World& w = world();
+  const bool roomWide = w.registry().sprites()[background_].width >= w.room().width;
+  canvas.sprite(background_, 0, roomWide ? 0 : w.viewX, roomWide ? 0 : w.viewY);
 }
 
 void LevelSelectControl::onDrawScreen(Canvas& canvas) {

@@ -73,6 +73,23 @@ TEST(GroundSelect, ButtonGrowsFromAPressOnItUntilAReleaseOnIt) {
   EXPECT_EQ(s.world.room().name, "room_levelselect");
 }
 
+TEST(GroundSelect, BackgroundCoversTheViewWhereverItIsScrolled) {
+  Select s;
+  const int bg = s.sprite("spr_select_bg");
+  const SpriteInfo& info = s.world.registry().sprites()[bg];
+  for (double vx : {0.0, 1000.0, 3408.0 - 1136.0}) {
+    SCOPED_TRACE(vx);
+    s.world.viewX = vx;
+    s.frames(1);
+    const std::vector<DrawCommand> world = s.drawn(Layer::World);
+    ASSERT_FALSE(world.empty());
+    EXPECT_EQ(world.front().sprite, bg);  // under the buttons
+    EXPECT_LE(world.front().x, vx);
+    EXPECT_GE(world.front().x + info.width, vx + 1136);
+    EXPECT_DOUBLE_EQ(world.front().y, 0);
+  }
+}
+
 TEST(GroundSelect, GoldCounterOnTheScreenLayer) {
   Select s;
   s.state().gold = 4321;
