@@ -28,6 +28,7 @@ struct DrawCommand {
   Colour colour{};  // tint for sprites, colour for rectangles and text
   double wrapWidth = -1, lineSpacing = -1;  // Text: -1 means none / the font's own
   std::string text;
+  friend bool operator==(const DrawCommand&, const DrawCommand&) = default;
 };
 
 class Canvas {

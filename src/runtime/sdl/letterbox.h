@@ -6,7 +6,7 @@
 namespace eg {
 
 struct Letterbox {
-  double scale = 1;                // window pixels per layout unit
+  double scale = 1;                 // window pixels per layout unit
   double offsetX = 0, offsetY = 0;  // pixel position of the layout's top-left corner
   int pixelWidth = static_cast<int>(kScreenWidth), pixelHeight = static_cast<int>(kScreenHeight);
 

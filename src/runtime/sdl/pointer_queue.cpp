@@ -18,8 +18,7 @@ void PointerQueue::take(FrameInput& in) {
   while (!events_.empty()) {
     const Event e = events_.front();
     // State-restating events (a second down, a stray up) only move the pointer.
-    const bool redundant =
-        (e.kind == Kind::Down && down_) || (e.kind == Kind::Up && !down_);
+    const bool redundant = (e.kind == Kind::Down && down_) || (e.kind == Kind::Up && !down_);
     if (edge) {
       // After an edge only the release that directly follows a press joins
       // this frame; everything else waits for the next one.

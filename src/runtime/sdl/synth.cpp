@@ -116,32 +116,31 @@ void normalise(std::vector<float>& samples, int rate, double targetLoudness, dou
 
 std::vector<std::uint8_t> wavFile(const std::vector<float>& samples, int rate) {
   const auto dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
-  std::vector<std::uint8_t> f;
-  f.reserve(44 + dataBytes);
-  const auto tag = [&](const char* s) { f.insert(f.end(), s, s + 4); };
-  const auto u32 = [&](std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) f.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+  std::vector<std::uint8_t> f(44 + dataBytes);
+  std::size_t at = 0;
+  const auto put = [&](std::uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) f[at++] = static_cast<std::uint8_t>(v >> (8 * i));
   };
-  const auto u16 = [&](std::uint16_t v) {
-    f.push_back(static_cast<std::uint8_t>(v));
-    f.push_back(static_cast<std::uint8_t>(v >> 8));
+  const auto tag = [&](const char(&s)[5]) {
+    for (int i = 0; i < 4; ++i) f[at++] = static_cast<std::uint8_t>(s[i]);
   };
+  const auto r = static_cast<std::uint32_t>(rate);
   tag("RIFF");
-  u32(36 + dataBytes);
+  put(36 + dataBytes, 4);
   tag("WAVE");
   tag("fmt ");
-  u32(16);
-  u16(1);  // PCM
-  u16(1);  // mono
-  u32(static_cast<std::uint32_t>(rate));
-  u32(static_cast<std::uint32_t>(rate) * 2);
-  u16(2);
-  u16(16);
+  put(16, 4);     // format block size
+  put(1, 2);      // PCM
+  put(1, 2);      // mono
+  put(r, 4);      // frames per second
+  put(r * 2, 4);  // bytes per second
+  put(2, 2);      // bytes per frame
+  put(16, 2);     // bits per sample
   tag("data");
-  u32(dataBytes);
+  put(dataBytes, 4);
   for (float s : samples) {
     const double c = std::clamp(static_cast<double>(s), -1.0, 1.0);
-    u16(static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(c * 32767))));
+    put(static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(c * 32767))), 2);
   }
   return f;
 }

@@ -16,9 +16,9 @@
 namespace eg::synth {
 
 inline constexpr int kSampleRate = 44100;
-inline constexpr double kPeakLimit = 0.7079;      // -3 dBFS
-inline constexpr double kTargetLoudness = 0.2;    // about -14 dBFS RMS
-inline constexpr double kLoudnessWindow = 0.05;   // seconds
+inline constexpr double kPeakLimit = 0.7079;     // -3 dBFS
+inline constexpr double kTargetLoudness = 0.2;   // about -14 dBFS RMS
+inline constexpr double kLoudnessWindow = 0.05;  // seconds
 
 // Mono samples in [-1, 1]-ish (not normalised). Deterministic per recipe.
 std::vector<float> render(const SoundInfo& sound, int rate = kSampleRate);

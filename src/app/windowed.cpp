@@ -1,0 +1,420 @@
+// Windowed play on desktop: the window, the fixed 30 Hz loop, input, pausing,
+// the advert card and screenshots.
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <optional>
+#include <random>
+#include <unordered_set>
+
+#include "app/app.h"
+#include "core/game.h"
+#include "runtime/sdl/ad_placeholder.h"
+#include "runtime/sdl/audio.h"
+#include "runtime/sdl/keymap.h"
+#include "runtime/sdl/pointer_queue.h"
+#include "runtime/sdl/renderer.h"
+#include "runtime/sdl/sdl_platform.h"
+
+#ifndef EG_ASSET_DIR
+#define EG_ASSET_DIR "assets"
+#endif
+
+namespace eg {
+namespace {
+
+constexpr double kFrameSeconds = 1.0 / 30;
+constexpr int kMaxCatchUpFrames = 5;
+constexpr int kPausedWaitMs = 250;
+
+std::uint64_t windowSeed(const AppOptions& options) {
+  if (options.seed) return *options.seed;
+  std::random_device rd;
+  return (static_cast<std::uint64_t>(rd()) << 32) ^ rd();
+}
+
+// The asset folder: $EG_ASSET_DIR when set (to try new pictures without a
+// rebuild), else the build's own, else one beside the executable.
+std::string findAssetDir() {
+  std::error_code ec;
+  if (const char* env = SDL_getenv("EG_ASSET_DIR"); env && *env) return env;
+  if (std::filesystem::is_directory(EG_ASSET_DIR, ec)) return EG_ASSET_DIR;
+  if (char* base = SDL_GetBasePath()) {
+    std::filesystem::path p = std::filesystem::path(base) / "assets";
+    SDL_free(base);
+    if (std::filesystem::is_directory(p, ec)) return p.string();
+  }
+  return EG_ASSET_DIR;
+}
+
+// A fresh file name in the current directory for a screenshot taken with F12.
+std::string screenshotName() {
+  char stamp[32];
+  const std::time_t now = std::time(nullptr);
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&now));
+  std::string name = std::string("eightgrounds-") + stamp + ".png";
+  std::error_code ec;
+  for (int n = 2; std::filesystem::exists(name, ec); ++n)
+    name = std::string("eightgrounds-") + stamp + "-" + std::to_string(n) + ".png";
+  return name;
+}
+
+class WindowedGame {
+ public:
+  WindowedGame(const AppOptions& options, SDL_Window* window, SDL_Renderer* renderer)
+      : options_(options),
+        window_(window),
+        registry_(gameRegistry()),
+        renderer_(renderer, registry_, findAssetDir()),
+        ads_(!options.noAds),
+        platform_(options, audio_, ads_) {}
+
+  int run() {
+    std::string error;
+    if (!renderer_.init(error)) {
+      std::fprintf(stderr, "eightgrounds: %s\n", error.c_str());
+      return 1;
+    }
+    audio_.open(registry_.sounds());
+    game_.startSeed = windowSeed(options_);
+    World world(registry_, platform_, game_.startSeed);
+    world_ = &world;
+    startGame(world, game_);
+    loop();
+    world_ = nullptr;
+    if (!options_.screenshot.empty() && !shotTaken_) {
+      std::fprintf(stderr, "eightgrounds: closed before the screenshot frame; no %s written\n",
+                   options_.screenshot.c_str());
+      return 1;
+    }
+    return exitCode_;
+  }
+
+ private:
+  bool paused() const {
+    // Screenshot runs (docs, checks) keep going whatever the window manager does.
+    if (!options_.screenshot.empty()) return false;
+    return focusLost_ || minimised_ || hidden_ || background_;
+  }
+
+  void loop() {
+    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    Uint64 last = SDL_GetPerformanceCounter();
+    double acc = 0;
+    while (running_) {
+      waitForEvents(acc, last, freq);
+      const Uint64 now = SDL_GetPerformanceCounter();
+      const double elapsed = static_cast<double>(now - last) / freq;
+      last = now;
+      bool stepped = false;
+      if (paused()) {
+        acc = 0;
+      } else if (resumed_) {
+        // Time spent paused or behind the card is not made up for.
+        resumed_ = false;
+        acc = 0;
+      } else {
+        acc = std::min(acc + elapsed, kMaxCatchUpFrames * kFrameSeconds);
+        while (running_ && acc >= kFrameSeconds) {
+          acc -= kFrameSeconds;
+          stepped |= tick();
+        }
+      }
+      if (stepped || needRender_ || shotDue_ || saveF12_) draw();
+    }
+  }
+
+  // Sleeps until the next frame is due or an event arrives.
+  void waitForEvents(double acc, Uint64 last, double freq) {
+    renderer_.pump();  // pictures finished in the background
+    int timeout = kPausedWaitMs;
+    if (!paused()) {
+      const double since = static_cast<double>(SDL_GetPerformanceCounter() - last) / freq;
+      timeout = static_cast<int>(std::floor((kFrameSeconds - acc - since) * 1000));
+    }
+    SDL_Event e;
+    if (timeout > 0 ? SDL_WaitEventTimeout(&e, timeout) : SDL_PollEvent(&e)) {
+      handle(e);
+      while (SDL_PollEvent(&e)) handle(e);
+    }
+  }
+
+  // One 30 Hz tick: a game frame, unless the advert card holds the game.
+  // Returns true when the world advanced.
+  bool tick() {
+    ++ticks_;
+    bool advanced = false;
+    if (!ads_.cardShowing()) {
+      FrameInput in;
+      pointer_.take(in);
+      in.keysPressed.swap(keysPressed_);
+      in.keysReleased.swap(keysReleased_);
+      world_->frame(in);
+      advanced = true;
+      if (world_->quitRequested()) running_ = false;
+    }
+    if (!options_.screenshot.empty() && ticks_ >= options_.screenshotFrame) {
+      shotDue_ = true;
+      running_ = false;
+    }
+    return advanced;
+  }
+
+  void draw() {
+    const bool resized = renderer_.updateLayout();
+    if (!resized && !needRender_ && !shotDue_ && !saveF12_ && renderer_.repeats(*world_, ads_))
+      return;  // the window already shows this frame
+    renderer_.render(*world_, ads_);
+    if (shotDue_) {
+      if (!renderer_.saveScreenshot(options_.screenshot)) exitCode_ = 1;
+      shotDue_ = false;
+      shotTaken_ = true;
+    }
+    if (saveF12_) {
+      const std::string name = screenshotName();
+      if (renderer_.saveScreenshot(name)) SDL_Log("eightgrounds: saved %s", name.c_str());
+      saveF12_ = false;
+    }
+    renderer_.present();
+    needRender_ = false;
+  }
+
+  // ---- events
+
+  void setPauseFlag(bool& flag, bool value) {
+    const bool before = paused();
+    flag = value;
+    const bool after = paused();
+    if (before == after) return;
+    audio_.pause(after);
+    if (after) {
+      pointer_.reset();
+      keysPressed_.clear();
+      keysReleased_.clear();
+    } else {
+      resumed_ = true;
+    }
+    needRender_ = true;
+  }
+
+  // Window coordinates (points) to layout units, through the letterbox.
+  void toLayout(double wx, double wy, double& lx, double& ly) const {
+    int ww = 1, wh = 1, pw = 1, ph = 1;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    SDL_GetRendererOutputSize(SDL_GetRenderer(window_), &pw, &ph);
+    const Letterbox box = Letterbox::fit(pw, ph);
+    lx = box.toLayoutX(wx * pw / std::max(ww, 1));
+    ly = box.toLayoutY(wy * ph / std::max(wh, 1));
+  }
+
+  void pointerEvent(PointerQueue::Kind kind, double wx, double wy) {
+    if (paused()) return;
+    double lx, ly;
+    toLayout(wx, wy, lx, ly);
+    if (!ads_.cardShowing()) {
+      pointer_.push(kind, lx, ly);
+      return;
+    }
+    // The card takes all input while it is up.
+    if (kind == PointerQueue::Kind::Down) ads_.cardPress();
+    if (kind == PointerQueue::Kind::Up && ads_.cardRelease()) cardClosed();
+  }
+
+  void cardClosed() {
+    // A press the game saw before the card came up ends now.
+    if (pointer_.down()) pointer_.push(PointerQueue::Kind::Up, pointer_.x(), pointer_.y());
+    resumed_ = true;
+    needRender_ = true;
+  }
+
+  void keyEvent(const SDL_KeyboardEvent& k) {
+    const SDL_Scancode sc = k.keysym.scancode;
+    if (k.type == SDL_KEYDOWN) {
+      if (k.repeat) return;
+      if (sc == SDL_SCANCODE_F11) {
+        const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+        SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        needRender_ = true;
+        return;
+      }
+      if (sc == SDL_SCANCODE_F12) {
+        saveF12_ = true;
+        return;
+      }
+    }
+    const int code = gameKeyCode(sc);
+    if (code == 0 || paused()) return;
+    if (k.type == SDL_KEYDOWN) {
+      if (ads_.cardShowing()) {
+        cardKeys_.insert(sc);  // its release belongs to the card too
+        if (code == kKeyBack && ads_.cardBack()) cardClosed();
+        needRender_ = true;
+        return;
+      }
+      keysPressed_.push_back(code);
+    } else {
+      if (cardKeys_.erase(sc)) return;
+      keysReleased_.push_back(code);
+    }
+  }
+
+  void handle(const SDL_Event& e) {
+    switch (e.type) {
+      case SDL_QUIT:
+      case SDL_APP_TERMINATING:
+        running_ = false;
+        break;
+      case SDL_APP_WILLENTERBACKGROUND:
+      case SDL_APP_DIDENTERBACKGROUND:
+        setPauseFlag(background_, true);
+        break;
+      case SDL_APP_WILLENTERFOREGROUND:
+      case SDL_APP_DIDENTERFOREGROUND:
+        setPauseFlag(background_, false);
+        break;
+      case SDL_RENDER_DEVICE_RESET:
+        renderer_.dropTextures();
+        needRender_ = true;
+        break;
+      case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+            setPauseFlag(focusLost_, true);
+            break;
+          case SDL_WINDOWEVENT_FOCUS_GAINED:
+            setPauseFlag(focusLost_, false);
+            break;
+          case SDL_WINDOWEVENT_MINIMIZED:
+            setPauseFlag(minimised_, true);
+            break;
+          case SDL_WINDOWEVENT_RESTORED:
+          case SDL_WINDOWEVENT_MAXIMIZED:
+            setPauseFlag(minimised_, false);
+            break;
+          case SDL_WINDOWEVENT_HIDDEN:
+            setPauseFlag(hidden_, true);
+            break;
+          case SDL_WINDOWEVENT_SHOWN:
+            setPauseFlag(hidden_, false);
+            break;
+          case SDL_WINDOWEVENT_CLOSE:
+            running_ = false;
+            break;
+          default:  // resized, exposed, moved to another display...
+            needRender_ = true;
+            break;
+        }
+        break;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP:
+        keyEvent(e.key);
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        // Touch is handled from the finger events; skip its mouse echo.
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+        pointerEvent(
+            e.type == SDL_MOUSEBUTTONDOWN ? PointerQueue::Kind::Down : PointerQueue::Kind::Up,
+            e.button.x, e.button.y);
+        break;
+      case SDL_MOUSEMOTION:
+        if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+        pointerEvent(PointerQueue::Kind::Move, e.motion.x, e.motion.y);
+        break;
+      case SDL_FINGERDOWN:
+      case SDL_FINGERMOTION:
+      case SDL_FINGERUP: {
+        // One pointer: the first finger down drives it until it lifts.
+        const SDL_TouchFingerEvent& t = e.tfinger;
+        if (t.touchId == SDL_MOUSE_TOUCHID) break;  // a mouse posing as a finger
+        if (e.type == SDL_FINGERDOWN) {
+          if (finger_) break;
+          finger_ = t.fingerId;
+        } else if (!finger_ || *finger_ != t.fingerId) {
+          break;
+        }
+        int ww = 1, wh = 1;
+        SDL_GetWindowSize(window_, &ww, &wh);
+        const auto kind = e.type == SDL_FINGERDOWN ? PointerQueue::Kind::Down
+                          : e.type == SDL_FINGERUP ? PointerQueue::Kind::Up
+                                                   : PointerQueue::Kind::Move;
+        if (e.type == SDL_FINGERUP) finger_.reset();
+        pointerEvent(kind, static_cast<double>(t.x) * ww, static_cast<double>(t.y) * wh);
+        break;
+      }
+      default:
+        break;
+    }
+  }
+
+  const AppOptions& options_;
+  SDL_Window* window_;
+  const Registry& registry_;
+  SdlRenderer renderer_;
+  SdlAudio audio_;
+  AdPlaceholder ads_;
+  SdlPlatform platform_;
+  Game game_;
+  World* world_ = nullptr;
+
+  PointerQueue pointer_;
+  std::vector<int> keysPressed_, keysReleased_;
+  std::unordered_set<int> cardKeys_;
+  std::optional<SDL_FingerID> finger_;
+  bool running_ = true, needRender_ = true, resumed_ = false;
+  bool focusLost_ = false, minimised_ = false, hidden_ = false, background_ = false;
+  bool shotDue_ = false, shotTaken_ = false, saveF12_ = false;
+  int ticks_ = 0;
+  int exitCode_ = 0;
+};
+
+}  // namespace
+
+int runWindowed(const AppOptions& options) {
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");  // the click that focuses also plays
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    std::fprintf(stderr, "eightgrounds: cannot start SDL: %s\n", SDL_GetError());
+    return 1;
+  }
+  IMG_Init(IMG_INIT_PNG);
+  int code = 1;
+  SDL_Window* window =
+      SDL_CreateWindow("Eight Grounds", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                       static_cast<int>(kScreenWidth), static_cast<int>(kScreenHeight),
+                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!window) {
+    std::fprintf(stderr, "eightgrounds: cannot open a window: %s\n", SDL_GetError());
+  } else {
+    SDL_SetWindowMinimumSize(window, static_cast<int>(kScreenWidth / 4),
+                             static_cast<int>(kScreenHeight / 4));
+    SDL_Renderer* renderer =
+        SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer) {
+      std::fprintf(stderr, "eightgrounds: cannot draw in the window: %s\n", SDL_GetError());
+    } else {
+      try {
+        WindowedGame game(options, window, renderer);
+        code = game.run();
+      } catch (const std::exception& e) {
+        std::fprintf(stderr, "eightgrounds: %s\n", e.what());
+        code = 1;
+      }
+      SDL_DestroyRenderer(renderer);
+    }
+    SDL_DestroyWindow(window);
+  }
+  IMG_Quit();
+  SDL_Quit();
+  return code;
+}
+
+}  // namespace eg

@@ -1,0 +1,73 @@
+#pragma once
+// Rasterising SVG pictures off the main thread. Parsing and rasterising are
+// plain CPU work on surfaces, safe on any thread; only turning a surface
+// into a texture must happen on the thread that draws.
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+struct SDL_Surface;
+
+namespace eg {
+
+struct RasterJob {
+  int index = -1;                // the sprite
+  std::uint64_t generation = 0;  // the layout scale it is for
+  std::string path;
+  std::shared_ptr<const std::string> svg;  // the file's contents once read
+  int width = 1, height = 1, frames = 1;   // sprite metadata, layout units
+  std::optional<bool> strip;               // known once the file was looked at
+  double pixelsPerUnit = 1;
+  int tier = 1;
+  int maxTextureW = 0, maxTextureH = 0;  // 0 = no limit
+};
+
+struct RasterResult {
+  int index = -1;
+  std::uint64_t generation = 0;
+  int tier = 1;
+  std::shared_ptr<const std::string> svg;
+  bool missing = false;  // no file, or not a readable SVG
+  bool strip = true;     // sub-images side by side (else one picture for all)
+  std::vector<std::string> warnings;
+  SDL_Surface* surface = nullptr;  // owned by whoever holds the result
+};
+
+// Reads (if needed), inspects and rasterises one picture.
+RasterResult rasterisePicture(const RasterJob& job);
+
+// Pixel size for a picture: width x height layout units at pixelsPerUnit,
+// kept within the texture limits and a pixel budget (huge backgrounds on
+// huge screens get a slightly lower resolution rather than a giant texture).
+void rasterSize(double wUnits, double hUnits, double pixelsPerUnit, int maxW, int maxH, int& w,
+                int& h);
+
+class RasterWorker {
+ public:
+  RasterWorker() = default;
+  ~RasterWorker();
+  RasterWorker(const RasterWorker&) = delete;
+  RasterWorker& operator=(const RasterWorker&) = delete;
+
+  void submit(RasterJob job);
+  void dropPending();  // forget jobs not started yet
+  std::vector<RasterResult> finished();
+  bool idle();  // nothing queued, running or waiting to be collected
+
+ private:
+  void run();
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<RasterJob> jobs_;
+  std::vector<RasterResult> done_;
+  bool busy_ = false, stop_ = false;
+  std::thread thread_;
+};
+
+}  // namespace eg

@@ -1,0 +1,563 @@
+#include "runtime/sdl/renderer.h"
+
+#include <SDL2/SDL_image.h>
+#include <SDL2/SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "runtime/sdl/ad_placeholder.h"
+#include "runtime/sdl/placement.h"
+#include "runtime/sdl/text_wrap.h"
+#include "runtime/world.h"
+
+namespace eg {
+namespace {
+
+// Above this, pictures not drawn lately are let go (they come back on demand).
+constexpr std::size_t kSpriteBudget = std::size_t{384} << 20;
+constexpr std::size_t kTextCacheSize = 512;
+// Sprites drawn larger than this are rasterised at twice the scale.
+constexpr double kEnlargedScale = 1.25;
+
+const char* const kFontDirs[] = {"/usr/share/fonts/truetype/dejavu", "/usr/share/fonts/dejavu",
+                                 "/usr/share/fonts/TTF", "/usr/local/share/fonts"};
+
+std::string findFont(const char* file) {
+  for (const char* dir : kFontDirs) {
+    std::filesystem::path p = std::filesystem::path(dir) / file;
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(p, ec)) return p.string();
+  }
+  return {};
+}
+
+Uint8 alphaByte(double a) { return static_cast<Uint8>(std::lround(std::clamp(a, 0.0, 1.0) * 255)); }
+float f(double v) { return static_cast<float>(v); }
+
+}  // namespace
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, const Registry& registry, std::string assetDir)
+    : renderer_(renderer), registry_(registry), assetDir_(std::move(assetDir)) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer_, &info) == 0) {
+    maxTextureW_ = info.max_texture_width;
+    maxTextureH_ = info.max_texture_height;
+  }
+  sprites_.resize(static_cast<std::size_t>(registry_.sprites().size()));
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  box_ = Letterbox::fit(w, h);
+}
+
+SdlRenderer::~SdlRenderer() {
+  for (SpriteSlot& s : sprites_) freeSprite(s);
+  clearText();
+  for (FontSlot& fs : fonts_)
+    if (fs.font) TTF_CloseFont(fs.font);
+  if (TTF_WasInit()) TTF_Quit();
+}
+
+void SdlRenderer::warnOnce(const std::string& key, const std::string& message) {
+  if (warned_.insert(key).second) SDL_Log("eightgrounds: %s", message.c_str());
+}
+
+// ---- fonts
+
+bool SdlRenderer::init(std::string& error) {
+  if (!TTF_WasInit() && TTF_Init() != 0) {
+    error = std::string("cannot start the font renderer: ") + TTF_GetError();
+    return false;
+  }
+  const std::string sans = findFont("DejaVuSans.ttf"), sansBold = findFont("DejaVuSans-Bold.ttf");
+  if (sans.empty() && sansBold.empty()) {
+    error =
+        "no DejaVu fonts found (looked for DejaVuSans.ttf under /usr/share/fonts); install the "
+        "package fonts-dejavu-core";
+    return false;
+  }
+  const auto pick = [&](const FontInfo& info) {
+    std::string p;
+    if (info.serif) p = findFont(info.bold ? "DejaVuSerif-Bold.ttf" : "DejaVuSerif.ttf");
+    if (p.empty()) p = info.bold ? sansBold : sans;
+    if (p.empty()) p = info.bold ? sans : sansBold;
+    return p;
+  };
+  for (const FontInfo& info : registry_.fonts().all()) fonts_.push_back({info, pick(info)});
+  // The overlay's own faces: small label, body, title.
+  overlayFont_ = static_cast<int>(fonts_.size());
+  for (const FontInfo& info :
+       {FontInfo{"overlay_small", 15, false, false}, FontInfo{"overlay_label", 16, true, false},
+        FontInfo{"overlay_body", 28, false, false}, FontInfo{"overlay_title", 60, true, false}})
+    fonts_.push_back({info, pick(info)});
+  if (!openFonts()) {
+    error = std::string("cannot open the DejaVu fonts: ") + TTF_GetError();
+    return false;
+  }
+  queueAll();
+  return true;
+}
+
+bool SdlRenderer::openFonts() {
+  for (FontSlot& fs : fonts_) {
+    const int pt = std::max(1, static_cast<int>(std::lround(fs.info.size * box_.scale)));
+    if (fs.font) {
+      if (TTF_SetFontSize(fs.font, pt) == 0) continue;
+      TTF_CloseFont(fs.font);
+    }
+    fs.font = TTF_OpenFont(fs.path.c_str(), pt);
+    if (!fs.font) return false;
+  }
+  return true;
+}
+
+bool SdlRenderer::updateLayout() {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  const Letterbox next = Letterbox::fit(w, h);
+  const bool scaleChanged = std::fabs(next.scale - box_.scale) > 1e-9;
+  const bool changed = scaleChanged || next.offsetX != box_.offsetX ||
+                       next.offsetY != box_.offsetY || next.pixelWidth != box_.pixelWidth ||
+                       next.pixelHeight != box_.pixelHeight;
+  box_ = next;
+  if (changed) shown_.valid = false;
+  if (scaleChanged) {
+    clearText();
+    if (!fonts_.empty() && !openFonts())
+      warnOnce("fonts", std::string("cannot re-open fonts: ") + TTF_GetError());
+    ++generation_;
+    worker_.dropPending();
+    for (SpriteSlot& s : sprites_) s.queuedGeneration = s.queuedTier = 0;
+    queueAll();
+  }
+  return changed;
+}
+
+// ---- pictures
+
+void SdlRenderer::freeSprite(SpriteSlot& slot) {
+  if (!slot.texture) return;
+  SDL_DestroyTexture(slot.texture);
+  slot.texture = nullptr;
+  spriteBytes_ -= static_cast<std::size_t>(slot.texW) * static_cast<std::size_t>(slot.texH) * 4;
+  slot.texW = slot.texH = 0;
+  slot.builtGeneration = 0;
+  slot.builtTier = 0;
+}
+
+RasterJob SdlRenderer::jobFor(int index) const {
+  const SpriteInfo& info = registry_.sprites()[index];
+  const SpriteSlot& slot = sprites_[static_cast<std::size_t>(index)];
+  RasterJob job;
+  job.index = index;
+  job.generation = generation_;
+  job.path = assetDir_ + "/sprites/" + info.name + ".svg";
+  job.svg = slot.svg;
+  if (slot.svg) job.strip = slot.strip;
+  job.width = std::max(1, info.width);
+  job.height = std::max(1, info.height);
+  job.frames = std::max(1, info.frames);
+  job.tier = slot.tier;
+  job.pixelsPerUnit = box_.scale * slot.tier;
+  job.maxTextureW = maxTextureW_;
+  job.maxTextureH = maxTextureH_;
+  return job;
+}
+
+void SdlRenderer::queue(int index) {
+  SpriteSlot& slot = sprites_[static_cast<std::size_t>(index)];
+  if (slot.queuedGeneration == generation_ && slot.queuedTier >= slot.tier) return;
+  slot.queuedGeneration = generation_;
+  slot.queuedTier = slot.tier;
+  worker_.submit(jobFor(index));
+}
+
+void SdlRenderer::queueAll() {
+  // Every picture, in registry order, as far as half the memory budget goes.
+  double bytes = 0;
+  for (int i = 0; i < static_cast<int>(sprites_.size()); ++i) {
+    SpriteSlot& slot = sprites_[static_cast<std::size_t>(i)];
+    if (slot.missing) continue;
+    const SpriteInfo& info = registry_.sprites()[i];
+    const double ppu = box_.scale * slot.tier;
+    bytes += 4.0 * info.width * info.frames * info.height * ppu * ppu;
+    if (bytes > kSpriteBudget / 2.0) break;
+    if (slot.texture && slot.builtGeneration == generation_ && slot.builtTier >= slot.tier)
+      continue;
+    queue(i);
+  }
+}
+
+bool SdlRenderer::accept(RasterResult&& r) {
+  SpriteSlot& slot = sprites_[static_cast<std::size_t>(r.index)];
+  const SpriteInfo& info = registry_.sprites()[r.index];
+  for (const std::string& w : r.warnings) warnOnce(w, w);
+  if (r.generation == slot.queuedGeneration) slot.queuedGeneration = slot.queuedTier = 0;
+  if (r.svg) slot.svg = r.svg;
+  slot.strip = r.strip;
+  bool taken = false;
+  const bool current =
+      r.generation == generation_ &&
+      !(slot.texture && slot.builtGeneration == generation_ && slot.builtTier >= r.tier);
+  if (r.missing) {
+    slot.missing = true;
+  } else if (!r.surface) {
+    // Could not rasterise: keep what there is, and stop asking at this scale.
+    if (slot.texture) {
+      slot.builtGeneration = generation_;
+      slot.builtTier = slot.tier;
+    } else {
+      slot.missing = true;
+    }
+  } else if (current) {
+    if (SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, r.surface)) {
+      freeSprite(slot);
+      SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+      slot.texture = t;
+      slot.texW = r.surface->w;
+      slot.texH = r.surface->h;
+      slot.builtGeneration = r.generation;
+      slot.builtTier = r.tier;
+      spriteBytes_ += static_cast<std::size_t>(slot.texW) * static_cast<std::size_t>(slot.texH) * 4;
+      taken = true;
+    } else {
+      warnOnce("texture:" + info.name,
+               "cannot make a texture for " + info.name + ": " + SDL_GetError());
+      if (!slot.texture) slot.missing = true;
+    }
+  }
+  SDL_FreeSurface(r.surface);
+  r.surface = nullptr;
+  return taken;
+}
+
+void SdlRenderer::pump() {
+  for (RasterResult& r : worker_.finished()) {
+    const std::size_t i = static_cast<std::size_t>(r.index);
+    // A fresh picture for something on screen: the next frame must be drawn.
+    if (accept(std::move(r)) && sprites_[i].lastUsed == frame_) shown_.valid = false;
+  }
+}
+
+SdlRenderer::SpriteSlot* SdlRenderer::sprite(int index, int tier) {
+  if (index < 0 || index >= static_cast<int>(sprites_.size())) return nullptr;
+  SpriteSlot& slot = sprites_[static_cast<std::size_t>(index)];
+  slot.lastUsed = frame_;
+  slot.tier = std::max(slot.tier, tier);
+  if (slot.missing) return &slot;
+  if (slot.texture && slot.builtGeneration == generation_ && slot.builtTier >= slot.tier)
+    return &slot;
+  if (slot.texture) {
+    queue(index);  // the old picture, scaled, stands in until the new one is ready
+    return &slot;
+  }
+  accept(rasterisePicture(jobFor(index)));  // never drawn before: wait for it
+  return &slot;
+}
+
+void SdlRenderer::trimSprites() {
+  while (spriteBytes_ > kSpriteBudget) {
+    SpriteSlot* oldest = nullptr;
+    for (SpriteSlot& s : sprites_)
+      if (s.texture && s.lastUsed < frame_ && (!oldest || s.lastUsed < oldest->lastUsed))
+        oldest = &s;
+    if (!oldest) return;
+    freeSprite(*oldest);
+  }
+}
+
+void SdlRenderer::dropTextures() {
+  shown_.valid = false;
+  worker_.dropPending();
+  ++generation_;  // whatever the worker is busy with is for the old textures
+  for (SpriteSlot& s : sprites_) {
+    freeSprite(s);
+    s.queuedGeneration = s.queuedTier = 0;
+  }
+  clearText();
+}
+
+// ---- text
+
+void SdlRenderer::clearText() {
+  for (TextEntry& e : textLru_)
+    if (e.texture) SDL_DestroyTexture(e.texture);
+  textLru_.clear();
+  textIndex_.clear();
+}
+
+const SdlRenderer::TextEntry* SdlRenderer::text(int font, const std::string& s, double wrapPx,
+                                                double spacingPx, HAlign halign) {
+  if (font < 0 || font >= static_cast<int>(fonts_.size()) ||
+      !fonts_[static_cast<std::size_t>(font)].font) {
+    warnOnce("font:" + std::to_string(font),
+             "text drawn with unknown font " + std::to_string(font));
+    return nullptr;
+  }
+  const long wrap = wrapPx < 0 ? -1 : std::lround(wrapPx);
+  const long spacing = spacingPx < 0 ? -1 : std::lround(spacingPx);
+  std::string key = std::to_string(font) + '|' + std::to_string(wrap) + '|' +
+                    std::to_string(spacing) + '|' + std::to_string(static_cast<int>(halign)) + '|' +
+                    s;
+  if (auto it = textIndex_.find(key); it != textIndex_.end()) {
+    textLru_.splice(textLru_.begin(), textLru_, it->second);
+    return &*it->second;
+  }
+
+  TTF_Font* ttf = fonts_[static_cast<std::size_t>(font)].font;
+  const auto measure = [ttf](std::string_view line) {
+    int w = 0, h = 0;
+    TTF_SizeUTF8(ttf, std::string(line).c_str(), &w, &h);
+    return static_cast<double>(w);
+  };
+  const std::vector<std::string> lines = wrapText(s, static_cast<double>(wrap), measure);
+  const int skip = spacing >= 0 ? static_cast<int>(spacing) : TTF_FontLineSkip(ttf);
+  const int lineH = TTF_FontHeight(ttf);
+  std::vector<SDL_Surface*> rendered;
+  int w = 1;
+  for (const std::string& line : lines) {
+    SDL_Surface* ls =
+        line.empty() ? nullptr : TTF_RenderUTF8_Blended(ttf, line.c_str(), {255, 255, 255, 255});
+    rendered.push_back(ls);
+    if (ls) w = std::max(w, ls->w);
+  }
+  const int h = std::max(1, static_cast<int>(lines.size() - 1) * skip + lineH);
+  SDL_Texture* tex = nullptr;
+  if (SDL_Surface* block = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32)) {
+    // White with no coverage, so blending the lines in keeps their edges white.
+    SDL_FillRect(block, nullptr, SDL_MapRGBA(block->format, 255, 255, 255, 0));
+    for (std::size_t i = 0; i < rendered.size(); ++i) {
+      SDL_Surface* ls = rendered[i];
+      if (!ls) continue;
+      SDL_Rect at{0, static_cast<int>(i) * skip, ls->w, ls->h};
+      if (halign == HAlign::Centre) at.x = (w - ls->w) / 2;
+      if (halign == HAlign::Right) at.x = w - ls->w;
+      SDL_SetSurfaceBlendMode(ls, SDL_BLENDMODE_BLEND);
+      SDL_BlitSurface(ls, nullptr, block, &at);
+    }
+    tex = SDL_CreateTextureFromSurface(renderer_, block);
+    SDL_FreeSurface(block);
+  }
+  for (SDL_Surface* ls : rendered)
+    if (ls) SDL_FreeSurface(ls);
+  if (!tex) return nullptr;
+  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+
+  textLru_.push_front({key, tex, w, h});
+  textIndex_.emplace(std::move(key), textLru_.begin());
+  while (textLru_.size() > kTextCacheSize) {
+    SDL_DestroyTexture(textLru_.back().texture);
+    textIndex_.erase(textLru_.back().key);
+    textLru_.pop_back();
+  }
+  return &textLru_.front();
+}
+
+// ---- drawing
+
+void SdlRenderer::render(const World& world, const AdPlaceholder& ads) {
+  pump();
+  ++frame_;
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  // The layout's pixels: from its rounded top-left to its rounded bottom-right.
+  const int vx = static_cast<int>(box_.offsetX), vy = static_cast<int>(box_.offsetY);
+  const SDL_Rect viewport{vx, vy, static_cast<int>(std::lround(box_.toPixelX(kScreenWidth))) - vx,
+                          static_cast<int>(std::lround(box_.toPixelY(kScreenHeight))) - vy};
+  SDL_RenderSetClipRect(renderer_, &viewport);
+  const Colour clear = world.hasRoom() ? world.room().clearColour : kBlack;
+  SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
+  SDL_RenderFillRect(renderer_, &viewport);
+
+  for (const DrawCommand& c : world.canvas().commands()) {
+    // Room-space layers go through the view; the screen layer is fixed.
+    const bool screen = c.layer == Layer::Screen;
+    const double sx = screen ? 0 : world.viewX, sy = screen ? 0 : world.viewY;
+    switch (c.type) {
+      case DrawCommand::Type::Sprite:
+        drawSprite(c, sx, sy);
+        break;
+      case DrawCommand::Type::Rect:
+        drawRect(c, sx, sy);
+        break;
+      case DrawCommand::Type::Text:
+        drawText(c, sx, sy);
+        break;
+    }
+  }
+  drawAds(ads);
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  trimSprites();
+
+  shown_.valid = true;
+  shown_.commands = world.canvas().commands();
+  shown_.viewX = world.viewX;
+  shown_.viewY = world.viewY;
+  shown_.clear = clear;
+  shown_.banner = ads.bannerVisible();
+  shown_.bannerBox = ads.bannerBox();
+  shown_.card = ads.cardShowing();
+}
+
+bool SdlRenderer::repeats(const World& world, const AdPlaceholder& ads) const {
+  const Box b = ads.bannerBox();
+  return shown_.valid && shown_.viewX == world.viewX && shown_.viewY == world.viewY &&
+         shown_.clear == (world.hasRoom() ? world.room().clearColour : kBlack) &&
+         shown_.banner == ads.bannerVisible() && shown_.card == ads.cardShowing() &&
+         (!shown_.banner || (shown_.bannerBox.left == b.left && shown_.bannerBox.top == b.top)) &&
+         shown_.commands == world.canvas().commands();
+}
+
+void SdlRenderer::drawSprite(const DrawCommand& c, double shiftX, double shiftY) {
+  if (c.sprite < 0 || c.sprite >= registry_.sprites().size()) return;
+  const SpriteInfo& info = registry_.sprites()[c.sprite];
+  const double enlarge = std::max(std::fabs(c.xscale), std::fabs(c.yscale));
+  SpriteSlot* slot = sprite(c.sprite, enlarge > kEnlargedScale ? 2 : 1);
+  if (!slot) return;
+  const double s = box_.scale;
+  const Placement p =
+      place(box_.toPixelX(c.x - shiftX), box_.toPixelY(c.y - shiftY), info.width * s,
+            info.height * s, info.originX * s, info.originY * s, c.xscale, c.yscale);
+  if (!slot->texture) {
+    // No picture: a magenta frame of the sprite's size marks the spot.
+    warnOnce("missing:" + info.name, "no picture for " + info.name + " (" + assetDir_ +
+                                         "/sprites/" + info.name + ".svg); drawing a box");
+    const double t = std::max(1.0, std::round(2 * s));
+    SDL_SetRenderDrawColor(renderer_, 255, 0, 255, alphaByte(c.alpha));
+    const SDL_FRect sides[] = {{f(p.x), f(p.y), f(p.w), f(t)},
+                               {f(p.x), f(p.y + p.h - t), f(p.w), f(t)},
+                               {f(p.x), f(p.y), f(t), f(p.h)},
+                               {f(p.x + p.w - t), f(p.y), f(t), f(p.h)}};
+    SDL_RenderFillRectsF(renderer_, sides, 4);
+    return;
+  }
+  const int frames = slot->strip ? std::max(1, info.frames) : 1;  // else one picture for all
+  const int frame = ((c.subimage % frames) + frames) % frames;
+  const int x0 = static_cast<int>(std::lround(static_cast<double>(slot->texW) * frame / frames));
+  const int x1 =
+      static_cast<int>(std::lround(static_cast<double>(slot->texW) * (frame + 1) / frames));
+  const SDL_Rect src{x0, 0, x1 - x0, slot->texH};
+  const SDL_FRect dst{f(p.x), f(p.y), f(p.w), f(p.h)};
+  const SDL_FPoint pivot{f(p.pivotX), f(p.pivotY)};
+  const int flip = (p.flipX ? SDL_FLIP_HORIZONTAL : 0) | (p.flipY ? SDL_FLIP_VERTICAL : 0);
+  SDL_SetTextureColorMod(slot->texture, c.colour.r, c.colour.g, c.colour.b);
+  SDL_SetTextureAlphaMod(slot->texture, alphaByte(c.alpha));
+  // The game's angles turn counter-clockwise; SDL's turn clockwise.
+  SDL_RenderCopyExF(renderer_, slot->texture, &src, &dst, -c.angle, &pivot,
+                    static_cast<SDL_RendererFlip>(flip));
+}
+
+void SdlRenderer::fillLayoutRect(double x1, double y1, double x2, double y2, Colour colour,
+                                 double alpha) {
+  const double l = box_.toPixelX(std::min(x1, x2)), t = box_.toPixelY(std::min(y1, y2));
+  const double r = box_.toPixelX(std::max(x1, x2)), b = box_.toPixelY(std::max(y1, y2));
+  const SDL_FRect rect{f(l), f(t), f(r - l), f(b - t)};
+  SDL_SetRenderDrawColor(renderer_, colour.r, colour.g, colour.b, alphaByte(alpha));
+  SDL_RenderFillRectF(renderer_, &rect);
+}
+
+void SdlRenderer::outlineLayoutRect(double x1, double y1, double x2, double y2, Colour colour,
+                                    double alpha, double thickness) {
+  const double l = box_.toPixelX(std::min(x1, x2)), t = box_.toPixelY(std::min(y1, y2));
+  const double r = box_.toPixelX(std::max(x1, x2)), b = box_.toPixelY(std::max(y1, y2));
+  const double w = std::max(1.0, std::round(thickness * box_.scale));
+  const double iw = std::max(0.0, r - l), ih = std::max(0.0, b - t);
+  const SDL_FRect sides[] = {{f(l), f(t), f(iw), f(w)},
+                             {f(l), f(b - w), f(iw), f(w)},
+                             {f(l), f(t + w), f(w), f(std::max(0.0, ih - 2 * w))},
+                             {f(r - w), f(t + w), f(w), f(std::max(0.0, ih - 2 * w))}};
+  SDL_SetRenderDrawColor(renderer_, colour.r, colour.g, colour.b, alphaByte(alpha));
+  SDL_RenderFillRectsF(renderer_, sides, 4);
+}
+
+void SdlRenderer::drawRect(const DrawCommand& c, double shiftX, double shiftY) {
+  if (c.filled)
+    fillLayoutRect(c.x - shiftX, c.y - shiftY, c.x2 - shiftX, c.y2 - shiftY, c.colour, c.alpha);
+  else
+    outlineLayoutRect(c.x - shiftX, c.y - shiftY, c.x2 - shiftX, c.y2 - shiftY, c.colour, c.alpha,
+                      1);
+}
+
+void SdlRenderer::drawText(const DrawCommand& c, double shiftX, double shiftY) {
+  if (c.text.empty()) return;
+  const double s = box_.scale;
+  const TextEntry* e = text(c.font, c.text, c.wrapWidth < 0 ? -1 : c.wrapWidth * s,
+                            c.lineSpacing < 0 ? -1 : c.lineSpacing * s, c.halign);
+  if (!e) return;
+  const double ox = c.halign == HAlign::Left ? 0 : c.halign == HAlign::Centre ? e->w / 2.0 : e->w;
+  const double oy = c.valign == VAlign::Top ? 0 : c.valign == VAlign::Middle ? e->h / 2.0 : e->h;
+  const double ax = box_.toPixelX(c.x - shiftX), ay = box_.toPixelY(c.y - shiftY);
+  SDL_SetTextureColorMod(e->texture, c.colour.r, c.colour.g, c.colour.b);
+  SDL_SetTextureAlphaMod(e->texture, alphaByte(c.alpha));
+  if (c.xscale == 1 && c.yscale == 1 && c.angle == 0) {
+    // Plain text lands on whole pixels, one texel per pixel: crisp.
+    const SDL_Rect dst{static_cast<int>(std::lround(ax - ox)),
+                       static_cast<int>(std::lround(ay - oy)), e->w, e->h};
+    SDL_RenderCopy(renderer_, e->texture, nullptr, &dst);
+    return;
+  }
+  const Placement p = place(ax, ay, e->w, e->h, ox, oy, c.xscale, c.yscale);
+  const SDL_FRect dst{f(p.x), f(p.y), f(p.w), f(p.h)};
+  const SDL_FPoint pivot{f(p.pivotX), f(p.pivotY)};
+  const int flip = (p.flipX ? SDL_FLIP_HORIZONTAL : 0) | (p.flipY ? SDL_FLIP_VERTICAL : 0);
+  SDL_RenderCopyExF(renderer_, e->texture, nullptr, &dst, -c.angle, &pivot,
+                    static_cast<SDL_RendererFlip>(flip));
+}
+
+void SdlRenderer::drawLabel(int font, const std::string& s, double x, double y, Colour colour,
+                            HAlign h, VAlign v) {
+  DrawCommand c;
+  c.type = DrawCommand::Type::Text;
+  c.font = font;
+  c.text = s;
+  c.x = x;
+  c.y = y;
+  c.colour = colour;
+  c.halign = h;
+  c.valign = v;
+  drawText(c, 0, 0);
+}
+
+void SdlRenderer::drawAds(const AdPlaceholder& ads) {
+  const int small = overlayFont_, label = overlayFont_ + 1, body = overlayFont_ + 2,
+            title = overlayFont_ + 3;
+  if (ads.bannerVisible() && !ads.cardShowing()) {
+    const Box b = ads.bannerBox();
+    fillLayoutRect(b.left, b.top, b.right, b.bottom, {245, 243, 230}, 1);
+    outlineLayoutRect(b.left, b.top, b.right, b.bottom, {90, 90, 90}, 1, 2);
+    fillLayoutRect(b.left + 6, b.top + 8, b.left + 96, b.bottom - 8, {250, 200, 40}, 1);
+    drawLabel(label, "ADVERT", b.left + 51, (b.top + b.bottom) / 2, {40, 40, 40});
+    drawLabel(small, "Banner placeholder", (b.left + 96 + b.right) / 2, (b.top + b.bottom) / 2,
+              {60, 60, 60});
+  }
+  if (ads.cardShowing()) {
+    fillLayoutRect(0, 0, kScreenWidth, kScreenHeight, {14, 16, 22}, 1);
+    const double l = 218, t = 120, r = 918, b = 520;
+    fillLayoutRect(l, t, r, b, {38, 42, 54}, 1);
+    outlineLayoutRect(l, t, r, b, {210, 210, 210}, 1, 3);
+    drawLabel(title, "ADVERT", kScreenWidth / 2, 250, {255, 205, 70});
+    drawLabel(body, "Advert \u2014 tap to close", kScreenWidth / 2, 360, kWhite);
+    drawLabel(small, "Placeholder: no advertising network on desktop", kScreenWidth / 2, 440,
+              {160, 165, 180});
+  }
+}
+
+bool SdlRenderer::saveScreenshot(const std::string& path) {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!s) return false;
+  bool ok =
+      SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) == 0;
+  if (ok) ok = IMG_SavePNG(s, path.c_str()) == 0;
+  if (!ok) SDL_Log("eightgrounds: cannot save screenshot %s: %s", path.c_str(), SDL_GetError());
+  SDL_FreeSurface(s);
+  return ok;
+}
+
+}  // namespace eg

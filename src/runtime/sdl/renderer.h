@@ -1,0 +1,144 @@
+#pragma once
+// Draws a frame's draw list into an SDL window, letterboxed to the fixed
+// 1136 x 640 layout. Pictures and text are rasterised at the window's real
+// pixel scale (and again when that changes), never scaled up from a small
+// bitmap, so they stay sharp at any window size.
+//
+// Pictures are SVG files, assets/sprites/<name>.svg. A sprite with several
+// sub-images is one horizontal strip: sub-image i occupies the i-th slice of
+// a picture width * frames wide and height high. A multi-frame sprite whose
+// file has the proportions of a single sub-image uses that one picture for
+// every sub-image.
+#include <SDL2/SDL.h>
+
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "runtime/canvas.h"
+#include "runtime/registry.h"
+#include "runtime/sdl/letterbox.h"
+#include "runtime/sdl/raster.h"
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace eg {
+
+class World;
+class AdPlaceholder;
+
+class SdlRenderer {
+ public:
+  SdlRenderer(SDL_Renderer* renderer, const Registry& registry, std::string assetDir);
+  ~SdlRenderer();
+  SdlRenderer(const SdlRenderer&) = delete;
+  SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+  // Finds and opens the fonts. On failure returns false with a message that
+  // names the missing package.
+  bool init(std::string& error);
+
+  // Re-reads the window's pixel size. Returns true when the layout moved or
+  // changed scale (after a change of scale, fonts are re-opened and pictures
+  // re-rasterised).
+  bool updateLayout();
+  const Letterbox& letterbox() const { return box_; }
+
+  // Draws the world's current draw list and the advert overlays into the
+  // back buffer (no present).
+  void render(const World& world, const AdPlaceholder& ads);
+  // True when render() would draw exactly what it drew last time, so the
+  // window can keep showing it (an idle screen then costs next to nothing).
+  bool repeats(const World& world, const AdPlaceholder& ads) const;
+  // Saves the back buffer as drawn by the last render() as a PNG.
+  bool saveScreenshot(const std::string& path);
+  void present() { SDL_RenderPresent(renderer_); }
+
+  // Takes in pictures rasterised in the background since the last call.
+  // Pictures are rasterised ahead of need from start-up on, and again after
+  // the scale changes (the old ones are drawn scaled meanwhile).
+  void pump();
+
+  // The graphics device lost every texture (it happens on some systems):
+  // forget them all; they are rebuilt when next drawn.
+  void dropTextures();
+
+ private:
+  struct SpriteSlot {
+    bool missing = false;  // no usable picture: drawn as a box
+    bool strip = true;
+    std::shared_ptr<const std::string> svg;  // the file, read once
+    SDL_Texture* texture = nullptr;
+    int texW = 0, texH = 0;
+    std::uint64_t builtGeneration = 0;  // layout scale the texture was made for
+    int builtTier = 0;
+    int tier = 1;  // wanted: 2 once drawn enlarged (rasterised at twice the scale)
+    std::uint64_t queuedGeneration = 0;
+    int queuedTier = 0;
+    std::uint64_t lastUsed = 0;
+  };
+  struct FontSlot {
+    FontInfo info;
+    std::string path;
+    TTF_Font* font = nullptr;
+  };
+  struct TextEntry {
+    std::string key;
+    SDL_Texture* texture = nullptr;
+    int w = 0, h = 0;
+  };
+
+  SpriteSlot* sprite(int index, int tier);
+  RasterJob jobFor(int index) const;
+  void queue(int index);
+  void queueAll();
+  bool accept(RasterResult&& result);
+  void freeSprite(SpriteSlot& slot);
+  void trimSprites();
+  const TextEntry* text(int font, const std::string& s, double wrapPx, double spacingPx,
+                        HAlign halign);
+  void clearText();
+  bool openFonts();
+
+  void drawSprite(const DrawCommand& c, double shiftX, double shiftY);
+  void drawRect(const DrawCommand& c, double shiftX, double shiftY);
+  void drawText(const DrawCommand& c, double shiftX, double shiftY);
+  void fillLayoutRect(double x1, double y1, double x2, double y2, Colour colour, double alpha);
+  void outlineLayoutRect(double x1, double y1, double x2, double y2, Colour colour, double alpha,
+                         double thickness);
+  void drawLabel(int font, const std::string& s, double x, double y, Colour colour,
+                 HAlign h = HAlign::Centre, VAlign v = VAlign::Middle);
+  void drawAds(const AdPlaceholder& ads);
+  void warnOnce(const std::string& key, const std::string& message);
+
+  SDL_Renderer* renderer_;
+  const Registry& registry_;
+  std::string assetDir_;
+  Letterbox box_;
+  int maxTextureW_ = 0, maxTextureH_ = 0;  // 0 = no limit
+  std::uint64_t frame_ = 0;
+  std::vector<SpriteSlot> sprites_;
+  std::size_t spriteBytes_ = 0;
+  std::uint64_t generation_ = 1;  // bumped whenever the layout scale changes
+  RasterWorker worker_;
+  std::vector<FontSlot> fonts_;   // the registry's, then the overlay's own
+  int overlayFont_ = 0;           // first of the overlay fonts
+  std::list<TextEntry> textLru_;  // most recently used first
+  std::unordered_map<std::string, std::list<TextEntry>::iterator> textIndex_;
+  std::unordered_set<std::string> warned_;
+  // What the last render() drew.
+  struct Shown {
+    bool valid = false;
+    std::vector<DrawCommand> commands;
+    double viewX = 0, viewY = 0;
+    Colour clear;
+    bool banner = false, card = false;
+    Box bannerBox;
+  } shown_;
+};
+
+}  // namespace eg
