@@ -19,8 +19,9 @@ int main(int argc, char** argv) {
   app.add_flag("--no-ads", o.noAds, "Turn the advert placeholders off");
   app.add_option("--platform", o.platform, "System the game is told it runs on")
       ->check(CLI::IsMember({"desktop", "android", "ios"}));
-  app.add_flag("--autoplay", o.autoplay,
-               "Headless: let the built-in player play (one JSON line per level)");
+  app.add_flag(
+      "--autoplay", o.autoplay,
+      "Let the built-in player play (headless: one JSON line per level; in a window: watch it)");
   app.add_option("--ground", o.ground, "Autoplay: the hunting ground to play (1-8)")
       ->check(CLI::Range(1, 8));
   app.add_option("--levels", o.levels, "Autoplay: how many levels to play")
@@ -30,7 +31,6 @@ int main(int argc, char** argv) {
       ->check(CLI::PositiveNumber);
   try {
     app.parse(argc, argv);
-    if (o.autoplay && !o.headless) throw CLI::ValidationError("--autoplay needs --headless");
     if (o.autoplay && !o.script.empty())
       throw CLI::ValidationError("--autoplay and --script exclude each other");
     if (o.headless && o.script.empty() && !o.autoplay)
@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (*seedOpt) o.seed = seed;
-  if (o.autoplay) return eg::runAutoplay(o);
+  if (o.autoplay && o.headless) return eg::runAutoplay(o);
   if (o.headless) return eg::runHeadless(o);
 #ifdef EG_WITH_SDL
   return eg::runWindowed(o);

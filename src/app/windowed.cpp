@@ -13,6 +13,7 @@
 #include <unordered_set>
 
 #include "app/app.h"
+#include "app/bot.h"
 #include "core/game.h"
 #include "runtime/sdl/ad_placeholder.h"
 #include "runtime/sdl/audio.h"
@@ -85,6 +86,12 @@ class WindowedGame {
     World world(registry_, platform_, game_.startSeed);
     world_ = &world;
     startGame(world, game_);
+    if (options_.autoplay) {
+      BotOptions bo;
+      bo.ground = options_.ground;
+      bo.levels = options_.levels;
+      bot_.emplace(world, bo);
+    }
     loop();
     world_ = nullptr;
     if (!options_.screenshot.empty() && !shotTaken_) {
@@ -154,9 +161,12 @@ class WindowedGame {
       pointer_.take(in);
       in.keysPressed.swap(keysPressed_);
       in.keysReleased.swap(keysReleased_);
+      // Watching the built-in player: it owns the input.
+      if (bot_) in = bot_->next();
       world_->frame(in);
       advanced = true;
       if (world_->quitRequested()) running_ = false;
+      if (bot_ && bot_->done() && options_.screenshot.empty()) running_ = false;
     }
     if (!options_.screenshot.empty() && ticks_ >= options_.screenshotFrame) {
       shotDue_ = true;
@@ -361,6 +371,7 @@ class WindowedGame {
   SdlPlatform platform_;
   Game game_;
   World* world_ = nullptr;
+  std::optional<Bot> bot_;  // --autoplay: the built-in player at the controls
 
   PointerQueue pointer_;
   std::vector<int> keysPressed_, keysReleased_;
