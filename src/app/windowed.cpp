@@ -65,6 +65,19 @@ std::string screenshotName() {
   return name;
 }
 
+// True when the system has a graphics processor to draw with: on Linux, a DRM
+// render node. Elsewhere we assume one.
+bool hasGpu() {
+#ifdef __linux__
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator("/dev/dri", ec))
+    if (e.path().filename().string().rfind("renderD", 0) == 0) return true;
+  return false;
+#else
+  return true;
+#endif
+}
+
 class WindowedGame {
  public:
   WindowedGame(const AppOptions& options, SDL_Window* window, SDL_Renderer* renderer)
@@ -390,6 +403,14 @@ int runWindowed(const AppOptions& options) {
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  const bool gpu = hasGpu();
+  if (!gpu) {
+    // With no graphics processor, OpenGL would run on the CPU through Mesa's
+    // llvmpipe, which costs several times the memory and CPU time of SDL's
+    // own software renderer. A renderer chosen in SDL_RENDER_DRIVER wins.
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  }
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");  // the click that focuses also plays
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     std::fprintf(stderr, "eightgrounds: cannot start SDL: %s\n", SDL_GetError());
@@ -407,7 +428,9 @@ int runWindowed(const AppOptions& options) {
     SDL_SetWindowMinimumSize(window, static_cast<int>(kScreenWidth / 4),
                              static_cast<int>(kScreenHeight / 4));
     SDL_Renderer* renderer =
-        SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        gpu ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC)
+            : nullptr;
+    if (!renderer) renderer = SDL_CreateRenderer(window, -1, 0);
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer) {
       std::fprintf(stderr, "eightgrounds: cannot draw in the window: %s\n", SDL_GetError());

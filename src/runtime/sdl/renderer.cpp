@@ -18,7 +18,12 @@ namespace eg {
 namespace {
 
 // Above this, pictures not drawn lately are let go (they come back on demand).
-constexpr std::size_t kSpriteBudget = std::size_t{384} << 20;
+constexpr std::size_t kSpriteBudget = std::size_t{96} << 20;
+// Pictures above this many pixels (the field backgrounds) are made only when
+// first drawn and let go again soon after they stop being drawn, so that one
+// field's background is in memory at a time.
+constexpr double kLargePixels = 2.0 * 1024 * 1024;
+constexpr std::uint64_t kLargeIdleFrames = 60;
 constexpr std::size_t kTextCacheSize = 512;
 // Sprites drawn larger than this are rasterised at twice the scale.
 constexpr double kEnlargedScale = 1.25;
@@ -184,7 +189,9 @@ void SdlRenderer::queueAll() {
     if (slot.missing) continue;
     const SpriteInfo& info = registry_.sprites()[i];
     const double ppu = box_.scale * slot.tier;
-    bytes += 4.0 * info.width * info.frames * info.height * ppu * ppu;
+    const double pixels = info.width * info.frames * info.height * ppu * ppu;
+    if (pixels > kLargePixels) continue;
+    bytes += 4.0 * pixels;
     if (bytes > kSpriteBudget / 2.0) break;
     if (slot.texture && slot.builtGeneration == generation_ && slot.builtTier >= slot.tier)
       continue;
@@ -260,6 +267,10 @@ SdlRenderer::SpriteSlot* SdlRenderer::sprite(int index, int tier) {
 }
 
 void SdlRenderer::trimSprites() {
+  for (SpriteSlot& s : sprites_)
+    if (s.texture && s.lastUsed + kLargeIdleFrames < frame_ &&
+        static_cast<double>(s.texW) * s.texH > kLargePixels)
+      freeSprite(s);
   while (spriteBytes_ > kSpriteBudget) {
     SpriteSlot* oldest = nullptr;
     for (SpriteSlot& s : sprites_)
