@@ -184,10 +184,21 @@ void Bot::onField() {
         return;
       }
     }
-    if (++resultSeen_ < 5)
+    if (++resultSeen_ < 15)  // a moment to read the result
       plan_.push_back(FrameInput{});
     else
       tapInstance(won ? "nextlevelbut" : "restartbut");
+    return;
+  }
+  // The level is over and its result is on screen: wait for the buttons, as
+  // a player would, rather than go on hunting.
+  if (world_.count(world_.kindId("full")) > 0) {
+    if (holding_) {
+      holding_ = false;
+      plan_.push_back(frameAt(holdX_, holdY_, false, false, true));
+    } else {
+      plan_.push_back(FrameInput{});
+    }
     return;
   }
   if (now - levelStartFrame_ > kFramesPerLevelCap) {
