@@ -37,7 +37,6 @@ class Instance {
   // ---- built-in fields
   double x = 0, y = 0;
   double xprevious = 0, yprevious = 0;
-  double xstart = 0, ystart = 0;
   double hspeed = 0, vspeed = 0;
   int sprite = -1;  // sprite index, -1 for none
   double imageIndex = 0, imageSpeed = 1;

@@ -71,8 +71,8 @@ Instance* World::create(KindId kind, double x, double y) {
   inst->world_ = this;
   inst->kind_ = kind;
   inst->id_ = nextId_++;
-  inst->x = inst->xprevious = inst->xstart = x;
-  inst->y = inst->yprevious = inst->ystart = y;
+  inst->x = inst->xprevious = x;
+  inst->y = inst->yprevious = y;
   inst->sprite = info.sprite;
   inst->depth = info.depth;
   Instance* raw = inst.get();
