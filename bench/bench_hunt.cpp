@@ -9,30 +9,12 @@
 #include <string>
 
 #include "app/bot.h"
+#include "app/save_dir.h"
 #include "core/game.h"
 #include "runtime/headless/headless_platform.h"
 
 namespace eg {
 namespace {
-
-// A fresh directory for the save file, removed afterwards.
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "eg-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data())) path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
 
 void keepWeaponFive(GameState& s) {
   s.gun = 5;
@@ -41,7 +23,7 @@ void keepWeaponFive(GameState& s) {
 }
 
 void BM_HuntGround8Level10(benchmark::State& state) {
-  TempDir dir;
+  TempDir dir("eg-bench");
   HeadlessPlatform platform("desktop", dir.path());
   Game game;
   World world(gameRegistry(), platform, 2024);

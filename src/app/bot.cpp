@@ -6,6 +6,7 @@
 #include <iostream>
 #include <nlohmann/json.hpp>
 
+#include "app/save_dir.h"
 #include "core/game.h"
 #include "runtime/headless/headless_platform.h"
 #include "screens/select.h"
@@ -324,18 +325,11 @@ int runAutoplay(const AppOptions& options, std::ostream& out, std::ostream& err)
     err << "eightgrounds: --levels must be at least 1\n";
     return 2;
   }
-  std::filesystem::path saveDir = options.saveDir;
-  std::filesystem::path temp;
+  std::optional<TempDir> temp;
+  const std::filesystem::path saveDir = saveDirFor(options.saveDir, temp);
   if (saveDir.empty()) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "eightgrounds-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) {
-      err << "eightgrounds: cannot create a temporary save directory\n";
-      return 2;
-    }
-    saveDir = temp = pattern;
-  } else {
-    std::error_code ec;
-    std::filesystem::create_directories(saveDir, ec);
+    err << "eightgrounds: cannot create a temporary save directory\n";
+    return 2;
   }
   int status = 0;
   {
@@ -375,10 +369,6 @@ int runAutoplay(const AppOptions& options, std::ostream& out, std::ostream& err)
           << options.levels << " levels\n";
       status = 1;
     }
-  }
-  if (!temp.empty()) {
-    std::error_code ec;
-    std::filesystem::remove_all(temp, ec);
   }
   return status;
 }

@@ -6,31 +6,10 @@
 
 #include "app/app.h"
 #include "app/harness.h"
+#include "app/save_dir.h"
 #include "core/game.h"
 
 namespace eg {
-namespace {
-
-// A save directory that is removed again at exit, for runs without --save-dir.
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "eightgrounds-XXXXXX").string();
-    if (::mkdtemp(pattern.data())) path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
-}  // namespace
 
 std::uint64_t launchSeed(const AppOptions& options) {
   if (options.seed) return *options.seed;
@@ -40,17 +19,10 @@ std::uint64_t launchSeed(const AppOptions& options) {
 
 int runHeadless(const AppOptions& options) {
   std::optional<TempDir> temp;
-  std::filesystem::path saveDir = options.saveDir;
+  const std::filesystem::path saveDir = saveDirFor(options.saveDir, temp);
   if (saveDir.empty()) {
-    temp.emplace();
-    saveDir = temp->path();
-    if (saveDir.empty()) {
-      std::cerr << "eightgrounds: cannot create a temporary save directory\n";
-      return 2;
-    }
-  } else {
-    std::error_code ec;
-    std::filesystem::create_directories(saveDir, ec);
+    std::cerr << "eightgrounds: cannot create a temporary save directory\n";
+    return 2;
   }
 
   std::ifstream file;
