@@ -503,15 +503,26 @@ void SdlRenderer::drawText(const DrawCommand& c, double shiftX, double shiftY) {
   const double ox = c.halign == HAlign::Left ? 0 : c.halign == HAlign::Centre ? e->w / 2.0 : e->w;
   const double oy = c.valign == VAlign::Top ? 0 : c.valign == VAlign::Middle ? e->h / 2.0 : e->h;
   const double ax = box_.toPixelX(c.x - shiftX), ay = box_.toPixelY(c.y - shiftY);
-  SDL_SetTextureColorMod(e->texture, c.colour.r, c.colour.g, c.colour.b);
-  SDL_SetTextureAlphaMod(e->texture, alphaByte(c.alpha));
   if (c.xscale == 1 && c.yscale == 1 && c.angle == 0) {
-    // Plain text lands on whole pixels, one texel per pixel: crisp.
+    // Plain text lands on whole pixels, one texel per pixel: crisp. A soft
+    // dark shadow under light text keeps it readable over bright fields.
     const SDL_Rect dst{static_cast<int>(std::lround(ax - ox)),
                        static_cast<int>(std::lround(ay - oy)), e->w, e->h};
+    const int luma = (c.colour.r * 3 + c.colour.g * 6 + c.colour.b) / 10;
+    if (luma > 110) {
+      const int d = std::max(1, static_cast<int>(std::lround(2 * s)));
+      SDL_SetTextureColorMod(e->texture, 0, 0, 0);
+      SDL_SetTextureAlphaMod(e->texture, alphaByte(c.alpha * 0.55));
+      const SDL_Rect shadow{dst.x + d, dst.y + d, dst.w, dst.h};
+      SDL_RenderCopy(renderer_, e->texture, nullptr, &shadow);
+    }
+    SDL_SetTextureColorMod(e->texture, c.colour.r, c.colour.g, c.colour.b);
+    SDL_SetTextureAlphaMod(e->texture, alphaByte(c.alpha));
     SDL_RenderCopy(renderer_, e->texture, nullptr, &dst);
     return;
   }
+  SDL_SetTextureColorMod(e->texture, c.colour.r, c.colour.g, c.colour.b);
+  SDL_SetTextureAlphaMod(e->texture, alphaByte(c.alpha));
   const Placement p = place(ax, ay, e->w, e->h, ox, oy, c.xscale, c.yscale);
   const SDL_FRect dst{f(p.x), f(p.y), f(p.w), f(p.h)};
   const SDL_FPoint pivot{f(p.pivotX), f(p.pivotY)};
