@@ -276,8 +276,10 @@ def shot(defs, i=0, hot=False):
 
 
 def main():
-    save("spr_treeone", 260, 420, 1, lambda d, i: tree(d, i))
-    save("spr_treeone_chay", 260, 420, 6, lambda d, i: tree(d, i, True))
+    # Trees are drawn on a 260 x 420 board and shipped at 0.65 of it: near the
+    # bottom of the view the perspective draws them at up to 1.5 times.
+    save("spr_treeone", 170, 273, 1, lambda d, i: g(tree(d, i), "scale(0.65)"))
+    save("spr_treeone_chay", 170, 273, 6, lambda d, i: g(tree(d, i, True), "scale(0.65)"))
     save("spr_grass", 240, 90, 1, lambda d, i: grass(d, i))
     save("spr_grass_chay", 240, 90, 6, lambda d, i: grass(d, i, True))
     save("spr_woodenbox", 130, 120, 1, woodbox)
