@@ -1,8 +1,10 @@
 #include "app/harness.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <iostream>
+#include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -40,10 +42,17 @@ double number(const std::string& s) {
   return d;
 }
 
+// The whole part of a count, a code or a timer, held within int's range
+// (casting a larger double is undefined).
+int wholeInt(double v) {
+  constexpr double lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
+  return static_cast<int>(std::clamp(std::trunc(v), lo, hi));
+}
+
 // Built-in instance fields the harness can set.
-const char* const kBuiltins[] = {"x",      "y",      "speed",  "hspeed",  "vspeed",  "direction",
-                                 "xscale", "yscale", "depth",  "timer0",  "timer1",  "timer2",
-                                 "timer3", "timer4", "timer5", "timer6",  "timer7",  "timer8",
+const char* const kBuiltins[] = {"x",      "y",       "speed",  "hspeed", "vspeed", "direction",
+                                 "xscale", "yscale",  "depth",  "timer0", "timer1", "timer2",
+                                 "timer3", "timer4",  "timer5", "timer6", "timer7", "timer8",
                                  "timer9", "timer10", "timer11"};
 
 bool isBuiltin(const std::string& f) {
@@ -53,20 +62,31 @@ bool isBuiltin(const std::string& f) {
 }
 
 void setBuiltin(Instance& i, const std::string& f, double v) {
-  if (f == "x") i.x = v;
-  else if (f == "y") i.y = v;
-  else if (f == "speed") i.setSpeed(v);
-  else if (f == "hspeed") i.hspeed = v;
-  else if (f == "vspeed") i.vspeed = v;
-  else if (f == "direction") i.setDirection(v);
-  else if (f == "xscale") i.xscale = v;
-  else if (f == "yscale") i.yscale = v;
-  else if (f == "depth") i.depth = v;
+  if (f == "x")
+    i.x = v;
+  else if (f == "y")
+    i.y = v;
+  else if (f == "speed")
+    i.setSpeed(v);
+  else if (f == "hspeed")
+    i.hspeed = v;
+  else if (f == "vspeed")
+    i.vspeed = v;
+  else if (f == "direction")
+    i.setDirection(v);
+  else if (f == "xscale")
+    i.xscale = v;
+  else if (f == "yscale")
+    i.yscale = v;
+  else if (f == "depth")
+    i.depth = v;
   else if (f.rfind("timer", 0) == 0) {
     const int t = std::stoi(f.substr(5));
-    const int frames = static_cast<int>(std::lround(v));
-    if (frames > 0) i.arm(t, frames);
-    else i.disarm(t);
+    const int frames = wholeInt(std::round(v));
+    if (frames > 0)
+      i.arm(t, frames);
+    else
+      i.disarm(t);
   }
 }
 
@@ -159,7 +179,8 @@ bool Harness::validate(const Command& c, std::string& error) const {
   const std::size_t args = w.size() - 1;
   const auto wantArgs = [&](std::size_t lo, std::size_t hi) {
     if (args >= lo && args <= hi) return true;
-    error = cmd + ": expected " + (lo == hi ? std::to_string(lo) : std::to_string(lo) + " to " + std::to_string(hi)) +
+    error = cmd + ": expected " +
+            (lo == hi ? std::to_string(lo) : std::to_string(lo) + " to " + std::to_string(hi)) +
             " argument" + (lo == hi && hi == 1 ? "" : "s") + ", got " + std::to_string(args);
     return false;
   };
@@ -219,7 +240,8 @@ bool Harness::validate(const Command& c, std::string& error) const {
     }
     return wantNumbers(1, 2);
   }
-  if (cmd == "keydown" || cmd == "keyup" || cmd == "key") return wantArgs(1, 1) && wantNumbers(1, 1);
+  if (cmd == "keydown" || cmd == "keyup" || cmd == "key")
+    return wantArgs(1, 1) && wantNumbers(1, 1);
   if (cmd == "step") return wantArgs(0, 1) && wantNumbers(1, 1);
   if (cmd == "tap") return wantArgs(2, 3) && wantNumbers(1, 3);
   if (cmd == "tapon") return wantArgs(1, 2) && wantKind(w[1], false) && wantNumbers(2, 2);
@@ -302,8 +324,12 @@ void Harness::step(int n) {
     pressed_ = released_ = false;
     world_.frame(in);
   }
-  keysDown_.clear();
-  keysUp_.clear();
+  // Keys given before `step 0` wait for the next frame run; after a quit no
+  // frame runs again.
+  if (world_.quitRequested()) {
+    keysDown_.clear();
+    keysUp_.clear();
+  }
 }
 
 bool Harness::tapPoint(const std::string& kind, double& sx, double& sy) const {
@@ -330,7 +356,9 @@ int Harness::execute(const Command& c) {
   };
   GameState& state = gameOf(world_).state;
   if (cmd == "seed") {
-    world_.random().reseed(static_cast<std::uint64_t>(static_cast<long long>(arg(1))));
+    constexpr double lo = -9.2e18, hi = 9.2e18;  // inside long long's range
+    world_.random().reseed(
+        static_cast<std::uint64_t>(static_cast<long long>(std::clamp(arg(1), lo, hi))));
   } else if (cmd == "goto") {
     world_.gotoRoom(w[1]);
     world_.applyRoomChange();
@@ -346,6 +374,7 @@ int Harness::execute(const Command& c) {
     });
   } else if (cmd == "create") {
     world_.create(w[1], arg(2), arg(3));
+    world_.joinCreated();
   } else if (cmd == "view") {
     world_.viewX = arg(1);
     world_.viewY = arg(2);
@@ -357,16 +386,16 @@ int Harness::execute(const Command& c) {
     if (w.size() == 3) px_ = arg(1), py_ = arg(2);
     release();
   } else if (cmd == "keydown") {
-    keysDown_.push_back(static_cast<int>(arg(1)));
+    keysDown_.push_back(wholeInt(arg(1)));
   } else if (cmd == "keyup") {
-    keysUp_.push_back(static_cast<int>(arg(1)));
+    keysUp_.push_back(wholeInt(arg(1)));
   } else if (cmd == "key") {
-    keysDown_.push_back(static_cast<int>(arg(1)));
+    keysDown_.push_back(wholeInt(arg(1)));
     step(1);
-    keysUp_.push_back(static_cast<int>(arg(1)));
+    keysUp_.push_back(wholeInt(arg(1)));
     step(1);
   } else if (cmd == "step") {
-    step(w.size() > 1 ? static_cast<int>(arg(1)) : 1);
+    step(w.size() > 1 ? wholeInt(arg(1)) : 1);
   } else if (cmd == "tap" || cmd == "tapon" || cmd == "presson" || cmd == "releaseon") {
     double x = 0, y = 0;
     std::size_t holdArg = 3;
@@ -385,7 +414,7 @@ int Harness::execute(const Command& c) {
       px_ = x, py_ = y;
       release();
     } else {
-      const int hold = w.size() > holdArg ? static_cast<int>(arg(holdArg)) : 1;
+      const int hold = w.size() > holdArg ? wholeInt(arg(holdArg)) : 1;
       press(x, y);
       step(hold);
       px_ = x, py_ = y;
@@ -408,12 +437,15 @@ int Harness::execute(const Command& c) {
       const IniFile ini = IniFile::load(savePath(platform_));
       const auto stored = ini.number(kSaveSection, a);
       found = stored ? formatValue(*stored) : "none";
-      if (value == "none") ok = (!stored) == (op == "==");
-      else ok = stored && compare(*stored, op, number(value));
+      if (value == "none")
+        ok = (!stored) == (op == "==");
+      else
+        ok = stored && compare(*stored, op, number(value));
     } else {
       double v = 0;
       if (call(what, fn, a)) {
-        if (fn == "count") v = world_.count(world_.kindId(a));
+        if (fn == "count")
+          v = world_.count(world_.kindId(a));
         else {
           for (const auto& s : platform_.sounds) v += s == a ? 1 : 0;
         }
@@ -470,8 +502,10 @@ std::string Harness::dump(const std::vector<std::string>& kinds) {
     Json save = Json::object();
     const IniFile ini = IniFile::load(path);
     for (const auto& [k, v] : ini.entries(kSaveSection)) {
-      if (const auto n = ini.number(kSaveSection, k)) save[k] = num(*n);
-      else save[k] = v;
+      if (const auto n = ini.number(kSaveSection, k))
+        save[k] = num(*n);
+      else
+        save[k] = v;
     }
     j["save"] = save;
   } else {

@@ -16,7 +16,7 @@ struct ScriptRun {
 };
 
 ScriptRun runScript(const std::string& script, const std::string& system = "desktop",
-              std::uint64_t seed = 7, const std::filesystem::path& saveDir = {}) {
+                    std::uint64_t seed = 7, const std::filesystem::path& saveDir = {}) {
   test::TempDir dir;
   HeadlessPlatform platform(system, saveDir.empty() ? dir.path() : saveDir);
   Game game;
@@ -44,7 +44,8 @@ TEST(HarnessTest, BadScriptsExitTwoNamingTheLineBeforeRunningAnything) {
       {"# fine\n\nexpect gold ~ 1\n", "line 3: expect: unknown operator '~'"},
       {"expect room < room_menu\n", "line 1: expect: room is compared with == or != only"},
       {"expect sound(sound_boom) == 0\n", "line 1: expect: unknown sound 'sound_boom'"},
-      {"tapon rate\ntapon rate\ngoto room_store\ntapon rate\n", "line 4: tapon: no live instance of rate"},
+      {"tapon rate\ntapon rate\ngoto room_store\ntapon rate\n",
+       "line 4: tapon: no live instance of rate"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.script);
@@ -106,6 +107,33 @@ TEST(HarnessTest, RateLinkFollowsThePlatformAndMoreGamesIsAlwaysAndroid) {
     EXPECT_NE(r.out.find("/store/apps/developer?id="), std::string::npos);
     EXPECT_NE(r.out.find("\"room\":\"room_menu\""), std::string::npos);
   }
+}
+
+TEST(HarnessTest, ScriptInputAndCreatedInstancesMeetTheNextFrameInFull) {
+  const struct {
+    const char* what;
+    const char* script;
+  } cases[] = {
+      // Made between frames, the notice lives exactly its 30 frames.
+      {"created instance",
+       "goto room_store\ncreate notenoughmoney 0 0\nstep 29\n"
+       "expect count(notenoughmoney) == 1\nstep 1\n"
+       "expect count(notenoughmoney) == 0\n"},
+      // A key given before `step 0` still goes down in the next frame run.
+      {"step 0", "keydown 8\nstep 0\nstep 1\ndump\n"},
+      // A count beyond int's range is held at its largest, not wrapped to 1.
+      {"huge timer",
+       "goto room_level2\nsetinst c2 timer7 4294967297\nstep 1\n"
+       "expect ready_go == 0\ndump c2\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ScriptRun r = runScript(c.script);
+    EXPECT_EQ(r.status, 0) << r.err;
+  }
+  EXPECT_NE(runScript(cases[1].script).out.find("\"quit\":true"), std::string::npos);
+  EXPECT_NE(runScript(cases[2].script).out.find("\"timers\":[-1,-1,59,-1,-1,-1,-1,2147483646,"),
+            std::string::npos);
 }
 
 }  // namespace
