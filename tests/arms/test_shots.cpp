@@ -117,6 +117,27 @@ TEST(StrikeTest, OneLightningStrikeDropsTenBoltsOverNinetyFrames) {
   EXPECT_EQ(f.count("set_control"), 0);
 }
 
+// A view panned to a fractional origin: every bolt still falls inside the
+// view and above its bottom 72 rows.
+TEST(StrikeTest, BoltPointsStayInsideAViewAtAFractionalOrigin) {
+  Field f;
+  f.world.viewX = 2000.6;
+  f.world.viewY = 100.6;
+  for (int i = 0; i < 200; ++i) f.make("set_control", 0, 0);
+  double minX = 1e9, maxX = -1e9, minY = 1e9, maxY = -1e9;
+  for (int i = 0; i < 92; ++i) {
+    f.world.each(f.world.kindId("set"), [&](Instance& b) {
+      minX = std::min(minX, b.x), maxX = std::max(maxX, b.x);
+      minY = std::min(minY, b.y), maxY = std::max(maxY, b.y);
+    });
+    f.step();
+  }
+  EXPECT_GE(minX, 2000.6);
+  EXPECT_LE(maxX, 2000.6 + 1136);
+  EXPECT_GE(minY, 100.6);
+  EXPECT_LE(maxY, 100.6 + 568);
+}
+
 TEST(StrikeTest, TwoBarragesMakeEighteenShellsInThePattern) {
   Field f;
   f.make("phao_control", 1000, 300);
