@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 
 namespace eg {
 
@@ -32,7 +33,13 @@ bool groundUnlocked(const GroundButtonInfo& info, double diem) {
   return info.ground == 1 || diem >= info.threshold - kEpsilon;
 }
 
-std::string wholeNumber(double v) { return std::to_string(std::llround(v)); }
+// Printed from the double itself, so that scores and gold beyond the range of
+// a 64-bit integer still read as the number they are; -0 reads as 0.
+std::string wholeNumber(double v) {
+  char buf[400];
+  std::snprintf(buf, sizeof buf, "%.0f", std::round(v) + 0.0);
+  return buf;
+}
 
 void drawGoldCounter(Canvas& canvas, const Registry& reg, double gold) {
   canvas.sprite(reg.sprites().find("spr_khung"), 0, 0, 0);
