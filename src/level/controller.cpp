@@ -140,10 +140,15 @@ void LevelController::onKeyPress(int code) {
     case kKeyArtillery:
       if (s.phao >= 1 - kEpsilon) {
         bool started = false;
+        // Whole points of the view, also when it was panned to a fractional
+        // origin.
+        const auto inView = [&](double lo, double hi) {
+          return static_cast<double>(
+              irandom(whole(std::ceil(lo - kEpsilon)), whole(std::floor(hi + kEpsilon))));
+        };
         for (int i = 0; i < 2; ++i) {
-          const long long vx = whole(w.viewX), vy = whole(w.viewY);
-          const auto px = static_cast<double>(irandom(vx, vx + 1136));
-          const auto py = static_cast<double>(irandom(vy, vy + 568));
+          const double px = inView(w.viewX, w.viewX + 1136);
+          const double py = inView(w.viewY, w.viewY + 568);
           started = spawn("phao_control", px, py) != nullptr || started;
         }
         if (started) s.phao -= 1;

@@ -298,6 +298,29 @@ TEST(LevelController, TimeOutWinsOverTheRequirementInTheSameFrame) {
   EXPECT_EQ(g.world.count("levelcom"), 0);
 }
 
+TEST(LevelController, ArtilleryPointsStayInsideAViewAtAFractionalOrigin) {
+  test::GameWorld g;
+  g.world.startRoom("room_level3");
+  g.world.viewX = 200.5;
+  g.world.viewY = 100.5;
+  g.state().phao = 1e6;
+  FrameInput in;
+  in.keysPressed.assign(100, 97);
+  double left = 1e9, right = -1e9, top = 1e9, bottom = -1e9;
+  for (int frame = 0; frame < 10; ++frame) {
+    g.frames(1, in);
+    g.world.each(g.world.kindId("phao_control"), [&](Instance& b) {
+      left = std::min(left, b.x), right = std::max(right, b.x);
+      top = std::min(top, b.y), bottom = std::max(bottom, b.y);
+    });
+  }
+  // Points of the view: from its origin to 1136 right and 568 down.
+  EXPECT_GE(left, 200.5);
+  EXPECT_LE(right, 1336.5);
+  EXPECT_GE(top, 100.5);
+  EXPECT_LE(bottom, 668.5);
+}
+
 // ---------------------------------------------------------------- results
 
 TEST(ResultScreen, DefeatAdvertIsCountedOnGroundOneAndAlwaysShownElsewhere) {
