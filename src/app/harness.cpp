@@ -374,7 +374,6 @@ int Harness::execute(const Command& c) {
     });
   } else if (cmd == "create") {
     world_.create(w[1], arg(2), arg(3));
-    world_.joinCreated();
   } else if (cmd == "view") {
     world_.viewX = arg(1);
     world_.viewY = arg(2);

@@ -173,6 +173,7 @@ void World::frame(const FrameInput& input) {
   if (!room_ || quit_) return;
   ++frames_;
   input_ = input;
+  join();  // created between frames (by a script or a test): counts from this frame
   runTimers();
   join();
   runInput(input);

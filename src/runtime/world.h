@@ -67,9 +67,6 @@ class World {
   }
   void destroyAll(KindId kindOrGroup);
   std::vector<Instance*> live() const;  // creation order
-  // Lets instances created between frames (by a script) join now, so that
-  // the next frame counts their timers down like those of the room's own.
-  void joinCreated() { join(); }
   KindId kindId(std::string_view name) const { return registry_.kindId(name); }
   bool isA(KindId kind, KindId kindOrGroup) const {
     return kind >= 0 && kindOrGroup >= 0 &&

@@ -131,7 +131,7 @@ TEST(PickupTest, GivesItsWeaponThirtyFramesAfterCreationForThreeHundredFrames) {
     f.step();
     Instance& pickup = *f.make(kind, 924, 560);  // right by the rifle: flies past it
     const double startY = pickup.y;
-    f.step(30);  // made between frames: its timer counts from the second frame
+    f.step(29);
     EXPECT_EQ(f.state().gun, 1);
     EXPECT_LT(pickup.y, startY - 300);  // went on past the rifle
     f.step(1);

@@ -89,12 +89,15 @@ TEST(BlastTest, BlastsHurtOnEveryFrameOfTheirLife) {
     boss.hspeed = 0;
     boss.disarm(0);
     boss.disarm(1);
+    // Made between frames, a blast of life n overlaps the boss in the n - 1
+    // frames before its timer removes it (one made by a handler also hurts in
+    // the frame it is made in).
     f.make(c.kind, 1000, 380);
     f.step(c.life + 2);
     SCOPED_TRACE(c.kind);
     EXPECT_EQ(f.count(c.kind), 0);
-    EXPECT_GE(5000 + 1e6 - boss.hp, c.perFrameLo * c.life);
-    EXPECT_LE(5000 + 1e6 - boss.hp, c.perFrameHi * c.life);
+    EXPECT_GE(5000 + 1e6 - boss.hp, c.perFrameLo * (c.life - 1));
+    EXPECT_LE(5000 + 1e6 - boss.hp, c.perFrameHi * (c.life - 1));
   }
 }
 

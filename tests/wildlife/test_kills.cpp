@@ -13,7 +13,7 @@ TEST(KillTest, ScoresFifteenFramesLaterTimesTheComboRaisedBeforeIt) {
   for (int i = 0; i < 3; ++i) f.make("enemy1_die", 1000 + 200 * i, 400);
   EXPECT_EQ(f.state().gold, 300);
   EXPECT_EQ(f.state().kill, 3);
-  f.step(15);  // made between frames: they end in the 16th
+  f.step(14);
   EXPECT_EQ(f.state().diem_cup1, 0);
   f.step();
   EXPECT_EQ(f.count("enemy1_die"), 0);
@@ -73,7 +73,7 @@ TEST(KillTest, BossDeathPaysButNeverScores) {
 TEST(CoinTest, HangsTwentyFramesThenFliesOutAndPaysOneGold) {
   Field f;
   Instance& coin = *f.make("coin", 3000, 300);
-  f.step(20);
+  f.step(19);
   EXPECT_EQ(coin.speed(), 0);
   f.step(1);
   EXPECT_NEAR(coin.speed(), 25, 1e-9);
