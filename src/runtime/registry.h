@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "runtime/assets.h"
@@ -42,6 +43,7 @@ struct KindInfo {
   };
   std::vector<Collision> collisions;
   std::vector<KindId> members;  // itself and every kind below it
+  bool drawsScreen = true;      // has a screen-layer handler (true when unknown)
 };
 
 class Registry;
@@ -70,7 +72,11 @@ class Registry {
  public:
   template <class T>
   KindBuilder kind(std::string name) {
-    return addKind(std::move(name), [] { return std::unique_ptr<Instance>(new T()); });
+    KindBuilder b = addKind(std::move(name), [] { return std::unique_ptr<Instance>(new T()); });
+    // Kinds that keep the empty screen-layer handler are left out of that pass.
+    kinds_.back().drawsScreen =
+        !std::is_same_v<decltype(&T::onDrawScreen), void (Instance::*)(Canvas&)>;
+    return b;
   }
   // A group: a parent kind with no instances of its own.
   KindBuilder group(std::string name) { return addKind(std::move(name), nullptr); }

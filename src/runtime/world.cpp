@@ -91,7 +91,8 @@ void World::onDestroyed(Instance& inst) { --liveCount_[static_cast<std::size_t>(
 int World::count(KindId kindOrGroup) const {
   if (kindOrGroup < 0) return 0;
   int n = 0;
-  for (KindId m : registry_.kindInfo(kindOrGroup).members) n += liveCount_[static_cast<std::size_t>(m)];
+  for (KindId m : registry_.kindInfo(kindOrGroup).members)
+    n += liveCount_[static_cast<std::size_t>(m)];
   return n;
 }
 
@@ -293,8 +294,8 @@ void World::runCollisions() {
   };
   struct Partners {
     KindId target;
-    std::vector<Entry> entries;    // bucketed by strip
-    std::vector<int> start;        // first entry of each strip, plus the end
+    std::vector<Entry> entries;  // bucketed by strip
+    std::vector<int> start;      // first entry of each strip, plus the end
     double maxWidth = 0;
   };
   std::vector<Partners> partners;
@@ -314,10 +315,13 @@ void World::runCollisions() {
       p.maxWidth = std::max(p.maxWidth, b.right - b.left);
       ++p.start[static_cast<std::size_t>(stripOf(b.left)) + 1];
     }
-    for (int i = 0; i < strips; ++i) p.start[static_cast<std::size_t>(i) + 1] += p.start[static_cast<std::size_t>(i)];
+    for (int i = 0; i < strips; ++i)
+      p.start[static_cast<std::size_t>(i) + 1] += p.start[static_cast<std::size_t>(i)];
     p.entries.resize(scratch.size());
     std::vector<int> fill(p.start.begin(), p.start.end() - 1);
-    for (const Entry& e : scratch) p.entries[static_cast<std::size_t>(fill[static_cast<std::size_t>(stripOf(e.box.left))]++)] = e;
+    for (const Entry& e : scratch)
+      p.entries[static_cast<std::size_t>(fill[static_cast<std::size_t>(stripOf(e.box.left))]++)] =
+          e;
     return p;
   };
   boxes_.resize(all_.size());
@@ -397,11 +401,15 @@ void World::runDraw() {
     }
   }
   canvas_.setLayer(Layer::World);
-  for (const DrawKey& k : drawOrder_)
-    if (k.inst->alive_) k.inst->onDraw(canvas_);
+  screenDrawers_.clear();
+  for (const DrawKey& k : drawOrder_) {
+    if (!k.inst->alive_) continue;
+    k.inst->onDraw(canvas_);
+    if (registry_.kindInfo(k.inst->kind_).drawsScreen) screenDrawers_.push_back(k.inst);
+  }
   canvas_.setLayer(Layer::Screen);
-  for (const DrawKey& k : drawOrder_)
-    if (k.inst->alive_) k.inst->onDrawScreen(canvas_);
+  for (Instance* i : screenDrawers_)
+    if (i->alive_) i->onDrawScreen(canvas_);
 }
 
 }  // namespace eg

@@ -155,7 +155,8 @@ class World {
     Instance* inst;
   };
   std::vector<DrawKey> drawOrder_;
-  std::vector<Box> boxes_;  // hit boxes of all_ during the collision phase
+  std::vector<Instance*> screenDrawers_;  // this frame's screen-layer pass
+  std::vector<Box> boxes_;                // hit boxes of all_ during the collision phase
 };
 
 }  // namespace eg
