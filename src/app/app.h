@@ -8,15 +8,15 @@ namespace eg {
 
 struct AppOptions {
   bool headless = false;
-  std::string script;               // headless: script file, or "-" for stdin
+  std::string script;  // headless: script file, or "-" for stdin
   std::optional<std::uint64_t> seed;
-  std::string saveDir;              // empty: platform default
+  std::string saveDir;  // empty: platform default
   bool noAds = false;
-  std::string platform = "desktop"; // desktop, android or ios
+  std::string platform = "desktop";  // desktop, android or ios
   bool autoplay = false;
   int ground = 1;
   int levels = 1;
-  std::string screenshot;           // windowed: save a PNG of the window then quit (for docs/CI)
+  std::string screenshot;  // windowed: save a PNG of the window then quit (for docs/CI)
   int screenshotFrame = 60;
 };
 

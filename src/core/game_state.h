@@ -5,13 +5,13 @@
 
 namespace eg {
 
-#define EG_GAME_STATE_FIELDS(X)                                                              \
-  X(gold) X(kill) X(diem_cup1) X(diem_cup2) X(diem_cup3) X(diem_cup4) X(diem_cup5)          \
-  X(diem_cup6) X(diem_cup7) X(diem_cup8) X(diem) X(set) X(phao) X(reload_speed) X(hp)      \
-  X(gun) X(gunpower) X(ammo_max) X(ammo) X(ammo5) X(ammo8) X(reloading) X(level) X(cup)    \
-  X(timer) X(require) X(combo) X(ready_go) X(holding) X(holding_time) X(ad_time) X(mode)   \
-  X(def_level) X(res_level) X(duel_rank) X(die) X(enemy_require) X(rescue_require)         \
-  X(boss_hp)
+#define EG_GAME_STATE_FIELDS(X)                                                                  \
+  X(gold)                                                                                        \
+  X(kill) X(diem_cup1) X(diem_cup2) X(diem_cup3) X(diem_cup4) X(diem_cup5) X(diem_cup6)          \
+      X(diem_cup7) X(diem_cup8) X(diem) X(set) X(phao) X(reload_speed) X(hp) X(gun) X(gunpower)  \
+          X(ammo_max) X(ammo) X(ammo5) X(ammo8) X(reloading) X(level) X(cup) X(timer) X(require) \
+              X(combo) X(ready_go) X(holding) X(holding_time) X(ad_time) X(mode) X(def_level)    \
+                  X(res_level) X(duel_rank) X(die) X(enemy_require) X(rescue_require) X(boss_hp)
 
 struct GameState {
 #define EG_DECLARE_FIELD(name) double name = 0;

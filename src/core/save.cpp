@@ -6,7 +6,8 @@ std::filesystem::path savePath(const Platform& platform) {
   return platform.saveDir() / kSaveFileName;
 }
 
-SaveFile::SaveFile(const Platform& platform) : path_(savePath(platform)), ini_(IniFile::load(path_)) {}
+SaveFile::SaveFile(const Platform& platform)
+    : path_(savePath(platform)), ini_(IniFile::load(path_)) {}
 
 double SaveFile::read(std::string_view key, double fallback) const {
   return ini_.number(kSaveSection, key, fallback);

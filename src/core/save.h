@@ -33,10 +33,10 @@ class SaveFile {
 };
 
 // The game's readers and writers, each with its own keys, order and defaults.
-void readStartup(GameState& s, const Platform& p);         // 21 keys
-void readLevelCreation(GameState& s, const Platform& p);   // gold, kill, gunpower, hp
-void readStorePanel(GameState& s, const Platform& p);      // 7 keys
-void writeLevelEnd(const GameState& s, const Platform& p);  // 16 keys
+void readStartup(GameState& s, const Platform& p);            // 21 keys
+void readLevelCreation(GameState& s, const Platform& p);      // gold, kill, gunpower, hp
+void readStorePanel(GameState& s, const Platform& p);         // 7 keys
+void writeLevelEnd(const GameState& s, const Platform& p);    // 16 keys
 void writeStorePanel(const GameState& s, const Platform& p);  // 7 keys
 // A store purchase: "gold" and the bought item's key.
 void writePurchase(const GameState& s, const Platform& p, std::string_view key, double value);

@@ -21,7 +21,7 @@ struct SpriteInfo {
 
 struct FontInfo {
   std::string name;
-  int size = 24;       // pixel height in layout units
+  int size = 24;  // pixel height in layout units
   bool bold = false;
   bool serif = false;  // face family hint for the backend
 };
@@ -63,12 +63,12 @@ class NamedTable {
 // backend renders each recipe into a buffer once, at start-up.
 struct SoundVoice {
   enum class Wave : std::uint8_t { Sine, Square, Saw, Triangle, Noise } wave = Wave::Sine;
-  double delay = 0;        // seconds before the voice starts
-  double attack = 0.005;   // seconds to full level
-  double decay = 0.2;      // seconds from full level to silence (exponential-ish)
+  double delay = 0;                   // seconds before the voice starts
+  double attack = 0.005;              // seconds to full level
+  double decay = 0.2;                 // seconds from full level to silence (exponential-ish)
   double startHz = 440, endHz = 440;  // pitch sweep over the voice's length
-  double level = 1;        // relative loudness
-  double lowpass = 0;      // 0 = off, else cutoff in Hz (one-pole), handy for noise
+  double level = 1;                   // relative loudness
+  double lowpass = 0;                 // 0 = off, else cutoff in Hz (one-pole), handy for noise
 };
 
 struct SoundInfo {

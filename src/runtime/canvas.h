@@ -20,12 +20,12 @@ struct DrawCommand {
   int font = 0;  // font index (Text)
   HAlign halign = HAlign::Left;
   VAlign valign = VAlign::Top;
-  bool filled = true;  // Rect
+  bool filled = true;     // Rect
   double x = 0, y = 0;    // position (room units for World, screen units for Screen)
   double x2 = 0, y2 = 0;  // Rect: the opposite corner
   double xscale = 1, yscale = 1, angle = 0;
   double alpha = 1;
-  Colour colour{};  // tint for sprites, colour for rectangles and text
+  Colour colour{};                          // tint for sprites, colour for rectangles and text
   double wrapWidth = -1, lineSpacing = -1;  // Text: -1 means none / the font's own
   std::string text;
   friend bool operator==(const DrawCommand&, const DrawCommand&) = default;

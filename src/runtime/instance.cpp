@@ -119,7 +119,9 @@ void Instance::startPath(int path, double pathSpeed) {
   hspeed = vspeed = 0;
 }
 
-void Instance::setSprite(std::string_view name) { sprite = world_->registry().sprites().find(name); }
+void Instance::setSprite(std::string_view name) {
+  sprite = world_->registry().sprites().find(name);
+}
 
 void Instance::showSprite(int spriteIndex, double animationSpeed) {
   sprite = spriteIndex;

@@ -60,12 +60,14 @@ class Instance {
   double pathSpeed() const { return pathSpeed_; }
 
   // ---- countdown timers: arm(n, f) fires timer n f frames from now, once.
-  void arm(int timer, int frames) { timers_.at(static_cast<std::size_t>(timer)) = frames > 0 ? frames : -1; }
+  void arm(int timer, int frames) {
+    timers_.at(static_cast<std::size_t>(timer)) = frames > 0 ? frames : -1;
+  }
   void disarm(int timer) { timers_.at(static_cast<std::size_t>(timer)) = -1; }
   int timer(int n) const { return timers_.at(static_cast<std::size_t>(n)); }
 
   // ---- pictures
-  void setSprite(std::string_view name);  // switch picture (keeps the sub-image)
+  void setSprite(std::string_view name);                    // switch picture (keeps the sub-image)
   void showSprite(int spriteIndex, double animationSpeed);  // switch, restart at 0
   void setScale(double s) { xscale = yscale = s; }
 

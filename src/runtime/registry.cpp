@@ -21,7 +21,8 @@ KindBuilder& KindBuilder::collideWith(std::string target, CollisionHandler h) {
   return *this;
 }
 
-KindBuilder Registry::addKind(std::string name, std::function<std::unique_ptr<Instance>()> factory) {
+KindBuilder Registry::addKind(std::string name,
+                              std::function<std::unique_ptr<Instance>()> factory) {
   if (kindIndex_.count(name)) throw std::runtime_error("kind registered twice: " + name);
   const KindId id = static_cast<KindId>(kinds_.size());
   kindIndex_.emplace(name, id);
@@ -58,12 +59,14 @@ void Registry::finalise() {
     k.parent = -1;
     if (!k.parentName.empty()) {
       k.parent = kindId(k.parentName);
-      if (k.parent < 0) throw std::runtime_error("kind " + k.name + ": unknown parent " + k.parentName);
+      if (k.parent < 0)
+        throw std::runtime_error("kind " + k.name + ": unknown parent " + k.parentName);
     }
     k.sprite = -1;
     if (!k.spriteName.empty()) {
       k.sprite = sprites_.find(k.spriteName);
-      if (k.sprite < 0) throw std::runtime_error("kind " + k.name + ": unknown sprite " + k.spriteName);
+      if (k.sprite < 0)
+        throw std::runtime_error("kind " + k.name + ": unknown sprite " + k.spriteName);
     }
     for (auto& c : k.collisions) {
       c.target = kindId(c.targetName);
@@ -75,7 +78,9 @@ void Registry::finalise() {
     int guard = 0;
     for (KindId a = id; a >= 0; a = kinds_[static_cast<std::size_t>(a)].parent) {
       kinds_[static_cast<std::size_t>(a)].members.push_back(id);
-      if (++guard > kindCount()) throw std::runtime_error("kind " + kinds_[static_cast<std::size_t>(id)].name + ": parent cycle");
+      if (++guard > kindCount())
+        throw std::runtime_error("kind " + kinds_[static_cast<std::size_t>(id)].name +
+                                 ": parent cycle");
     }
   }
   for (const auto& r : rooms_) {

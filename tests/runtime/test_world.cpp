@@ -108,7 +108,8 @@ TEST_F(WorldTest, FrameRunsItsPhasesInOrder) {
   up.released = true;
   up.x = 500, up.y = 300;
   frame(up);
-  EXPECT_EQ(log, (std::vector<std::string>{"releaseon", "release", "step", "collide", "draw", "screen"}));
+  EXPECT_EQ(
+      log, (std::vector<std::string>{"releaseon", "release", "step", "collide", "draw", "screen"}));
 }
 
 TEST_F(WorldTest, TimerFiresOnceAfterItsCountAndRearmingMakesItPeriodic) {
@@ -176,7 +177,7 @@ TEST_F(WorldTest, CollisionsUseTheHitBoxAtTheCurrentScaleAndGroups) {
   Instance* t = world.create("target", 640, 300);
   frame();
   EXPECT_EQ(std::count(log.begin(), log.end(), "collide"), 0);  // 550 < 590
-  t->setScale(2);  // now spans 540 .. 740
+  t->setScale(2);                                               // now spans 540 .. 740
   log.clear();
   frame();
   EXPECT_EQ(std::count(log.begin(), log.end(), "collide"), 1);

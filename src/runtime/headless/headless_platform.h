@@ -21,7 +21,9 @@ class HeadlessPlatform : public Platform {
   void setSystemName(std::string name) { system_ = std::move(name); }
 
   void adInit(std::string_view) override { ads.emplace_back("init"); }
-  void adBannerAdd(std::string_view, int, double, double) override { ads.emplace_back("banner_add"); }
+  void adBannerAdd(std::string_view, int, double, double) override {
+    ads.emplace_back("banner_add");
+  }
   void adBannerRemove() override { ads.emplace_back("banner_remove"); }
   void adInterstitialLoad() override { ads.emplace_back("interstitial_load"); }
   void adInterstitialShow() override { ads.emplace_back("interstitial_show"); }

@@ -268,8 +268,8 @@ SdlRenderer::SpriteSlot* SdlRenderer::sprite(int index, int tier) {
 
 void SdlRenderer::trimSprites() {
   for (SpriteSlot& s : sprites_)
-    if (s.texture && s.lastUsed + kLargeIdleFrames < frame_ &&
-        static_cast<double>(s.texW) * s.texH > kLargePixels)
+    if (s.texture &&
+        s.lastUsed + kLargeIdleFrames<frame_&& static_cast<double>(s.texW) * s.texH> kLargePixels)
       freeSprite(s);
   while (spriteBytes_ > kSpriteBudget) {
     SpriteSlot* oldest = nullptr;
