@@ -324,14 +324,28 @@ void World::runCollisions() {
           e;
     return p;
   };
+  // One pass over every instance: hit boxes, the instances that test for
+  // collisions, and which of them begin to touch or leave the room.
+  const double w = room_->width, h = room_->height;
   boxes_.resize(all_.size());
-  for (std::size_t i = 0; i < all_.size(); ++i)
-    if (all_[i]->alive_ && all_[i]->hasHitBox()) boxes_[i] = all_[i]->bbox();
+  queriers_.clear();
+  edgeEvents_.clear();
   for (std::size_t i = 0; i < all_.size(); ++i) {
+    Instance& inst = *all_[i];
+    if (!inst.alive_ || !inst.hasHitBox()) continue;
+    const Box b = boxes_[i] = inst.bbox();
+    if (!registry_.kindInfo(inst.kind_).collisions.empty()) queriers_.push_back(i);
+    const bool outside = b.right < 0 || b.left > w || b.bottom < 0 || b.top > h;
+    const bool touching = !outside && (b.left < 0 || b.right > w || b.top < 0 || b.bottom > h);
+    const bool edge = touching && !inst.touchingEdge_, leave = outside && !inst.outside_;
+    inst.touchingEdge_ = touching;
+    inst.outside_ = outside;
+    if (edge || leave) edgeEvents_.push_back({&inst, edge, leave});
+  }
+  for (const std::size_t i : queriers_) {
     Instance* inst = all_[i].get();
-    if (!inst->alive_ || !inst->hasHitBox()) continue;
+    if (!inst->alive_) continue;
     const KindInfo& info = registry_.kindInfo(inst->kind_);
-    if (info.collisions.empty()) continue;
     const Box mine = boxes_[i];
     for (const auto& c : info.collisions) {
       Partners& p = partnersOf(c.target);
@@ -352,19 +366,9 @@ void World::runCollisions() {
 
   // Room edge and leaving the room, each raised when it begins, from the hit
   // boxes after this frame's movement.
-  const double w = room_->width, h = room_->height;
-  const std::size_t n = boxes_.size();
-  for (std::size_t idx = 0; idx < n; ++idx) {
-    Instance& i = *all_[idx];
-    if (!i.alive_ || !i.hasHitBox()) continue;
-    const Box& b = boxes_[idx];
-    const bool outside = b.right < 0 || b.left > w || b.bottom < 0 || b.top > h;
-    const bool touching = !outside && (b.left < 0 || b.right > w || b.top < 0 || b.bottom > h);
-    const bool wasTouching = i.touchingEdge_, wasOutside = i.outside_;
-    i.touchingEdge_ = touching;
-    i.outside_ = outside;
-    if (touching && !wasTouching) i.onRoomEdge();
-    if (i.alive_ && outside && !wasOutside) i.onLeaveRoom();
+  for (const EdgeEvent& e : edgeEvents_) {
+    if (e.edge && e.inst->alive_) e.inst->onRoomEdge();
+    if (e.leave && e.inst->alive_) e.inst->onLeaveRoom();
   }
 }
 

@@ -156,7 +156,13 @@ class World {
   };
   std::vector<DrawKey> drawOrder_;
   std::vector<Instance*> screenDrawers_;  // this frame's screen-layer pass
-  std::vector<Box> boxes_;                // hit boxes of all_ during the collision phase
+  std::vector<Box> boxes_;
+  std::vector<std::size_t> queriers_;  // indices into all_ of kinds with collision handlers
+  struct EdgeEvent {
+    Instance* inst;
+    bool edge, leave;
+  };
+  std::vector<EdgeEvent> edgeEvents_;  // hit boxes of all_ during the collision phase
 };
 
 }  // namespace eg
