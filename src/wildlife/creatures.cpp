@@ -10,7 +10,7 @@ namespace eg {
 namespace {
 
 // How the ordinary kinds differ from each other.
-struct WalkerSpec {
+struct WalkerTraits {
   const char* name;
   const char* sprite;
   int heading;  // +1 walks right, -1 walks left, 0 hops along path 0
@@ -23,7 +23,7 @@ struct WalkerSpec {
   double factor;
 };
 
-constexpr WalkerSpec kWalkers[] = {
+constexpr WalkerTraits kWalkers[] = {
     {"enemy1_r", "spr_enemy1_r", +1, 10, true, 100, 400, "enemy1_l", "enemy1_die", true,
      kFarFactor},
     {"enemy1_l", "spr_enemy1_l", -1, 10, true, 100, 400, "enemy1_r", "enemy1_die", true,
@@ -42,31 +42,31 @@ constexpr WalkerSpec kWalkers[] = {
 // other-direction kind, and dies into its death kind.
 class Walker : public Creature {
  public:
-  explicit Walker(const WalkerSpec& spec) : spec_(spec) {}
+  explicit Walker(const WalkerTraits& traits) : traits_(traits) {}
 
   void onCreate() override {
     imageSpeed = 0.2;
     setScale(0.2);
     hp = 20;
-    const double speed = spec_.baseSpeed + (spec_.levelSpeed ? gs().level + gs().cup : 0);
-    if (spec_.heading == 0)
+    const double speed = traits_.baseSpeed + (traits_.levelSpeed ? gs().level + gs().cup : 0);
+    if (traits_.heading == 0)
       startPath(world().registry().paths().find("path0"), speed);
     else
-      setMotion(spec_.heading > 0 ? 0 : 180, speed);
-    arm(0, static_cast<int>(irandom(spec_.turnLo, spec_.turnHi)));
+      setMotion(traits_.heading > 0 ? 0 : 180, speed);
+    arm(0, static_cast<int>(irandom(traits_.turnLo, traits_.turnHi)));
   }
   void onStep() override {
     if (hp <= 0) {
-      if (spec_.lowersRequire) gs().require -= 1;
-      spawn(spec_.deathKind, x, y);
+      if (traits_.lowersRequire) gs().require -= 1;
+      spawn(traits_.deathKind, x, y);
       destroy();
       return;
     }
-    applyPerspective(*this, spec_.factor, PerspectiveForm::Plain);
+    applyPerspective(*this, traits_.factor, PerspectiveForm::Plain);
   }
   void onTimer(int n) override {
     if (n != 0) return;
-    spawn(spec_.turnsInto, x, y);
+    spawn(traits_.turnsInto, x, y);
     destroy();
   }
   void onRoomEdge() override {
@@ -76,7 +76,7 @@ class Walker : public Creature {
   void onLeaveRoom() override { destroy(); }
 
  private:
-  const WalkerSpec& spec_;
+  const WalkerTraits& traits_;
 };
 
 // The boss: 5000 health, slow, calls in a kind-4 creature every few seconds.
@@ -176,9 +176,9 @@ void registerCreatures(Registry& reg) {
   // Creatures start behind every field object in the view until the
   // perspective rule gives them a depth of their own.
   constexpr double kStartDepth = 5000;
-  for (const WalkerSpec& spec : kWalkers)
-    reg.addKind(spec.name, [&spec] { return std::unique_ptr<Instance>(new Walker(spec)); })
-        .sprite(spec.sprite)
+  for (const WalkerTraits& traits : kWalkers)
+    reg.addKind(traits.name, [&traits] { return std::unique_ptr<Instance>(new Walker(traits)); })
+        .sprite(traits.sprite)
         .depth(kStartDepth)
         .parent("enemygroup");
   reg.addKind("boss_l", [] { return std::unique_ptr<Instance>(new Boss(-1, "boss_r")); })

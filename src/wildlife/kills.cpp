@@ -11,7 +11,7 @@
 namespace eg {
 namespace {
 
-struct DeathSpec {
+struct DeathTraits {
   const char* name;
   const char* sprite;
   const char* sound;  // nullptr: silent
@@ -21,7 +21,7 @@ struct DeathSpec {
   double factor;
 };
 
-constexpr DeathSpec kDeaths[] = {
+constexpr DeathTraits kDeaths[] = {
     {"enemy1_die",
      "spr_enemy1_die",
      "sound_die",
@@ -56,35 +56,36 @@ constexpr int kDeathLife = 15;
 
 class DeathKind : public GameObject {
  public:
-  explicit DeathKind(const DeathSpec& spec) : spec_(spec) {}
+  explicit DeathKind(const DeathTraits& traits) : traits_(traits) {}
   double xacsuat = 0;
 
   void fields(FieldVisitor& v) override { v.field("xacsuat", xacsuat); }
   void onCreate() override {
     imageSpeed = 0.2;  // the fall plays once in its 15 frames
-    if (spec_.sound) sound(spec_.sound);
+    if (traits_.sound) sound(traits_.sound);
     gs().gold += 100;
     gs().kill += 1;
-    if (spec_.missionCount && gs().mode == 1) gs().enemy_require -= 1;
+    if (traits_.missionCount && gs().mode == 1) gs().enemy_require -= 1;
     arm(0, kDeathLife);
   }
-  void onStep() override { applyPerspective(*this, spec_.factor, PerspectiveForm::Plain); }
+  void onStep() override { applyPerspective(*this, traits_.factor, PerspectiveForm::Plain); }
   void onTimer(int n) override {
     if (n == 0) destroy();
   }
   void onDestroy() override {
-    xacsuat = static_cast<double>(irandom(1, spec_.coinRange));
+    xacsuat = static_cast<double>(irandom(1, traits_.coinRange));
     if (xacsuat == 5) spawn("coin", x, y);
     gs().combo += 1;
     const double cup = gs().cup;
     if (cup >= 1 && cup <= 8 && cup == std::floor(cup)) {
       const int ground = static_cast<int>(cup);
-      *gs().groundScore(ground) += spec_.points[static_cast<std::size_t>(ground - 1)] * gs().combo;
+      *gs().groundScore(ground) +=
+          traits_.points[static_cast<std::size_t>(ground - 1)] * gs().combo;
     }
   }
 
  private:
-  const DeathSpec& spec_;
+  const DeathTraits& traits_;
 };
 
 // A killed boss of the duel: paid at once, no coin, combo or score.
@@ -147,9 +148,9 @@ class CoinEat : public GameObject {
 }  // namespace
 
 void registerKills(Registry& reg) {
-  for (const DeathSpec& spec : kDeaths)
-    reg.addKind(spec.name, [&spec] { return std::unique_ptr<Instance>(new DeathKind(spec)); })
-        .sprite(spec.sprite)
+  for (const DeathTraits& traits : kDeaths)
+    reg.addKind(traits.name, [&traits] { return std::unique_ptr<Instance>(new DeathKind(traits)); })
+        .sprite(traits.sprite)
         .depth(5000);
   reg.kind<BossDie>("boss_die").sprite("spr_boss_die").depth(5000);
   reg.kind<Coin>("coin").sprite("spr_coin").depth(5000);

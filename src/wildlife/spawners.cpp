@@ -23,7 +23,7 @@ struct Band {
   std::vector<GroupChoice> choices;
 };
 
-struct SpawnerSpec {
+struct SpawnerTraits {
   const char* name;
   int size;
   int firstDelay;
@@ -37,7 +37,7 @@ constexpr int kAnyLevel = 1 << 30;
 const std::vector<GroupChoice> kKindOneFours = {
     {"enemy1_l", C}, {"enemy1_r", C}, {"enemy1_r", R}, {"enemy1_l", R}};
 
-const SpawnerSpec kSpawners[] = {
+const SpawnerTraits kSpawners[] = {
     {"spawn01",
      1,
      60,
@@ -91,13 +91,13 @@ const SpawnerSpec kSpawners[] = {
 
 class Spawner : public GameObject {
  public:
-  explicit Spawner(const SpawnerSpec& spec) : spec_(spec) {}
+  explicit Spawner(const SpawnerTraits& traits) : traits_(traits) {}
   double chon = 0;
 
   void fields(FieldVisitor& v) override { v.field("chon", chon); }
   void onCreate() override {
-    layOut(spec_.bands.front());
-    arm(0, spec_.firstDelay);
+    layOut(traits_.bands.front());
+    arm(0, traits_.firstDelay);
   }
   void onTimer(int n) override {
     if (n != 0) return;
@@ -105,26 +105,26 @@ class Spawner : public GameObject {
       x = static_cast<double>(irandom(200, 4800));
       y = static_cast<double>(irandom(50, 500));
       const double level = gs().level;
-      for (const Band& band : spec_.bands)
+      for (const Band& band : traits_.bands)
         if (level >= band.lo && level <= band.hi) {
           layOut(band);
           break;
         }
     }
-    arm(0, static_cast<int>(irandom(spec_.rearmLo, spec_.rearmHi)));
+    arm(0, static_cast<int>(irandom(traits_.rearmLo, traits_.rearmHi)));
   }
 
  private:
   void layOut(const Band& band) {
     chon = static_cast<double>(irandom(1, static_cast<long long>(band.choices.size())));
     const GroupChoice& g = band.choices[static_cast<std::size_t>(chon) - 1];
-    for (int i = 0; i < spec_.size; ++i) {
+    for (int i = 0; i < traits_.size; ++i) {
       const double step = 50.0 * i;
       spawn(g.kind, x + (g.layout == Layout::Row ? step : 0),
             y + (g.layout == Layout::Column ? step : 0));
     }
   }
-  const SpawnerSpec& spec_;
+  const SpawnerTraits& traits_;
 };
 
 class SpawnTree : public GameObject {
@@ -142,8 +142,8 @@ class SpawnTree : public GameObject {
 
 void registerSpawners(Registry& reg) {
   reg.kind<SpawnTree>("spawn_tree");
-  for (const SpawnerSpec& spec : kSpawners)
-    reg.addKind(spec.name, [&spec] { return std::unique_ptr<Instance>(new Spawner(spec)); });
+  for (const SpawnerTraits& traits : kSpawners)
+    reg.addKind(traits.name, [&traits] { return std::unique_ptr<Instance>(new Spawner(traits)); });
 }
 
 }  // namespace eg
