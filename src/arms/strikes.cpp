@@ -1,24 +1,11 @@
 // Special strikes: ten lightning bolts over 90 frames, or two barrages of
 // nine artillery shells; and the two bells.
-#include <cmath>
 
 #include "arms/arms.h"
 #include "wildlife/perspective.h"
 
 namespace eg {
 namespace {
-
-// A random whole point of the view, never in its bottom 72 rows. A view
-// panned to a fractional origin keeps the points inside it.
-void viewPoint(const GameObject& self, Random& r, double& px, double& py) {
-  const World& w = self.world();
-  const auto whole = [&r](double lo, double hi) {
-    return static_cast<double>(
-        r.integer(std::llround(std::ceil(lo - 1e-9)), std::llround(std::floor(hi + 1e-9))));
-  };
-  px = whole(w.viewX, w.viewX + 1136);
-  py = whole(w.viewY, w.viewY + 568);
-}
 
 class LightningStrike : public GameObject {
  public:
@@ -39,7 +26,7 @@ class LightningStrike : public GameObject {
  private:
   void bolt() {
     double px, py;
-    viewPoint(*this, rnd(), px, py);
+    randomViewPoint(px, py);
     spawn("set", px, py);
   }
 };

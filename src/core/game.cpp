@@ -1,5 +1,6 @@
 #include "core/game.h"
 
+#include <cmath>
 #include <stdexcept>
 
 namespace eg {
@@ -21,6 +22,16 @@ const Registry& gameRegistry() {
     return r;
   }();
   return reg;
+}
+
+void GameObject::randomViewPoint(double& px, double& py) const {
+  const World& w = world();
+  const auto whole = [this](double lo, double hi) {
+    return static_cast<double>(
+        irandom(std::llround(std::ceil(lo - kEpsilon)), std::llround(std::floor(hi + kEpsilon))));
+  };
+  px = whole(w.viewX, w.viewX + kScreenWidth);
+  py = whole(w.viewY, w.viewY + 568);
 }
 
 void startGame(World& world, Game& game) {

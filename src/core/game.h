@@ -37,6 +37,10 @@ class GameObject : public Instance {
   Instance* spawn(std::string_view kind, double px, double py) const {
     return world().create(kind, px, py);
   }
+  // A random whole point of the view where strikes land: never in its bottom
+  // 72 rows, and inside it also when the view was panned to a fractional
+  // origin. Draws x, then y.
+  void randomViewPoint(double& px, double& py) const;
 };
 
 // Folder registration entry points.

@@ -140,15 +140,9 @@ void LevelController::onKeyPress(int code) {
     case kKeyArtillery:
       if (s.phao >= 1 - kEpsilon) {
         bool started = false;
-        // Whole points of the view, also when it was panned to a fractional
-        // origin.
-        const auto inView = [&](double lo, double hi) {
-          return static_cast<double>(
-              irandom(whole(std::ceil(lo - kEpsilon)), whole(std::floor(hi + kEpsilon))));
-        };
         for (int i = 0; i < 2; ++i) {
-          const double px = inView(w.viewX, w.viewX + 1136);
-          const double py = inView(w.viewY, w.viewY + 568);
+          double px, py;
+          randomViewPoint(px, py);
           started = spawn("phao_control", px, py) != nullptr || started;
         }
         if (started) s.phao -= 1;
