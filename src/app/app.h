@@ -21,6 +21,9 @@ struct AppOptions {
 };
 
 int runWindowed(const AppOptions& options);
+
+// The seed a run starts with: --seed, or one that differs from run to run.
+std::uint64_t launchSeed(const AppOptions& options);
 int runHeadless(const AppOptions& options);
 // Headless play by the built-in player; one JSON line per level on stdout.
 int runAutoplay(const AppOptions& options);

@@ -6,14 +6,13 @@
 #include <iostream>
 #include <nlohmann/json.hpp>
 
+#include "app/headless_game.h"
 #include "app/save_dir.h"
 #include "core/game.h"
 #include "runtime/headless/headless_platform.h"
 #include "screens/select.h"
 
 namespace eg {
-
-std::uint64_t launchSeed(const AppOptions& options);  // headless.cpp
 
 namespace {
 
@@ -333,11 +332,9 @@ int runAutoplay(const AppOptions& options, std::ostream& out, std::ostream& err)
   }
   int status = 0;
   {
-    HeadlessPlatform platform(options.platform, saveDir);
-    Game game;
-    game.startSeed = launchSeed(options);
-    World world(gameRegistry(), platform, game.startSeed);
-    startGame(world, game);
+    HeadlessGame g(options.platform, saveDir, launchSeed(options));
+    World& world = g.world;
+    HeadlessPlatform& platform = g.platform;
     BotOptions bo;
     bo.ground = options.ground;
     bo.levels = options.levels;

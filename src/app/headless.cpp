@@ -6,8 +6,8 @@
 
 #include "app/app.h"
 #include "app/harness.h"
+#include "app/headless_game.h"
 #include "app/save_dir.h"
-#include "core/game.h"
 
 namespace eg {
 
@@ -36,12 +36,8 @@ int runHeadless(const AppOptions& options) {
     script = &file;
   }
 
-  HeadlessPlatform platform(options.platform, saveDir);
-  Game game;
-  game.startSeed = launchSeed(options);
-  World world(gameRegistry(), platform, game.startSeed);
-  startGame(world, game);
-  Harness harness(world, platform, std::cout, std::cerr);
+  HeadlessGame g(options.platform, saveDir, launchSeed(options));
+  Harness harness(g.world, g.platform, std::cout, std::cerr);
   return harness.run(*script);
 }
 

@@ -9,7 +9,6 @@
 #include <ctime>
 #include <filesystem>
 #include <optional>
-#include <random>
 #include <unordered_set>
 
 #include "app/app.h"
@@ -32,12 +31,6 @@ namespace {
 constexpr double kFrameSeconds = 1.0 / 30;
 constexpr int kMaxCatchUpFrames = 5;
 constexpr int kPausedWaitMs = 250;
-
-std::uint64_t windowSeed(const AppOptions& options) {
-  if (options.seed) return *options.seed;
-  std::random_device rd;
-  return (static_cast<std::uint64_t>(rd()) << 32) ^ rd();
-}
 
 // The asset folder: $EG_ASSET_DIR when set (to try new pictures without a
 // rebuild), else the build's own, else one beside the executable.
@@ -95,7 +88,7 @@ class WindowedGame {
       return 1;
     }
     audio_.open(registry_.sounds());
-    game_.startSeed = windowSeed(options_);
+    game_.startSeed = launchSeed(options_);
     World world(registry_, platform_, game_.startSeed);
     world_ = &world;
     startGame(world, game_);

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "app/harness.h"
+#include "app/headless_game.h"
 #include "core/save.h"
 #include "support/temp_dir.h"
 
@@ -18,13 +19,9 @@ struct ScriptRun {
 ScriptRun runScript(const std::string& script, const std::string& system = "desktop",
                     std::uint64_t seed = 7, const std::filesystem::path& saveDir = {}) {
   test::TempDir dir;
-  HeadlessPlatform platform(system, saveDir.empty() ? dir.path() : saveDir);
-  Game game;
-  game.startSeed = seed;
-  World world(gameRegistry(), platform, seed);
-  startGame(world, game);
+  HeadlessGame g(system, saveDir.empty() ? dir.path() : saveDir, seed);
   std::ostringstream out, err;
-  Harness h(world, platform, out, err);
+  Harness h(g.world, g.platform, out, err);
   const int status = h.run(script);
   return {status, out.str(), err.str()};
 }

@@ -5,22 +5,18 @@
 #include <string_view>
 #include <vector>
 
-#include "core/game.h"
-#include "runtime/headless/headless_platform.h"
+#include "app/headless_game.h"
 #include "support/temp_dir.h"
 
 namespace eg::test {
 
 struct GameWorld {
   TempDir dir;
-  HeadlessPlatform platform{"desktop", dir.path()};
-  Game game;
-  World world{gameRegistry(), platform, 7};
+  HeadlessGame session{"desktop", dir.path(), 7};
+  HeadlessPlatform& platform = session.platform;
+  Game& game = session.game;
+  World& world = session.world;
 
-  GameWorld() {
-    game.startSeed = 7;
-    startGame(world, game);
-  }
   GameState& state() { return game.state; }
 
   void frames(int n, FrameInput in = {}) {
