@@ -52,9 +52,4 @@ int addSprite(Registry& reg, std::string name, int w, int h, double ox, double o
   return reg.sprite(std::move(s));
 }
 
-int addCentredSprite(Registry& reg, std::string name, int w, int h, int frames) {
-  return addSprite(reg, std::move(name), w, h, w / 2.0, h / 2.0,
-                   Box{0, 0, static_cast<double>(w), static_cast<double>(h)}, frames);
-}
-
 }  // namespace eg

@@ -62,7 +62,5 @@ void addFieldArms(RoomDef& room, int field);
 // coordinates, number of sub-images.
 int addSprite(Registry& reg, std::string name, int w, int h, double ox, double oy, Box hit,
               int frames = 1);
-// Same, hit box = the whole picture, origin at its centre.
-int addCentredSprite(Registry& reg, std::string name, int w, int h, int frames = 1);
 
 }  // namespace eg

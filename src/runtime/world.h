@@ -88,7 +88,6 @@ class World {
   // On-screen key areas (screen units): a press inside raises the key code.
   // Registering the same area twice keeps one.
   void addKeyArea(Box area, int code);
-  void clearKeyAreas() { keyAreas_.clear(); }
 
   // ---- services
   Random& random() { return random_; }

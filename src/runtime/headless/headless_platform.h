@@ -18,7 +18,6 @@ class HeadlessPlatform : public Platform {
   void openUrl(std::string_view url) override { urls.emplace_back(url); }
   std::string_view systemName() const override { return system_; }
   std::filesystem::path saveDir() const override { return saveDir_; }
-  void setSystemName(std::string name) { system_ = std::move(name); }
 
   void adInit(std::string_view) override { ads.emplace_back("init"); }
   void adBannerAdd(std::string_view, int, double, double) override {

@@ -1,1 +1,0 @@
-#include "runtime/headless/headless_platform.h"
