@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "core/save.h"
+#include "runtime/numparse.h"
 
 namespace eg {
 namespace {
@@ -27,7 +28,7 @@ bool parseNumber(const std::string& s, double& out) {
   const char* first = s.data();
   const char* last = first + s.size();
   if (*first == '+') ++first;
-  const auto [ptr, ec] = std::from_chars(first, last, out);
+  const auto [ptr, ec] = fromChars(first, last, out);
   return ec == std::errc{} && ptr == last && std::isfinite(out);
 }
 

@@ -10,6 +10,8 @@
 #include <sstream>
 #include <system_error>
 
+#include "runtime/numparse.h"
+
 namespace eg {
 namespace {
 
@@ -99,7 +101,7 @@ std::optional<double> IniFile::number(std::string_view section, std::string_view
   const char* last = first + t->size();
   if (*first == '+') ++first;
   double value = 0;
-  const auto [ptr, ec] = std::from_chars(first, last, value);
+  const auto [ptr, ec] = fromChars(first, last, value);
   if (ec != std::errc{} || ptr != last || !std::isfinite(value)) return std::nullopt;
   return value;
 }
