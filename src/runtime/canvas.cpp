@@ -8,6 +8,7 @@ void Canvas::sprite(int sprite, int subimage, double x, double y, double xscale,
   DrawCommand& c = commands_.emplace_back();
   c.type = DrawCommand::Type::Sprite;
   c.layer = layer_;
+  c.owner = owner_;
   c.sprite = sprite;
   c.subimage = subimage;
   c.x = x;
@@ -24,6 +25,7 @@ void Canvas::rect(double x1, double y1, double x2, double y2, Colour colour, dou
   DrawCommand& c = commands_.emplace_back();
   c.type = DrawCommand::Type::Rect;
   c.layer = layer_;
+  c.owner = owner_;
   c.x = x1;
   c.y = y1;
   c.x2 = x2;
@@ -37,6 +39,7 @@ void Canvas::text(double x, double y, std::string text, double lineSpacing, doub
   DrawCommand& c = commands_.emplace_back();
   c.type = DrawCommand::Type::Text;
   c.layer = layer_;
+  c.owner = owner_;
   c.x = x;
   c.y = y;
   c.font = font_;

@@ -1,6 +1,7 @@
 #pragma once
 // The draw list: every frame records its drawing as plain commands, which a
 // backend renders (desktop) or keeps for inspection (headless).
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,10 @@ enum class VAlign : std::uint8_t { Top, Middle, Bottom };
 struct DrawCommand {
   enum class Type : std::uint8_t { Sprite, Rect, Text } type = Type::Sprite;
   Layer layer = Layer::World;
+  // The id of the instance whose handler drew it (0: the world itself), so a
+  // backend drawing between two frames can match a command with its
+  // counterpart in the previous frame.
+  std::uint64_t owner = 0;
   int sprite = -1;  // sprite index (Sprite)
   int subimage = 0;
   int font = 0;  // font index (Text)
@@ -36,6 +41,7 @@ class Canvas {
   void clear() { commands_.clear(); }
   void setLayer(Layer l) { layer_ = l; }
   Layer layer() const { return layer_; }
+  void setOwner(std::uint64_t id) { owner_ = id; }
 
   // Drawing state, kept between frames like a 2D runtime's pen.
   void setColour(Colour c) { colour_ = c; }
@@ -57,6 +63,7 @@ class Canvas {
  private:
   std::vector<DrawCommand> commands_;
   Layer layer_ = Layer::World;
+  std::uint64_t owner_ = 0;
   Colour colour_ = kWhite;
   int font_ = 0;
   HAlign halign_ = HAlign::Left;

@@ -376,6 +376,7 @@ void World::runCollisions() {
 
 void World::runDraw() {
   canvas_.clear();
+  canvas_.setOwner(0);
   if (background.sprite >= 0) {
     canvas_.setLayer(Layer::Background);
     canvas_.sprite(background.sprite, 0, background.x, background.y);
@@ -410,12 +411,17 @@ void World::runDraw() {
   screenDrawers_.clear();
   for (const DrawKey& k : drawOrder_) {
     if (!k.inst->alive_) continue;
+    canvas_.setOwner(k.inst->id_);
     k.inst->onDraw(canvas_);
     if (registry_.kindInfo(k.inst->kind_).drawsScreen) screenDrawers_.push_back(k.inst);
   }
   canvas_.setLayer(Layer::Screen);
   for (Instance* i : screenDrawers_)
-    if (i->alive_) i->onDrawScreen(canvas_);
+    if (i->alive_) {
+      canvas_.setOwner(i->id_);
+      i->onDrawScreen(canvas_);
+    }
+  canvas_.setOwner(0);
 }
 
 }  // namespace eg

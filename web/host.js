@@ -1,0 +1,524 @@
+// The page's side of the browser backend: the canvas, pictures, text, sound,
+// pointer and keys, storage, pausing and the overlays. The game module calls
+// the drawing and sound functions of `host`; this file calls the module's
+// eg_* functions with time, input and the canvas size.
+'use strict';
+
+(() => {
+  const params = new URLSearchParams(location.search);
+  const canvas = document.getElementById('game');
+  const ctx = canvas.getContext('2d', { alpha: false });
+  const el = (id) => document.getElementById(id);
+  const STORE = 'eightgrounds:';  // prefix of the save files in localStorage
+  const SAVE_DIR = '/save';
+  const ASCENT = 0.928;  // DejaVu's ascent, as a share of the font size
+  const MAX_VOICES = 16;
+  const KEYS = {
+    Escape: 8, BrowserBack: 8, ArrowUp: 38, ShiftLeft: 16, ShiftRight: 16, Numpad2: 98,
+    Numpad1: 97,
+  };
+
+  // What tests and curious players can look at: window.eightGrounds.
+  const info = {
+    presented: 0,      // frames drawn on the canvas
+    animationFrames: 0,
+    soundsPlayed: 0,   // sounds started since the audio was unlocked
+    audio: 'locked',
+    levels: [],        // the built-in player's results (?autoplay)
+    firstFrameMs: null,  // milliseconds from opening the page to the first frame drawn
+    saves: 0,          // writes of the save to the browser's storage
+    status: () => (mod ? JSON.parse(mod.UTF8ToString(mod._eg_status())) : {}),
+  };
+  window.eightGrounds = info;
+
+  let mod = null;
+  let sprites = [];
+  const fonts = [];
+  const measured = new Map();
+  let lastScale = 0;
+
+  // ---- drawing
+
+  const colour = (r, g, b) => `rgb(${r},${g},${b})`;
+  const clamp01 = (a) => Math.max(0, Math.min(1, a));
+
+  function fontCss(font, size) {
+    const f = fonts[font] || { bold: true, serif: false };
+    const family = f.serif ? 'EGSerif, "DejaVu Serif", serif' : 'EGSans, "DejaVu Sans", sans-serif';
+    return `${f.bold ? 'bold ' : ''}${size}px ${family}`;
+  }
+
+  // The picture of a sprite rasterised at a scale (canvas pixels per layout
+  // unit), tinted; made once and kept until the scale changes.
+  function raster(s, scale, r, g, b) {
+    if (!s.img) return null;
+    const key = `${scale}|${r},${g},${b}`;
+    let c = s.cache.get(key);
+    if (c) return c;
+    const plainKey = `${scale}|255,255,255`;
+    let plain = s.cache.get(plainKey);
+    if (!plain) {
+      const across = s.strip ? s.frames : 1;
+      plain = document.createElement('canvas');
+      plain.width = Math.max(1, Math.round(s.width * across * scale));
+      plain.height = Math.max(1, Math.round(s.height * scale));
+      plain.getContext('2d').drawImage(s.img, 0, 0, plain.width, plain.height);
+      s.cache.set(plainKey, plain);
+    }
+    if (r === 255 && g === 255 && b === 255) return plain;
+    // Tint by multiplying, keeping the picture's own transparency.
+    c = document.createElement('canvas');
+    c.width = plain.width;
+    c.height = plain.height;
+    const t = c.getContext('2d');
+    t.drawImage(plain, 0, 0);
+    t.globalCompositeOperation = 'multiply';
+    t.fillStyle = colour(r, g, b);
+    t.fillRect(0, 0, c.width, c.height);
+    t.globalCompositeOperation = 'destination-in';
+    t.drawImage(plain, 0, 0);
+    if (s.cache.size > 24) s.cache.clear();  // a few tints at most in practice
+    s.cache.set(key, c);
+    return c;
+  }
+
+  const host = {
+    beginFrame(r, g, b, x, y, w, h) {
+      ctx.setTransform(1, 0, 0, 1, 0, 0);
+      ctx.globalAlpha = 1;
+      ctx.fillStyle = '#000';
+      ctx.fillRect(0, 0, canvas.width, canvas.height);
+      ctx.save();
+      ctx.beginPath();
+      ctx.rect(Math.round(x), Math.round(y), Math.round(w), Math.round(h));
+      ctx.clip();
+      ctx.fillStyle = colour(r, g, b);
+      ctx.fillRect(x, y, w, h);
+    },
+    endFrame() {
+      ctx.restore();
+      info.presented++;
+      if (info.firstFrameMs === null) {
+        info.firstFrameMs = performance.now();  // since the page was opened
+        // Sounds are made once the first frame is up.
+        setTimeout(() => mod._eg_make_sounds(), 0);
+      }
+    },
+    sprite(i, sub, x, y, w, h, px, py, fx, fy, angle, r, g, b, alpha, scale) {
+      const s = sprites[i];
+      if (!s) return;
+      ctx.globalAlpha = clamp01(alpha);
+      const img = raster(s, scale, r, g, b);
+      if (!img) {
+        if (s.failed) {  // no picture: a magenta frame marks the spot
+          ctx.strokeStyle = '#f0f';
+          ctx.lineWidth = 2;
+          ctx.strokeRect(x, y, w, h);
+        }
+        return;
+      }
+      const frames = s.strip ? s.frames : 1;
+      const f = ((sub % frames) + frames) % frames;
+      const sx0 = Math.round((img.width * f) / frames);
+      const sx1 = Math.round((img.width * (f + 1)) / frames);
+      if (angle === 0 && !fx && !fy) {
+        ctx.drawImage(img, sx0, 0, sx1 - sx0, img.height, x, y, w, h);
+        return;
+      }
+      ctx.save();
+      ctx.translate(x + px, y + py);
+      ctx.rotate((-angle * Math.PI) / 180);  // the game turns counter-clockwise
+      ctx.translate(-px, -py);
+      if (fx || fy) {
+        ctx.translate(fx ? w : 0, fy ? h : 0);
+        ctx.scale(fx ? -1 : 1, fy ? -1 : 1);
+      }
+      ctx.drawImage(img, sx0, 0, sx1 - sx0, img.height, 0, 0, w, h);
+      ctx.restore();
+    },
+    rect(x, y, w, h, r, g, b, alpha, filled, t) {
+      ctx.globalAlpha = clamp01(alpha);
+      ctx.fillStyle = colour(r, g, b);
+      if (filled) {
+        ctx.fillRect(x, y, w, h);
+        return;
+      }
+      ctx.fillRect(x, y, w, t);
+      ctx.fillRect(x, y + h - t, w, t);
+      ctx.fillRect(x, y + t, t, Math.max(0, h - 2 * t));
+      ctx.fillRect(x + w - t, y + t, t, Math.max(0, h - 2 * t));
+    },
+    text(font, size, s, ax, ay, dx, dy, xs, ys, angle, r, g, b, alpha, shadow) {
+      ctx.font = fontCss(font, size);
+      ctx.textBaseline = 'alphabetic';
+      ctx.textAlign = 'left';
+      const base = dy + ASCENT * size;
+      const plain = xs === 1 && ys === 1 && angle === 0;
+      if (!plain) {
+        ctx.save();
+        ctx.translate(ax, ay);
+        ctx.rotate((-angle * Math.PI) / 180);
+        ctx.scale(xs, ys);
+      }
+      const ox = plain ? ax : 0, oy = plain ? ay : 0;
+      if (shadow > 0) {
+        ctx.globalAlpha = clamp01(alpha * 0.55);
+        ctx.fillStyle = '#000';
+        ctx.fillText(s, ox + dx + shadow, oy + base + shadow);
+      }
+      ctx.globalAlpha = clamp01(alpha);
+      ctx.fillStyle = colour(r, g, b);
+      ctx.fillText(s, ox + dx, oy + base);
+      if (!plain) ctx.restore();
+    },
+    measure(font, size, s) {
+      const key = `${font}|${size}|${s}`;
+      let w = measured.get(key);
+      if (w === undefined) {
+        ctx.font = fontCss(font, size);
+        w = ctx.measureText(s).width;
+        if (measured.size > 4000) measured.clear();
+        measured.set(key, w);
+      }
+      return w;
+    },
+    adverts(banner, l, t, r, b, card) {
+      showAdverts(banner, l, t, r, b, card);
+    },
+    defineSprite(i, name, width, height, frames) {
+      const s = { name, width, height, frames, strip: frames > 1, img: null, failed: false,
+        cache: new Map() };
+      sprites[i] = s;
+      s.loaded = new Promise((done) => {
+        const img = new Image();
+        img.decoding = 'async';
+        img.onload = () => {
+          // A multi-frame sprite drawn as one picture has the proportions
+          // of a single sub-image: it serves every sub-image.
+          if (frames > 1 && img.naturalWidth > 0 && img.naturalHeight > 0) {
+            const ratio = img.naturalWidth / img.naturalHeight;
+            const single = width / height, strip = (width * frames) / height;
+            s.strip = Math.abs(ratio - strip) < Math.abs(ratio - single);
+          }
+          s.img = img;
+          done();
+        };
+        img.onerror = () => {
+          console.warn(`eightgrounds: no picture for ${name} (sprites/${name}.svg)`);
+          s.failed = true;
+          done();
+        };
+        img.src = `sprites/${name}.svg`;
+      });
+    },
+    defineFont(i, bold, serif) {
+      fonts[i] = { bold: !!bold, serif: !!serif };
+    },
+    defineSound(name, samples, rate) {
+      sounds.set(name, { samples: samples.slice(), rate, buffer: null });
+      if (audio) makeBuffer(sounds.get(name));
+    },
+    playSound(name) {
+      playSound(name);
+    },
+    openUrl(url) {
+      // A new tab, never this one: the game stays where it is.
+      window.open(url, '_blank', 'noopener,noreferrer');
+    },
+    levelResult(json) {
+      info.levels.push(JSON.parse(json));
+    },
+    status(json) {
+      const s = JSON.parse(json);
+      el('over').hidden = !s.over;
+      updatePause();
+    },
+  };
+
+  // ---- sound: WebAudio, unlocked by the first tap or key
+
+  const sounds = new Map();
+  let audio = null;
+  let voices = [];
+
+  function makeBuffer(s) {
+    s.buffer = audio.createBuffer(1, s.samples.length, s.rate);
+    s.buffer.copyToChannel(s.samples, 0);
+  }
+
+  function unlockAudio() {
+    if (audio) {
+      if (audio.state === 'suspended' && !paused) audio.resume();
+      return;
+    }
+    const Ctx = window.AudioContext || window.webkitAudioContext;
+    if (!Ctx) return;
+    audio = new Ctx();
+    for (const s of sounds.values()) makeBuffer(s);
+    audio.onstatechange = () => { info.audio = audio.state; };
+    audio.resume().then(() => { info.audio = audio.state; });
+  }
+
+  function playSound(name) {
+    if (!audio || audio.state !== 'running') return;
+    const s = sounds.get(name);
+    if (!s || !s.buffer) return;
+    if (voices.length >= MAX_VOICES) {  // every voice busy: the oldest makes way
+      const oldest = voices.shift();
+      try { oldest.stop(); } catch (e) { /* already ended */ }
+    }
+    const src = audio.createBufferSource();
+    src.buffer = s.buffer;
+    src.connect(audio.destination);
+    src.onended = () => { voices = voices.filter((v) => v !== src); };
+    voices.push(src);
+    src.start();
+    info.soundsPlayed++;
+  }
+
+  // ---- the save, kept in localStorage
+
+  // localStorage replaces a value whole or not at all, so a save is never
+  // half-written; the game itself writes a temporary file and renames it.
+  const known = new Map();  // file name -> text last stored
+
+  function loadSaves(FS) {
+    FS.mkdir(SAVE_DIR);
+    for (let i = 0; i < localStorage.length; i++) {
+      const key = localStorage.key(i);
+      if (!key.startsWith(STORE)) continue;
+      const name = key.slice(STORE.length);
+      if (!/^[\w.-]+$/.test(name)) continue;
+      const text = localStorage.getItem(key);
+      FS.writeFile(`${SAVE_DIR}/${name}`, text);
+      known.set(name, text);
+    }
+  }
+
+  function syncSaves() {
+    const FS = mod.FS;
+    const present = new Set();
+    for (const name of FS.readdir(SAVE_DIR)) {
+      if (name === '.' || name === '..' || name.endsWith('.tmp')) continue;
+      const path = `${SAVE_DIR}/${name}`;
+      if (!FS.isFile(FS.stat(path).mode)) continue;
+      present.add(name);
+      const text = FS.readFile(path, { encoding: 'utf8' });
+      if (known.get(name) === text) continue;
+      try {
+        localStorage.setItem(STORE + name, text);
+        known.set(name, text);
+        info.saves++;
+      } catch (e) {
+        // Storage full or refused: the last good save stays as it was.
+        console.warn(`eightgrounds: cannot store ${name}: ${e}`);
+      }
+    }
+    for (const name of [...known.keys()]) {
+      if (present.has(name)) continue;
+      localStorage.removeItem(STORE + name);
+      known.delete(name);
+    }
+  }
+
+  // ---- layout
+
+  function resize() {
+    const dpr = window.devicePixelRatio || 1;
+    const w = Math.max(1, Math.round(window.innerWidth * dpr));
+    const h = Math.max(1, Math.round(window.innerHeight * dpr));
+    canvas.style.width = `${window.innerWidth}px`;
+    canvas.style.height = `${window.innerHeight}px`;
+    if (canvas.width !== w || canvas.height !== h) {
+      canvas.width = w;
+      canvas.height = h;
+    }
+    const scale = Math.min(w / 1136, h / 640);
+    if (scale !== lastScale) {  // pictures are made again at the new scale
+      lastScale = scale;
+      for (const s of sprites) if (s) s.cache.clear();
+      measured.clear();
+    }
+    if (mod) mod._eg_resize(w, h);
+    updateTurnCard();
+    placeOverlays();
+  }
+
+  // A phone held upright: the field would be a thin strip, so ask for the
+  // phone to be turned (tablets and desktops letterbox instead).
+  function updateTurnCard() {
+    const upright = window.innerHeight > window.innerWidth;
+    const phone = window.matchMedia('(pointer: coarse)').matches &&
+      Math.min(window.innerWidth, window.innerHeight) < 600;
+    el('turn').hidden = !(upright && phone);
+    updatePause();
+  }
+
+  // The layout area in CSS pixels.
+  function layoutBox() {
+    const w = window.innerWidth, h = window.innerHeight;
+    const scale = Math.min(w / 1136, h / 640);
+    return { scale, x: (w - 1136 * scale) / 2, y: (h - 640 * scale) / 2 };
+  }
+
+  let advertKey = '';
+  let advertState = [0, 0, 0, 0, 0, 0];
+  function showAdverts(banner, l, t, r, b, card) {
+    const key = `${banner}|${l}|${t}|${r}|${b}|${card}`;
+    if (key === advertKey) return;
+    advertKey = key;
+    advertState = [banner, l, t, r, b, card];
+    placeOverlays();
+  }
+
+  function placeOverlays() {
+    const [banner, l, t, r, b, card] = advertState;
+    const box = layoutBox();
+    const bn = el('banner');
+    bn.hidden = !banner;
+    if (banner) {
+      bn.style.left = `${box.x + l * box.scale}px`;
+      bn.style.top = `${box.y + t * box.scale}px`;
+      bn.style.width = `${(r - l) * box.scale}px`;
+      bn.style.height = `${(b - t) * box.scale}px`;
+      bn.style.fontSize = `${16 * box.scale}px`;
+    }
+    const cd = el('card');
+    cd.hidden = !card;
+    for (const o of [cd, el('over')]) {
+      o.style.left = `${box.x}px`;
+      o.style.top = `${box.y}px`;
+      o.style.width = `${1136 * box.scale}px`;
+      o.style.height = `${640 * box.scale}px`;
+      o.style.fontSize = `${28 * box.scale}px`;
+    }
+  }
+
+  // ---- pausing: a hidden tab, a page without focus, an upright phone
+
+  let paused = false;
+  let blurred = false;
+  function updatePause() {
+    const p = document.hidden || blurred || !el('turn').hidden;
+    if (p === paused) return;
+    paused = p;
+    if (mod) mod._eg_pause(p ? 1 : 0);
+    if (audio) {
+      if (p) audio.suspend();
+      else audio.resume();
+    }
+  }
+
+  // ---- input: mouse, touch and pen as one pointer; keys
+
+  let pointerId = null;
+  function toCanvas(e) {
+    const rect = canvas.getBoundingClientRect();
+    return [(e.clientX - rect.left) * (canvas.width / rect.width),
+      (e.clientY - rect.top) * (canvas.height / rect.height)];
+  }
+  function send(kind, e) {
+    const [x, y] = toCanvas(e);
+    mod._eg_pointer(kind, x, y);
+  }
+
+  function listen() {
+    canvas.addEventListener('pointerdown', (e) => {
+      e.preventDefault();
+      unlockAudio();
+      if (!el('over').hidden) {
+        el('over').hidden = true;
+        mod._eg_play_again();
+        return;
+      }
+      if (pointerId !== null || e.button > 0) return;  // one pointer: the first down drives it
+      pointerId = e.pointerId;
+      try { canvas.setPointerCapture(e.pointerId); } catch (err) { /* synthetic events */ }
+      send(0, e);
+    });
+    canvas.addEventListener('pointermove', (e) => {
+      if (e.pointerId === pointerId || (pointerId === null && e.pointerType === 'mouse')) send(2, e);
+    });
+    const up = (e) => {
+      if (e.pointerId !== pointerId) return;
+      pointerId = null;
+      send(1, e);
+    };
+    canvas.addEventListener('pointerup', up);
+    canvas.addEventListener('pointercancel', up);
+    // No long-press menu, no double-tap zoom, no page scroll.
+    for (const t of ['contextmenu', 'dblclick', 'gesturestart', 'selectstart']) {
+      document.addEventListener(t, (e) => e.preventDefault());
+    }
+    document.addEventListener('touchmove', (e) => e.preventDefault(), { passive: false });
+
+    window.addEventListener('keydown', (e) => {
+      const code = KEYS[e.code] || (e.key === 'Escape' ? 8 : 0);
+      if (!code) return;
+      e.preventDefault();
+      unlockAudio();
+      if (!e.repeat) mod._eg_key(1, code);
+    });
+    window.addEventListener('keyup', (e) => {
+      const code = KEYS[e.code] || (e.key === 'Escape' ? 8 : 0);
+      if (!code) return;
+      e.preventDefault();
+      mod._eg_key(0, code);
+    });
+    // A phone's back gesture goes back in the page's history: it becomes
+    // the game's back key, and the page stays.
+    history.pushState({ eightGrounds: true }, '');
+    window.addEventListener('popstate', () => {
+      history.pushState({ eightGrounds: true }, '');
+      mod._eg_key(1, 8);
+      mod._eg_key(0, 8);
+    });
+
+    document.addEventListener('visibilitychange', updatePause);
+    window.addEventListener('blur', () => { blurred = true; updatePause(); });
+    window.addEventListener('focus', () => { blurred = false; updatePause(); });
+    window.addEventListener('resize', resize);
+    window.addEventListener('orientationchange', resize);
+  }
+
+  // ---- the loop: a draw at every animation frame of the display
+
+  let last = null;
+  function onAnimationFrame(ts) {
+    requestAnimationFrame(onAnimationFrame);
+    info.animationFrames++;
+    const dt = last === null ? 0 : (ts - last) / 1000;
+    last = ts;
+    if (mod._eg_frame(dt) > 0) syncSaves();
+  }
+
+  async function start() {
+    const fontsReady = Promise.all([
+      new FontFace('EGSans', 'url(fonts/DejaVuSans-Bold.woff2)', { weight: 'bold' }).load(),
+      new FontFace('EGSerif', 'url(fonts/DejaVuSerif-Bold.woff2)', { weight: 'bold' }).load(),
+    ]).then((faces) => faces.forEach((f) => document.fonts.add(f)))
+      .catch((e) => console.warn(`eightgrounds: fonts not loaded (${e}); using the system's`));
+    mod = await window.createEightGrounds({ host, print: console.log, printErr: console.warn });
+    loadSaves(mod.FS);
+    const flag = (name) => params.has(name) && params.get(name) !== '0' && params.get(name) !== 'false';
+    const num = (name, d) => (params.has(name) ? parseInt(params.get(name), 10) || d : d);
+    const ok = mod.ccall('eg_start', 'number',
+      ['string', 'number', 'number', 'number', 'number', 'string'],
+      [params.get('seed') || '', flag('no-ads') ? 1 : 0, flag('autoplay') ? 1 : 0,
+        num('ground', 1), num('levels', 1), params.get('platform') || 'desktop']);
+    if (!ok) {
+      document.body.classList.add('failed');
+      return;
+    }
+    resize();
+    listen();
+    await Promise.all([fontsReady, ...sprites.filter(Boolean).map((s) => s.loaded)]);
+    updatePause();
+    requestAnimationFrame(onAnimationFrame);
+  }
+
+  if ('serviceWorker' in navigator && location.protocol !== 'file:' && !params.has('no-sw')) {
+    navigator.serviceWorker.register('sw.js').catch((e) => console.warn(`eightgrounds: ${e}`));
+  }
+  start();
+})();
