@@ -27,6 +27,7 @@
     levels: [],        // the built-in player's results (?autoplay)
     firstFrameMs: null,  // milliseconds from opening the page to the first frame drawn
     saves: 0,          // writes of the save to the browser's storage
+    missingPictures: 0,
     status: () => (mod ? JSON.parse(mod.UTF8ToString(mod._eg_status())) : {}),
   };
   window.eightGrounds = info;
@@ -206,6 +207,7 @@
         img.onerror = () => {
           console.warn(`eightgrounds: no picture for ${name} (sprites/${name}.svg)`);
           s.failed = true;
+          info.missingPictures++;
           done();
         };
         img.src = `sprites/${name}.svg`;
@@ -503,9 +505,9 @@
     const flag = (name) => params.has(name) && params.get(name) !== '0' && params.get(name) !== 'false';
     const num = (name, d) => (params.has(name) ? parseInt(params.get(name), 10) || d : d);
     const ok = mod.ccall('eg_start', 'number',
-      ['string', 'number', 'number', 'number', 'number', 'string'],
+      ['string', 'number', 'number', 'number', 'number', 'string', 'number'],
       [params.get('seed') || '', flag('no-ads') ? 1 : 0, flag('autoplay') ? 1 : 0,
-        num('ground', 1), num('levels', 1), params.get('platform') || 'desktop']);
+        num('ground', 1), num('levels', 1), params.get('platform') || 'desktop', num('speed', 1)]);
     if (!ok) {
       document.body.classList.add('failed');
       return;

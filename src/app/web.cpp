@@ -31,8 +31,9 @@ constexpr int kMaxCatchUpFrames = 5;
 
 class WebGame {
  public:
-  explicit WebGame(const AppOptions& options)
+  WebGame(const AppOptions& options, int speed)
       : options_(options),
+        speed_(std::clamp(speed, 1, 64)),
         registry_(gameRegistry()),
         renderer_(registry_),
         ads_(!options.noAds),
@@ -101,7 +102,8 @@ class WebGame {
   int frame(double seconds) {
     int ran = 0;
     if (!paused_ && !over_) {
-      acc_ = std::min(acc_ + std::max(0.0, seconds), kMaxCatchUpFrames * kFrameSeconds);
+      acc_ = std::min(acc_ + std::max(0.0, seconds) * speed_,
+                      kMaxCatchUpFrames * speed_ * kFrameSeconds);
       while (acc_ >= kFrameSeconds && !over_) {
         acc_ -= kFrameSeconds;
         if (tick()) ++ran;
@@ -127,7 +129,9 @@ class WebGame {
                     ",\"over\":" + (over_ ? "true" : "false") +
                     ",\"card\":" + (ads_.cardShowing() ? "true" : "false") +
                     ",\"banner\":" + (ads_.bannerVisible() ? "true" : "false") +
-                    ",\"autoplayDone\":" + (bot_ && bot_->done() ? "true" : "false") + "}";
+                    ",\"autoplayDone\":" + (bot_ && bot_->done() ? "true" : "false");
+    if (const double* gold = game_->state.field("gold")) s += ",\"gold\":" + std::to_string(*gold);
+    s += "}";
     return s;
   }
 
@@ -202,6 +206,7 @@ class WebGame {
   }
 
   AppOptions options_;
+  int speed_;  // simulation frames per 30th of a second: 1 to play, more to watch a test
   const Registry& registry_;
   CanvasRenderer renderer_;
   AdPlaceholder ads_;
@@ -233,8 +238,10 @@ extern "C" {
 
 // Starts the game with the page's options (its query parameters). seed is
 // decimal text, empty for a seed that differs per visit.
+// speed > 1 runs the game that many times faster (to watch the built-in
+// player, or for tests).
 EMSCRIPTEN_KEEPALIVE int eg_start(const char* seed, int noAds, int autoplay, int ground, int levels,
-                                  const char* platform) {
+                                  const char* platform, int speed) {
   eg::AppOptions o;
   try {
     if (seed && *seed) o.seed = std::stoull(seed);
@@ -249,7 +256,7 @@ EMSCRIPTEN_KEEPALIVE int eg_start(const char* seed, int noAds, int autoplay, int
   if (o.platform != "desktop" && o.platform != "android" && o.platform != "ios")
     o.platform = "desktop";
   try {
-    eg::game = new eg::WebGame(o);
+    eg::game = new eg::WebGame(o, speed);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "eightgrounds: %s\n", e.what());
     return 0;
