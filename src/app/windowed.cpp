@@ -19,6 +19,7 @@
 #include "runtime/sdl/renderer.h"
 #include "runtime/sdl/sdl_platform.h"
 #include "runtime/window/ad_placeholder.h"
+#include "runtime/window/interpolate.h"
 #include "runtime/window/pointer_queue.h"
 
 #ifndef EG_ASSET_DIR
@@ -98,6 +99,14 @@ class WindowedGame {
       bo.levels = options_.levels;
       bot_.emplace(world, bo);
     }
+    // A renderer that keeps up with the display draws at every refresh,
+    // between the last two frames; the software one draws each frame once.
+    SDL_RendererInfo ri{};
+    const Uint32 smooth = SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC;
+    interpolating_ = SDL_GetRendererInfo(SDL_GetRenderer(window_), &ri) == 0 &&
+                     (ri.flags & smooth) == smooth && options_.screenshot.empty();
+    cur_ = DrawnFrame{world.canvas().commands(), world.viewX, world.viewY};
+    prev_ = cur_;
     loop();
     world_ = nullptr;
     if (!options_.screenshot.empty() && !shotTaken_) {
@@ -138,15 +147,41 @@ class WindowedGame {
           stepped |= tick();
         }
       }
-      if (stepped || needRender_ || shotDue_ || saveF12_) draw();
+      if (interpolating_ && !paused() && !ads_.cardShowing()) {
+        drawBetween(acc / kFrameSeconds, stepped);
+      } else if (stepped || needRender_ || shotDue_ || saveF12_) {
+        draw();
+      }
     }
+  }
+
+  // Draws at t between the last two frames; presenting waits for the display.
+  void drawBetween(double t, bool stepped) {
+    const bool resized = renderer_.updateLayout();
+    if (!resized && !stepped && !needRender_ && !saveF12_ && t == shownT_) {
+      SDL_Delay(1);  // nothing new to show yet
+      return;
+    }
+    interpolate(prev_, cur_, t, shown_);
+    const Colour clear = world_->hasRoom() ? world_->room().clearColour : kBlack;
+    renderer_.render(shown_.commands, shown_.viewX, shown_.viewY, clear, ads_);
+    if (saveF12_) {
+      const std::string name = screenshotName();
+      if (renderer_.saveScreenshot(name)) SDL_Log("eightgrounds: saved %s", name.c_str());
+      saveF12_ = false;
+    }
+    renderer_.present();
+    shownT_ = t;
+    needRender_ = false;
   }
 
   // Sleeps until the next frame is due or an event arrives.
   void waitForEvents(double acc, Uint64 last, double freq) {
     renderer_.pump();  // pictures finished in the background
     int timeout = kPausedWaitMs;
-    if (!paused()) {
+    if (interpolating_ && !paused() && !ads_.cardShowing()) {
+      timeout = 0;  // the display's refresh paces the loop
+    } else if (!paused()) {
       const double since = static_cast<double>(SDL_GetPerformanceCounter() - last) / freq;
       timeout = static_cast<int>(std::floor((kFrameSeconds - acc - since) * 1000));
     }
@@ -169,7 +204,11 @@ class WindowedGame {
       in.keysReleased.swap(keysReleased_);
       // Watching the built-in player: it owns the input.
       if (bot_) in = bot_->next();
+      std::swap(prev_, cur_);
       world_->frame(in);
+      cur_.commands = world_->canvas().commands();
+      cur_.viewX = world_->viewX;
+      cur_.viewY = world_->viewY;
       advanced = true;
       if (world_->quitRequested()) running_ = false;
       if (bot_ && bot_->done() && options_.screenshot.empty()) running_ = false;
@@ -384,6 +423,9 @@ class WindowedGame {
   std::unordered_set<int> cardKeys_;
   std::optional<SDL_FingerID> finger_;
   bool running_ = true, needRender_ = true, resumed_ = false;
+  bool interpolating_ = false;     // drawing between frames at the display's rate
+  DrawnFrame prev_, cur_, shown_;  // the last two frames, and what was drawn
+  double shownT_ = -1;
   bool focusLost_ = false, minimised_ = false, hidden_ = false, background_ = false;
   bool shotDue_ = false, shotTaken_ = false, saveF12_ = false;
   int ticks_ = 0;

@@ -371,6 +371,12 @@ const SdlRenderer::TextEntry* SdlRenderer::text(int font, const std::string& s, 
 // ---- drawing
 
 void SdlRenderer::render(const World& world, const AdPlaceholder& ads) {
+  render(world.canvas().commands(), world.viewX, world.viewY,
+         world.hasRoom() ? world.room().clearColour : kBlack, ads);
+}
+
+void SdlRenderer::render(const std::vector<DrawCommand>& commands, double viewX, double viewY,
+                         Colour clear, const AdPlaceholder& ads) {
   pump();
   ++frame_;
   SDL_RenderSetClipRect(renderer_, nullptr);
@@ -381,14 +387,13 @@ void SdlRenderer::render(const World& world, const AdPlaceholder& ads) {
   const SDL_Rect viewport{vx, vy, static_cast<int>(std::lround(box_.toPixelX(kScreenWidth))) - vx,
                           static_cast<int>(std::lround(box_.toPixelY(kScreenHeight))) - vy};
   SDL_RenderSetClipRect(renderer_, &viewport);
-  const Colour clear = world.hasRoom() ? world.room().clearColour : kBlack;
   SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
   SDL_RenderFillRect(renderer_, &viewport);
 
-  for (const DrawCommand& c : world.canvas().commands()) {
+  for (const DrawCommand& c : commands) {
     // Room-space layers go through the view; the screen layer is fixed.
     const bool screen = c.layer == Layer::Screen;
-    const double sx = screen ? 0 : world.viewX, sy = screen ? 0 : world.viewY;
+    const double sx = screen ? 0 : viewX, sy = screen ? 0 : viewY;
     switch (c.type) {
       case DrawCommand::Type::Sprite:
         drawSprite(c, sx, sy);
@@ -406,9 +411,9 @@ void SdlRenderer::render(const World& world, const AdPlaceholder& ads) {
   trimSprites();
 
   shown_.valid = true;
-  shown_.commands = world.canvas().commands();
-  shown_.viewX = world.viewX;
-  shown_.viewY = world.viewY;
+  shown_.commands = commands;
+  shown_.viewX = viewX;
+  shown_.viewY = viewY;
   shown_.clear = clear;
   shown_.banner = ads.bannerVisible();
   shown_.bannerBox = ads.bannerBox();

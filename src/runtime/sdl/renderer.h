@@ -21,8 +21,8 @@
 
 #include "runtime/canvas.h"
 #include "runtime/registry.h"
-#include "runtime/window/letterbox.h"
 #include "runtime/sdl/raster.h"
+#include "runtime/window/letterbox.h"
 
 typedef struct _TTF_Font TTF_Font;
 
@@ -51,6 +51,9 @@ class SdlRenderer {
   // Draws the world's current draw list and the advert overlays into the
   // back buffer (no present).
   void render(const World& world, const AdPlaceholder& ads);
+  // The same for a draw list placed between two frames (see interpolate.h).
+  void render(const std::vector<DrawCommand>& commands, double viewX, double viewY, Colour clear,
+              const AdPlaceholder& ads);
   // True when render() would draw exactly what it drew last time, so the
   // window can keep showing it (an idle screen then costs next to nothing).
   bool repeats(const World& world, const AdPlaceholder& ads) const;
