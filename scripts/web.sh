@@ -16,10 +16,15 @@ cmake --build --preset web -j6 >&2
 
 site=$root/build/web/site
 rm -rf "$site"
-mkdir -p "$site/sprites" "$site/fonts" "$site/icons"
+mkdir -p "$site/fonts" "$site/icons"
 cp web/index.html web/host.js web/style.css web/manifest.webmanifest "$site/"
 cp build/web/eightgrounds_web.js build/web/eightgrounds_web.wasm "$site/"
-cp assets/sprites/*.svg "$site/sprites/"
+# Every picture in one file the page fetches at once: name -> SVG text.
+python3 - assets/sprites "$site/sprites.json" <<'PY'
+import json, pathlib, sys
+pictures = {p.stem: p.read_text(encoding="utf-8") for p in sorted(pathlib.Path(sys.argv[1]).glob("*.svg"))}
+pathlib.Path(sys.argv[2]).write_text(json.dumps(pictures, separators=(",", ":")), encoding="utf-8")
+PY
 cp web/icons/icon.svg "$site/icons/"
 convert -background none web/icons/icon.svg -resize 192x192 "$site/icons/icon-192.png"
 convert -background none web/icons/icon.svg -resize 512x512 "$site/icons/icon-512.png"

@@ -26,6 +26,7 @@
     audio: 'locked',
     levels: [],        // the built-in player's results (?autoplay)
     firstFrameMs: null,  // milliseconds from opening the page to the first frame drawn
+    firstPicturesMs: null,  // ... to the first frame with pictures, all of them there
     saves: 0,          // writes of the save to the browser's storage
     missingPictures: 0,
     status: () => (mod ? JSON.parse(mod.UTF8ToString(mod._eg_status())) : {}),
@@ -34,6 +35,11 @@
 
   let mod = null;
   let sprites = [];
+  // Every SVG picture by sprite name, fetched while the module compiles.
+  const pictures = fetch('sprites.json').then((r) => r.json()).catch((e) => {
+    console.warn(`eightgrounds: no pictures (${e})`);
+    return {};
+  });
   const fonts = [];
   const measured = new Map();
   let lastScale = 0;
@@ -47,6 +53,57 @@
     const f = fonts[font] || { bold: true, serif: false };
     const family = f.serif ? 'EGSerif, "DejaVu Serif", serif' : 'EGSans, "DejaVu Sans", sans-serif';
     return `${f.bold ? 'bold ' : ''}${size}px ${family}`;
+  }
+
+  // Pictures load when first drawn (those of the first screen first), and the
+  // rest right after the first complete frame. A frame drawn while one of
+  // its pictures is still on its way is drawn again once it arrives.
+  let incomplete = false;
+  let drewPicture = false;
+  let redrawWanted = false;
+  function load(s) {
+    if (s.loading) return s.loading;
+    s.loading = new Promise((done) => {
+      const img = new Image();
+      img.decoding = 'async';
+      img.onload = () => {
+        // A multi-frame sprite drawn as one picture has the proportions
+        // of a single sub-image: it serves every sub-image.
+        if (s.frames > 1 && img.naturalWidth > 0 && img.naturalHeight > 0) {
+          const ratio = img.naturalWidth / img.naturalHeight;
+          const single = s.width / s.height, strip = (s.width * s.frames) / s.height;
+          s.strip = Math.abs(ratio - strip) < Math.abs(ratio - single);
+        }
+        s.img = img;
+        done();
+      };
+      img.onerror = () => {
+        console.warn(`eightgrounds: no picture for ${s.name} (assets/sprites/${s.name}.svg)`);
+        s.failed = true;
+        info.missingPictures++;
+        done();
+      };
+      // All the pictures come in one file (one request, not a hundred).
+      pictures.then((all) => {
+        if (all[s.name] === undefined) img.onerror();
+        else img.src = URL.createObjectURL(new Blob([all[s.name]], { type: 'image/svg+xml' }));
+      });
+    }).then(() => {
+      if (redrawWanted) {
+        redrawWanted = false;
+        mod._eg_redraw();
+      }
+    });
+    return s.loading;
+  }
+
+  function loadTheRest() {
+    const rest = sprites.filter((s) => s && !s.loading);
+    const next = () => {
+      const batch = rest.splice(0, 8);
+      if (batch.length) Promise.all(batch.map(load)).then(() => setTimeout(next, 0));
+    };
+    next();
   }
 
   // The picture of a sprite rasterised at a scale (canvas pixels per layout
@@ -99,16 +156,34 @@
     endFrame() {
       ctx.restore();
       info.presented++;
+      const pictured = drewPicture;
+      drewPicture = false;
+      if (incomplete) {
+        incomplete = false;
+        redrawWanted = true;
+        return;
+      }
+      if (pictured && info.firstPicturesMs === null) info.firstPicturesMs = performance.now();
       if (info.firstFrameMs === null) {
         info.firstFrameMs = performance.now();  // since the page was opened
-        // Sounds are made once the first frame is up.
-        setTimeout(() => mod._eg_make_sounds(), 0);
+        canvas.style.visibility = 'visible';
+        // The sounds and the other pictures are made once the first frame is up.
+        setTimeout(() => {
+          mod._eg_make_sounds();
+          loadTheRest();
+        }, 0);
       }
     },
     sprite(i, sub, x, y, w, h, px, py, fx, fy, angle, r, g, b, alpha, scale) {
       const s = sprites[i];
       if (!s) return;
       ctx.globalAlpha = clamp01(alpha);
+      drewPicture = true;
+      if (!s.img && !s.failed) {
+        load(s);
+        incomplete = true;
+        return;
+      }
       const img = raster(s, scale, r, g, b);
       if (!img) {
         if (s.failed) {  // no picture: a magenta frame marks the spot
@@ -187,31 +262,8 @@
       showAdverts(banner, l, t, r, b, card);
     },
     defineSprite(i, name, width, height, frames) {
-      const s = { name, width, height, frames, strip: frames > 1, img: null, failed: false,
-        cache: new Map() };
-      sprites[i] = s;
-      s.loaded = new Promise((done) => {
-        const img = new Image();
-        img.decoding = 'async';
-        img.onload = () => {
-          // A multi-frame sprite drawn as one picture has the proportions
-          // of a single sub-image: it serves every sub-image.
-          if (frames > 1 && img.naturalWidth > 0 && img.naturalHeight > 0) {
-            const ratio = img.naturalWidth / img.naturalHeight;
-            const single = width / height, strip = (width * frames) / height;
-            s.strip = Math.abs(ratio - strip) < Math.abs(ratio - single);
-          }
-          s.img = img;
-          done();
-        };
-        img.onerror = () => {
-          console.warn(`eightgrounds: no picture for ${name} (sprites/${name}.svg)`);
-          s.failed = true;
-          info.missingPictures++;
-          done();
-        };
-        img.src = `sprites/${name}.svg`;
-      });
+      sprites[i] = { name, width, height, frames, strip: frames > 1, img: null, failed: false,
+        loading: null, cache: new Map() };
     },
     defineFont(i, bold, serif) {
       fonts[i] = { bold: !!bold, serif: !!serif };
@@ -514,7 +566,7 @@
     }
     resize();
     listen();
-    await Promise.all([fontsReady, ...sprites.filter(Boolean).map((s) => s.loaded)]);
+    await fontsReady;
     updatePause();
     requestAnimationFrame(onAnimationFrame);
   }

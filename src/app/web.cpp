@@ -42,6 +42,10 @@ class WebGame {
     start();
   }
 
+  // Draw again at the next animation frame even if nothing changed (a
+  // picture the last one lacked has arrived).
+  void redraw() { shownValid_ = false; }
+
   void resize(int w, int h) {
     renderer_.resize(w, h);
     shownValid_ = false;
@@ -266,6 +270,9 @@ EMSCRIPTEN_KEEPALIVE int eg_start(const char* seed, int noAds, int autoplay, int
 
 EMSCRIPTEN_KEEPALIVE void eg_make_sounds() {
   eg::WebPlatform::defineSounds(eg::gameRegistry().sounds());
+}
+EMSCRIPTEN_KEEPALIVE void eg_redraw() {
+  if (eg::game) eg::game->redraw();
 }
 EMSCRIPTEN_KEEPALIVE void eg_resize(int w, int h) {
   if (eg::game) eg::game->resize(w, h);
