@@ -12,6 +12,7 @@ void registerGame(Registry& reg) {
   registerWildlife(reg);
   registerArms(reg);
   registerStore(reg);
+  registerCampaignField(reg);
   reg.finalise();
 }
 

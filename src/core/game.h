@@ -51,6 +51,7 @@ void registerLevel(Registry& reg);
 void registerWildlife(Registry& reg);
 void registerArms(Registry& reg);
 void registerStore(Registry& reg);
+void registerCampaignField(Registry& reg);  // the battlefield of the war-game modes
 
 // What the wildlife and arms subsystems stand in field room `field` (1..4)
 // from the room's start (props; the rifle and weapon buttons). Called by the
