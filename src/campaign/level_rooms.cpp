@@ -43,7 +43,6 @@ double spreadX(int i, int count) { return 140 + (856.0 * (i + 1)) / (count + 1);
 
 void addCommon(RoomDef& r) {
   r.placements.push_back({"campaigncontrol", 0, 0});
-  r.placements.push_back({"movebutt", 568, 604});
   addFieldArms(r, 1);
 }
 
@@ -64,6 +63,8 @@ void composeStrip(RoomDef& r, const RoomMix& mix) {
     r.placements.push_back({"grenade", spreadX(i, mix.grenades), 12950 + 60.0 * (i % 3)});
   for (int i = 0; i < mix.shows; ++i)
     r.placements.push_back({"show", i % 2 == 0 ? 60.0 : 1076.0, 12700 - 1900.0 * i});
+  // The player sets off at once, so the pair shows its stop button first.
+  r.placements.push_back({"stopbutt", 568, 604});
   addCommon(r);
 }
 
