@@ -26,7 +26,8 @@ void MapControl::onDraw(Canvas& canvas) {
     if (n == 15) continue;
     double px = 0, py = 0;
     mapPoint(n, px, py);
-    canvas.text(px, py + 40, n == 8 ? "8 / 15" : std::to_string(n));
+    // Under the point, or over it at the foot of the map.
+    canvas.text(px, py > 590 ? py - 48 : py + 48, n == 8 ? "8 / 15" : std::to_string(n));
   }
   canvas.setAlign(HAlign::Left, VAlign::Top);
 }
