@@ -87,5 +87,28 @@ TEST(CampaignMap, ThePictureShowsAPointAtEveryMarkerPosition) {
   EXPECT_EQ(mapLevelRoom(22.5), "room_level22");
 }
 
+TEST(CampaignMap, LevelsBelowTheCurrentOneAreMarkedDone) {
+  const struct {
+    double level;
+    int done;
+  } cases[] = {{1, 0}, {5, 4}, {22, 21}, {40, 22}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.level);
+    test::GameWorld g;
+    g.state().level = c.level;
+    g.world.startRoom("room_map");
+    g.frames(1);
+    std::vector<std::pair<double, double>> marks;
+    for (const DrawCommand& d : g.drawn(Layer::World))
+      if (d.sprite == g.sprite("spr_map_done")) marks.emplace_back(d.x, d.y);
+    ASSERT_EQ(static_cast<int>(marks.size()), c.done);
+    for (int n = 1; n <= c.done; ++n) {
+      double x = 0, y = 0;
+      mapPoint(n, x, y);
+      EXPECT_EQ(marks[static_cast<std::size_t>(n - 1)], std::make_pair(x, y)) << "level " << n;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace eg
