@@ -48,7 +48,7 @@ def rifle(cx, cy, length, angle):
 
 
 def crossed_rifles(cx, cy, s):
-    return g(rifle(0, 0, s, -35), f"translate({cx},{cy})") + g(rifle(0, 0, s, 35), f"translate({cx},{cy}) scale(-1,1)")
+    return g(rifle(0, 0, s, -35), f"translate({cx},{cy})") + g(rifle(0, 0, s, -35), f"translate({cx},{cy}) scale(-1,1)")
 
 
 def shield_icon(cx, cy, s):
@@ -103,7 +103,7 @@ def mode_button(kind):
 def war_button(defs, i=0):
     w, h = 260, 100
     s = [plate(w, h, *OLIVE)]
-    s.append(crossed_rifles(84, 46, 96))
+    s.append(crossed_rifles(82, 46, 90))
     s.append(ui.letters("WAR", 176, 26, 38))
     return "".join(s)
 
