@@ -9,6 +9,7 @@
 #include "app/headless_game.h"
 #include "app/save_dir.h"
 #include "core/game.h"
+#include "runtime/detmath.h"
 #include "runtime/headless/headless_platform.h"
 #include "screens/select.h"
 
@@ -118,32 +119,26 @@ void Bot::onMenu() {
   if (!tapInstance("start")) plan_.push_back(FrameInput{});
 }
 
-// The mode's briefing opens its first level with `khung`; missions go by the
-// map's start button. Where a screen of the way is not there, the bot goes
-// straight on as its button would.
+// From the ground selection screen the war-game button leads to the mode
+// screen, the mode's button to its briefing, and `khung` to its first level;
+// missions go by the map and its start button.
 void Bot::onCampaignScreen() {
+  static const char* const kModeButtons[] = {"missionmode", "defend_mode", "rescuemode",
+                                             "duel_mode"};
   static const char* const kBriefings[] = {"room_mission", "room_defend", "room_rescue",
                                            "room_duel"};
-  GameState& s = gameOf(world_).state;
   const std::string& room = world_.room().name;
-  const std::string briefing = kBriefings[options_.mode - 1];
-  if (room == "room_map") {
-    if (!tapInstance("huntbutt")) plan_.push_back(FrameInput{});
-    return;
-  }
-  if (room == briefing) {
-    if (options_.mode == 1 && world_.registry().findRoom("room_map") &&
-        tapInstance("mapbutt"))
-      return;
-    if (!tapInstance("khung")) plan_.push_back(FrameInput{});
-    return;
-  }
-  s.mode = options_.mode;  // as the mode button does
-  if (world_.registry().findRoom(briefing))
-    world_.gotoRoom(briefing);
-  else
-    world_.gotoRoom("room_level" + std::to_string(options_.mode));
-  plan_.push_back(FrameInput{});
+  const std::size_t m = static_cast<std::size_t>(options_.mode - 1);
+  bool tapped = false;
+  if (room == "room_levelselect")
+    tapped = tapInstance("warbutt");
+  else if (room == "room_modes")
+    tapped = tapInstance(kModeButtons[m]);
+  else if (room == kBriefings[m])
+    tapped = tapInstance(options_.mode == 1 ? "mapbutt" : "khung");
+  else if (room == "room_map")
+    tapped = tapInstance("huntbutt");
+  if (!tapped) plan_.push_back(FrameInput{});
 }
 
 bool Bot::skipTarget(const Instance& c) const {
@@ -270,7 +265,7 @@ void Bot::onField() {
     double cx, cy;
   };
   std::vector<Target> inSight;
-  std::unordered_map<std::uint64_t, Seen> seenNow;
+  std::map<std::uint64_t, Seen> seenNow;
   world_.each(world_.kindId("enemygroup"), [&](Instance& c) {
     if (!c.hasHitBox() || skipTarget(c)) return;
     const Box b = c.bbox();
@@ -328,7 +323,7 @@ void Bot::onField() {
     if (nearComrade(sx + world_.viewX, sy + world_.viewY)) continue;
     // The move/stop button of the march is not a target either.
     if (options_.mode != 0 && sx > 480 && sx < 656 && sy > 560) continue;
-    const double d = std::hypot(sx - holdX_, sy - holdY_);
+    const double d = dm::hypot(sx - holdX_, sy - holdY_);
     if (d < bestD) best = &t, bestD = d, aimX = sx, aimY = sy;
   }
 

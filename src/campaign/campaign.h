@@ -1,29 +1,48 @@
 #pragma once
-// The battlefield of the war-game modes: the marching player and its spawners,
-// the wave creatures, enemy fire and defences, and the level rooms composed
-// by mode.
+// The way into the war-game modes: the mode screen, the four briefings and
+// the campaign map, with what they share.
+#include <string>
+
 #include "core/game.h"
 
 namespace eg {
 
-// The war-game modes, as the game state's `mode` holds them.
-enum CampaignMode : int { kHunt = 0, kMission = 1, kDefend = 2, kRescue = 3, kDuel = 4 };
+// The four modes; 0 is the hunt.
+enum CampaignMode : int {
+  kModeHunt = 0,
+  kModeMission = 1,
+  kModeDefend = 2,
+  kModeRescue = 3,
+  kModeDuel = 4
+};
 
-inline constexpr int kCampaignLevels = 22;  // room_level1 ... room_level22
-inline constexpr int kKeyUp = 38;
+// What a mode's level asks of the player, as its briefing announces it.
+inline double missionKillGoal(double level) { return level * 5 + 20; }
+inline double rescueGoal(double level) { return level * 2 + 10; }
+inline double duelBossHp(double duelRank) { return (10000 - duelRank) * 500 + 1000; }
+inline constexpr double kDefendSeconds = 30, kDefendLives = 10;
 
-// The march strip: obstacles lie from y 0 to 12800; the player starts near
-// its bottom.
-inline constexpr double kStripWidth = 1136, kStripHeight = 13440;
-inline constexpr double kObstacleTop = 0, kObstacleBottom = 12800;
+// The title of mission `level`: empty for 0 or below, the XX title above 35.
+std::string missionTitle(double level);
 
-// The mode (1..4) a level room plays as now, or 0 for a hunt.
-int campaignMode(const GameState& s);
+// The campaign map: the point of map level n (1..22), false for any other.
+inline constexpr int kMapLevels = 22;
+bool mapPoint(double level, double& px, double& py);
+// The level room the map's start button opens for `level`; empty for none.
+std::string mapLevelRoom(double level);
 
-void registerCampaignField(Registry& reg);  // every kind, picture and room of the battlefield
-void registerCampaignSprites(Registry& reg);
-void registerMarch(Registry& reg);
-void registerFire(Registry& reg);
-void registerLevelRooms(Registry& reg);
+// Every campaign screen counts how long a press lasts (the tap guard) and
+// leaves for the ground selection screen on the back key.
+class CampaignScreenControl : public GameObject {
+ public:
+  void onCreate() override;
+  void onHeld() override;
+  void onRelease() override;
+  void onTimer(int n) override;
+  void onKeyPress(int code) override;
+};
+
+// Whether the press that just ended was a tap.
+bool tapGuardPasses(const GameState& s);
 
 }  // namespace eg

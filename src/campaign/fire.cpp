@@ -3,7 +3,7 @@
 // the animated `show` pieces.
 #include <memory>
 
-#include "campaign/campaign.h"
+#include "campaign/battlefield.h"
 #include "runtime/canvas.h"
 #include "wildlife/creature.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "campaign/campaign.h"
+#include "campaign/battlefield.h"
 #include "level/controller.h"
 
 namespace eg {
@@ -130,15 +130,15 @@ void registerLevelRooms(Registry& reg) {
   Variants variants{};
   for (int n = 1; n <= kCampaignLevels; ++n) {
     const RoomMix& mix = kRooms[static_cast<std::size_t>(n - 1)];
-    for (int mode = kMission; mode <= kDuel; ++mode) {
-      const bool strip = mode == kMission || mode == kRescue;
+    for (int mode = kModeMission; mode <= kModeDuel; ++mode) {
+      const bool strip = mode == kModeMission || mode == kModeRescue;
       RoomDef& r = reg.roomVariant(levelRoom(n), kStripWidth,
                                    strip              ? kStripHeight
-                                   : mode == kDefend ? kDefendHeight
+                                   : mode == kModeDefend ? kDefendHeight
                                                      : kScreenHeight);
       if (strip)
         composeStrip(r, mix);
-      else if (mode == kDefend)
+      else if (mode == kModeDefend)
         composeDefend(r, mix);
       else
         composeDuel(r, mix);
@@ -148,7 +148,7 @@ void registerLevelRooms(Registry& reg) {
   reg.setRoomResolver([variants](const RoomDef& room, const World& world) -> const RoomDef* {
     const int n = levelRoomNumber(room.name);
     const int mode = campaignMode(gameOf(world).state);
-    if (n == 0 || mode == kHunt) return nullptr;
+    if (n == 0 || mode == kModeHunt) return nullptr;
     return variants[static_cast<std::size_t>(n - 1)][static_cast<std::size_t>(mode - 1)];
   });
 }

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <memory>
 
-#include "campaign/campaign.h"
+#include "campaign/battlefield.h"
 #include "level/controller.h"
 #include "wildlife/creature.h"
 #include "wildlife/perspective.h"
@@ -14,7 +14,7 @@ namespace eg {
 
 int campaignMode(const GameState& s) {
   const long long m = std::llround(s.mode);
-  return m >= kMission && m <= kDuel ? static_cast<int>(m) : kHunt;
+  return m >= kModeMission && m <= kModeDuel ? static_cast<int>(m) : kModeHunt;
 }
 
 namespace {
@@ -22,7 +22,7 @@ namespace {
 constexpr double kMarch = 3, kFastMarch = 5;
 constexpr double kSpawnAhead = 900, kDefendAhead = 250;
 
-bool marches(int mode) { return mode == kMission || mode == kRescue; }
+bool marches(int mode) { return mode == kModeMission || mode == kModeRescue; }
 
 // Pause before the next wave or rescue creature: shorter as the level rises.
 int nextPause(GameObject& self, double level) {
@@ -38,15 +38,15 @@ class MarchPlayer : public GameObject {
   void onCreate() override {
     imageSpeed = 0;
     switch (campaignMode(gs())) {
-      case kMission:
+      case kModeMission:
         setMotion(90, kMarch);
         spawn("spawn", x, y - kSpawnAhead);
         spawn("spawn2", x, y - kSpawnAhead);
         break;
-      case kDefend:
+      case kModeDefend:
         spawn("spawn", x, y - kDefendAhead);
         break;
-      case kRescue:
+      case kModeRescue:
         setMotion(90, kMarch);
         spawn("spawn", x, y - kSpawnAhead);
         spawn("spawn2", x, y - kSpawnAhead);
@@ -59,8 +59,8 @@ class MarchPlayer : public GameObject {
   void onStep() override {
     const GameState& s = gs();
     const int mode = campaignMode(s);
-    if (mode == kMission && s.enemy_require <= kEpsilon) vspeed = 0;
-    if (mode == kRescue && s.rescue_require <= kEpsilon) vspeed = 0;
+    if (mode == kModeMission && s.enemy_require <= kEpsilon) vspeed = 0;
+    if (mode == kModeRescue && s.rescue_require <= kEpsilon) vspeed = 0;
     if (nearlyEqual(s.die, 1)) setSpeed(0);
     // The legs move while the player marches.
     imageSpeed = speed() > kEpsilon ? 0.2 : 0;
@@ -184,7 +184,7 @@ class RescueSpawner : public GameObject {
   // view, has been rescued: it joins the column.
   void onStep() override {
     GameState& s = gs();
-    if (campaignMode(s) != kRescue) return;
+    if (campaignMode(s) != kModeRescue) return;
     const double behind = world().viewY + World::kViewHeight + 40;
     for (const char* kind : {"enemy4_l", "enemy4_r"})
       world().each(world().kindId(kind), [&](Instance& c) {
@@ -249,7 +249,7 @@ class FrontCreature : public Creature {
       return;
     }
     if (const Instance* player = world().first(world().kindId("player")); player && y >= player->y) {
-      if (campaignMode(gs()) == kDefend)
+      if (campaignMode(gs()) == kModeDefend)
         world().each(world().kindId("control"), [](Instance& c) {
           if (auto* lc = dynamic_cast<LevelController*>(&c)) lc->enemyThrough();
         });

@@ -1,7 +1,7 @@
 // Metadata of the battlefield's pictures (the SVG files come from
 // assets/tools/campaign_field.py). Soldiers and posts stand on their feet:
 // the origin is the middle of the bottom edge.
-#include "campaign/campaign.h"
+#include "campaign/battlefield.h"
 
 namespace eg {
 namespace {

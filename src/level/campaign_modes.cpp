@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "campaign/campaign.h"
+#include "campaign/battlefield.h"
 #include "level/controller.h"
 #include "screens/select.h"
 
@@ -15,20 +15,20 @@ int LevelController::mode() const { return campaign_ ? campaignMode(gs()) : 0; }
 void LevelController::setUpMode() {
   GameState& s = gs();
   switch (mode()) {
-    case kMission:
+    case kModeMission:
       s.enemy_require = s.level * 5 + 20;
       break;
-    case kDefend:
+    case kModeDefend:
       defend_time = 30;
       out = 10;
       break;
-    case kRescue:
+    case kModeRescue:
       // The march still ends in a defeat at the goal line: only a rescue
       // completed before it stops the player there.
       s.enemy_require = s.level * 5 + 20;
       s.rescue_require = s.level * 2 + 10;
       break;
-    case kDuel:
+    case kModeDuel:
       s.boss_hp = (10000 - s.duel_rank) * 500 + 1000;
       break;
     default:
@@ -42,17 +42,17 @@ void LevelController::modeEndTests() {
   if (ta > 0.5 || nearlyEqual(s.die, 1)) return;
   bool lost = false, won = false;
   switch (mode()) {
-    case kMission:
+    case kModeMission:
       won = s.enemy_require <= kEpsilon;
       break;
-    case kDefend:
+    case kModeDefend:
       lost = out <= kEpsilon;
       won = nearlyEqual(defend_time, 0) && out >= -kEpsilon;
       break;
-    case kRescue:
+    case kModeRescue:
       won = nearlyEqual(s.rescue_require, 0);
       break;
-    case kDuel:
+    case kModeDuel:
       lost = s.timer <= kEpsilon;  // the boss outlasted the level's clock
       won = s.boss_hp <= kEpsilon;
       break;
@@ -91,15 +91,15 @@ void LevelController::campaignHud(Canvas& canvas) {
   const double* score = gs().groundScore(static_cast<int>(std::lround(s.cup)));
   lines.belowRight = "SCORE " + wholeNumber(score ? *score : 0);
   switch (mode()) {
-    case kMission:
+    case kModeMission:
       lines.readyText = "READY? Clear the way: " + wholeNumber(s.enemy_require) + " to go!";
       lines.topMiddle = "KILLS LEFT " + wholeNumber(s.enemy_require);
       break;
-    case kDefend:
+    case kModeDefend:
       lines.readyText = "READY? Hold the base for 30 seconds!";
       lines.topMiddle = "HOLD " + wholeNumber(defend_time) + "  LIVES " + wholeNumber(out);
       break;
-    case kRescue:
+    case kModeRescue:
       lines.readyText = "READY? Bring " + wholeNumber(s.rescue_require) + " comrades home!";
       lines.topMiddle = "COMRADES LEFT " + wholeNumber(s.rescue_require);
       break;

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "campaign/campaign.h"
+#include "campaign/battlefield.h"
 #include "core/save.h"
 #include "screens/adverts.h"
 
@@ -101,9 +101,9 @@ void LevelController::showButtons(const char* playButton, bool defeat) {
   // Between levels the player can go shopping.
   spawn("storebut", w.viewX + 992, w.viewY + 576);
   if (!defeat) {  // a won campaign level moves its mode's progress on
-    if (mode() == kDefend) gs().def_level += 1;
-    if (mode() == kRescue) gs().res_level += 1;
-    if (mode() == kDuel) gs().duel_rank -= 1;
+    if (mode() == kModeDefend) gs().def_level += 1;
+    if (mode() == kModeRescue) gs().res_level += 1;
+    if (mode() == kModeDuel) gs().duel_rank -= 1;
   }
   levelEndAdvert(gs(), platform(), defeat, ground_.ground);
   writeLevelEnd(gs(), platform());
@@ -117,7 +117,7 @@ void LevelController::onTimer(int n) {
       break;
     case kTimerClock:
       if (s.timer > kEpsilon && ta < 0.5) s.timer -= 1;
-      if (mode() == kDefend && defend_time > kEpsilon && ta < 0.5) defend_time -= 1;
+      if (mode() == kModeDefend && defend_time > kEpsilon && ta < 0.5) defend_time -= 1;
       arm(kTimerClock, 30);
       break;
     case kTimerCombo:
