@@ -224,7 +224,8 @@ void Bot::onField() {
       r.frames = now - levelStartFrame_;
       r.kills = s.kill - levelStartKills_;
       r.gold = s.gold;
-      const int ground = options_.mode != 0 ? static_cast<int>(std::lround(s.cup)) : options_.ground;
+      const int ground =
+          options_.mode != 0 ? static_cast<int>(std::lround(s.cup)) : options_.ground;
       if (const double* score = s.groundScore(ground)) r.score = *score;
       results_.push_back(r);
       if (static_cast<int>(results_.size()) >= options_.levels) {

@@ -133,9 +133,9 @@ void registerLevelRooms(Registry& reg) {
     for (int mode = kModeMission; mode <= kModeDuel; ++mode) {
       const bool strip = mode == kModeMission || mode == kModeRescue;
       RoomDef& r = reg.roomVariant(levelRoom(n), kStripWidth,
-                                   strip              ? kStripHeight
+                                   strip                 ? kStripHeight
                                    : mode == kModeDefend ? kDefendHeight
-                                                     : kScreenHeight);
+                                                         : kScreenHeight);
       if (strip)
         composeStrip(r, mix);
       else if (mode == kModeDefend)

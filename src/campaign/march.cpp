@@ -248,7 +248,8 @@ class FrontCreature : public Creature {
       destroy();
       return;
     }
-    if (const Instance* player = world().first(world().kindId("player")); player && y >= player->y) {
+    if (const Instance* player = world().first(world().kindId("player"));
+        player && y >= player->y) {
       if (campaignMode(gs()) == kModeDefend)
         world().each(world().kindId("control"), [](Instance& c) {
           if (auto* lc = dynamic_cast<LevelController*>(&c)) lc->enemyThrough();

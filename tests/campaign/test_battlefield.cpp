@@ -106,8 +106,8 @@ TEST(MarchTest, TheStopRulesHoldOnlyInTheirOwnMode) {
     double enemyRequire, rescueRequire;
     bool stops;
   };
-  const Case cases[] = {{1, 0, 5, true}, {1, 1, 0, false}, {3, 5, 0, true},
-                        {3, 0, 1, false}, {2, 0, 0, false}};
+  const Case cases[] = {
+      {1, 0, 5, true}, {1, 1, 0, false}, {3, 5, 0, true}, {3, 0, 1, false}, {2, 0, 0, false}};
   for (const Case& c : cases) {
     Field f;
     f.state().mode = c.mode;
@@ -198,8 +198,8 @@ TEST(MarchTest, TheObstacleSpawnerLaysTenObstaclesInEachOfTwentyBands) {
     EXPECT_LE(o.x, 1000);
     kinds.insert(o.kindName());
   }
-  EXPECT_EQ(kinds, (std::set<std::string>{"treeone", "grass", "woodenbox", "thungno", "dat",
-                                          "metalbox"}));
+  EXPECT_EQ(kinds,
+            (std::set<std::string>{"treeone", "grass", "woodenbox", "thungno", "dat", "metalbox"}));
 }
 
 TEST(MarchTest, StopButtStopsTheWavesButNotTheRescueSpawnerAndGivesWayToMoveButt) {
