@@ -244,7 +244,12 @@ class FrontCreature : public Creature {
   void onStep() override {
     if (hp <= 0) {
       gs().require -= 1;
-      spawn(traits_.deathKind, x, y);
+      // The fall starts at the creature's own size and place in the
+      // perspective: far off up the strip it is small.
+      if (Instance* fall = spawn(traits_.deathKind, x, y)) {
+        fall->setScale(xscale);
+        fall->depth = depth;
+      }
       destroy();
       return;
     }

@@ -251,8 +251,10 @@ TEST(MarchTest, FrontCreaturesComeFasterWithTheLevelAndDieIntoTheHuntsDeathKinds
     EXPECT_GT(slow, 0);  // down the strip, toward the player
     EXPECT_NEAR(fast.vspeed - slow, 1.9, 1e-9);
     fast.hp = 0;
+    fast.setScale(0.37);
     f.step();
-    EXPECT_EQ(f.count(c.death), 1) << c.kind;
+    ASSERT_EQ(f.count(c.death), 1) << c.kind;
+    EXPECT_DOUBLE_EQ(first(f, c.death)->xscale, 0.37);  // falls at its own size
     EXPECT_EQ(f.state().enemy_require, 2);  // a mission kill
   }
 }
