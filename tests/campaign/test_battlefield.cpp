@@ -255,7 +255,7 @@ TEST(MarchTest, FrontCreaturesComeFasterWithTheLevelAndDieIntoTheHuntsDeathKinds
     f.step();
     ASSERT_EQ(f.count(c.death), 1) << c.kind;
     EXPECT_DOUBLE_EQ(first(f, c.death)->xscale, 0.37);  // falls at its own size
-    EXPECT_EQ(f.state().enemy_require, 2);  // a mission kill
+    EXPECT_EQ(f.state().enemy_require, 2);              // a mission kill
   }
 }
 
