@@ -54,10 +54,12 @@ void composeStrip(RoomDef& r, const RoomMix& mix) {
   r.placements.push_back({"base1", kPlayerX, kStripHeight});
   r.placements.push_back({"goal", 0, kGoalY});
   if (mix.chanenemy) r.placements.push_back({"chanenemy", 0, kChanEnemyY});
-  // Gun posts stand along the upper two thirds of the strip, left and right.
-  const double postStep = mix.gunPosts > 1 ? 7000.0 / (mix.gunPosts - 1) : 0;
+  // Gun posts stand either side of the player's path, the first where the
+  // march is when the posts first fire (1800 frames at 3 a frame), the rest
+  // further up the strip: a bullet only carries 300.
+  const double postStep = mix.gunPosts > 1 ? 6700.0 / (mix.gunPosts - 1) : 0;
   for (int i = 0; i < mix.gunPosts; ++i)
-    r.placements.push_back({"sungmay", i % 2 == 0 ? 180.0 : 956.0, 8200 - postStep * i});
+    r.placements.push_back({"sungmay", i % 2 == 0 ? 330.0 : 806.0, 7900 - postStep * i});
   // Grenades lie in the first view, where the player can shoot them in time.
   for (int i = 0; i < mix.grenades; ++i)
     r.placements.push_back({"grenade", spreadX(i, mix.grenades), 12950 + 60.0 * (i % 3)});

@@ -38,6 +38,7 @@ class LevelController : public GameObject {
   void onDrawScreen(Canvas& canvas) override;
   void fields(FieldVisitor& v) override {
     v.field("ta", ta);
+    if (!campaign_) return;
     v.field("defend_time", defend_time);
     v.field("out", out);
   }
