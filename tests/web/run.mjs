@@ -210,6 +210,19 @@ test('the game pauses when the tab is hidden', async () => {
   await context.close();
 });
 
+test('the back key on the main menu closes the game; a tap plays again', async () => {
+  const { context, page } = await open('?seed=1&no-sw');
+  await waitRoom(page, 'room_menu');
+  await page.keyboard.press('Escape');
+  await page.waitForFunction(() => window.eightGrounds.status().over, null, { timeout: 5000 });
+  check(!(await page.evaluate(() => document.getElementById('over').hidden)), 'no card says so');
+  await page.mouse.click(300, 300);
+  await page.waitForFunction(() => !window.eightGrounds.status().over, null, { timeout: 5000 });
+  await waitRoom(page, 'room_menu');
+  check(await page.evaluate(() => document.getElementById('over').hidden), 'the card stays up');
+  await context.close();
+});
+
 let passed = 0, failed = 0;
 for (const t of tests) {
   const started = Date.now();
