@@ -34,13 +34,14 @@ for (let i = 0; i < 5; i++) {
   const context = await browser.newContext({ viewport: { width: 1136, height: 640 } });
   const page = await context.newPage();
   await page.goto(`${base}?seed=1&no-sw`);
-  await page.waitForFunction(() => window.eightGrounds && window.eightGrounds.firstFrameMs !== null);
-  firsts.push(await page.evaluate(() => window.eightGrounds.firstFrameMs));
+  await page.waitForFunction(() => window.eightGrounds && window.eightGrounds.firstPicturesMs !== null);
+  firsts.push(await page.evaluate(() => [window.eightGrounds.firstFrameMs,
+    window.eightGrounds.firstPicturesMs]));
   await context.close();
 }
-firsts.sort((a, b) => a - b);
-console.log(`first frame after opening the page: median ${firsts[2].toFixed(0)} ms ` +
-  `(of ${firsts.map((f) => f.toFixed(0)).join(', ')})`);
+const median = (i) => firsts.map((f) => f[i]).sort((a, b) => a - b)[2].toFixed(0);
+console.log(`after opening the page: first frame ${median(0)} ms, first with its pictures (the ` +
+  `menu) ${median(1)} ms (medians of 5)`);
 
 for (const [label, viewport, dpr] of [['1136x640 at 1x', { width: 1136, height: 640 }, 1],
   ['844x390 phone at 3x', { width: 844, height: 390 }, 3]]) {
@@ -68,7 +69,8 @@ const time = (cmd, args) => {
   return Number(process.hrtime.bigint() - t) / 1e9;
 };
 const args = ['--headless', '--autoplay', '--seed', '1', '--levels', '100'];
-const tn = Math.min(time(native, args), time(native, args));
-const tw = Math.min(time('node', [wasmHarness, ...args]), time('node', [wasmHarness, ...args]));
+const best = (cmd, a) => Math.min(time(cmd, a), time(cmd, a), time(cmd, a));
+const tn = best(native, args);
+const tw = best('node', [wasmHarness, ...args]);
 console.log(`simulation, 100 autoplayed levels: native ${tn.toFixed(2)} s, WebAssembly under node ` +
   `${tw.toFixed(2)} s: ${(tw / tn).toFixed(2)} times the native cost`);
