@@ -39,7 +39,10 @@ class Rifle : public GameObject {
       y = world().viewY + w->py;
     }
   }
-  void onPress() override { spawn("sight1", world().pointerX(), world().pointerY()); }
+  void onPress() override {
+    pressGun_ = gun();
+    spawn("sight1", world().pointerX(), world().pointerY());
+  }
   void onHeld() override {
     GameState& s = gs();
     s.holding += 1;
@@ -55,7 +58,10 @@ class Rifle : public GameObject {
   }
   void onRelease() override {
     GameState& s = gs();
-    const int g = gun();
+    // The release fires the weapon held when the press began: a tap that
+    // changes weapon never fires the one it selects.
+    const int g = pressGun_ > 0 ? pressGun_ : gun();
+    pressGun_ = 0;
     if (g == 1) {
       if (s.ammo > 0 && s.holding < kTapFrames && s.reloading == 0) {
         firing(1);
@@ -88,6 +94,7 @@ class Rifle : public GameObject {
 
  private:
   int gun() const { return static_cast<int>(std::lround(gs().gun)); }
+  int pressGun_ = 0;  // the weapon when the pointer went down; 0 for none
   const Weapon* weapon() const {
     const int g = gun();
     return g >= 1 && g <= 8 ? &kWeapons[g - 1] : nullptr;
@@ -135,9 +142,10 @@ class ScreenButton : public GameObject {
 };
 
 // Steps the weapon 1 -> 5 -> 8 -> 1 and shows it at rest shortly after. The
-// weapon changes in the release on the button, before the rifle's own release
-// handling, so the tap does not fire the old weapon; the rifle's return to
-// rest is armed after the rifle's release (which arms its own 15 frames).
+// weapon changes in the release on the button; the rifle's release that
+// follows fires with the weapon of the press, never the one selected here.
+// The rifle's return to rest is armed after the rifle's release (which arms
+// its own 15 frames).
 class GunChange : public ScreenButton {
  public:
   GunChange() : ScreenButton(288, 592) {}

@@ -37,6 +37,7 @@ class Bolt : public GameObject {
     imageSpeed = 1;
     sound("sound_gun");
     arm(0, 1);
+    applyPerspective(*this, kFarFactor, PerspectiveForm::Plain);
   }
   void onStep() override { applyPerspective(*this, kFarFactor, PerspectiveForm::Plain); }
   void onTimer(int n) override {

@@ -49,4 +49,8 @@ void BackButton::onPressOn() {
   world().gotoRoom("room_levelselect");
 }
 
+void BackButton::onKeyPress(int code) {
+  if (code == kBackKey) onPressOn();
+}
+
 }  // namespace eg

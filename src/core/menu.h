@@ -36,10 +36,11 @@ class MoreGamesButton : public GameObject {
   void onReleaseOn() override;
 };
 
-// On the store screen: back to ground selection, on a press.
+// On the store screen: back to ground selection, on a press or the back key.
 class BackButton : public GameObject {
  public:
   void onPressOn() override;
+  void onKeyPress(int code) override;
 };
 
 }  // namespace eg

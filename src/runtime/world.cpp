@@ -117,6 +117,24 @@ void World::destroyAll(KindId kindOrGroup) {
   for (Instance* i : doomed) i->destroy();
 }
 
+void World::collideNow(Instance& inst) {
+  if (!inst.alive_ || !inst.hasHitBox()) return;
+  const Box mine = inst.bbox();
+  const std::vector<Instance*> others = live();
+  for (const auto& c : registry_.kindInfo(inst.kind_).collisions)
+    for (Instance* other : others)
+      if (other != &inst && inst.alive_ && other->alive_ && isA(other->kind_, c.target) &&
+          other->hasHitBox() && other->bbox().overlaps(mine))
+        c.handler(inst, *other);
+  for (Instance* other : others) {
+    if (other == &inst || !other->alive_) continue;
+    for (const auto& c : registry_.kindInfo(other->kind_).collisions)
+      if (inst.alive_ && other->alive_ && isA(inst.kind_, c.target) && other->hasHitBox() &&
+          other->bbox().overlaps(mine))
+        c.handler(*other, inst);
+  }
+}
+
 std::vector<Instance*> World::live() const {
   std::vector<Instance*> out;
   for (const auto* list : {&all_, &pending_})

@@ -66,6 +66,10 @@ class World {
       }
   }
   void destroyAll(KindId kindOrGroup);
+  // Runs the collision handlers between this instance and every live instance
+  // its hit box overlaps now, in both directions, outside the collision phase's
+  // own pass: for an object made during that phase that must act in it.
+  void collideNow(Instance& inst);
   std::vector<Instance*> live() const;  // creation order
   KindId kindId(std::string_view name) const { return registry_.kindId(name); }
   bool isA(KindId kind, KindId kindOrGroup) const {

@@ -67,6 +67,7 @@ class DeathKind : public GameObject {
     gs().kill += 1;
     if (traits_.missionCount && gs().mode == 1) gs().enemy_require -= 1;
     arm(0, kDeathLife);
+    applyPerspective(*this, traits_.factor, PerspectiveForm::Plain);
   }
   void onStep() override { applyPerspective(*this, traits_.factor, PerspectiveForm::Plain); }
   void onTimer(int n) override {
@@ -97,6 +98,7 @@ class BossDie : public GameObject {
     gs().gold += 100;
     gs().kill += 1;
     arm(0, kDeathLife);
+    applyPerspective(*this, kNearFactor, PerspectiveForm::Plain);
   }
   void onStep() override { applyPerspective(*this, kNearFactor, PerspectiveForm::Plain); }
   void onTimer(int n) override {
@@ -112,6 +114,7 @@ class Coin : public GameObject {
   void onCreate() override {
     imageSpeed = 0.3;
     arm(0, 20);
+    applyPerspective(*this, kFarFactor, PerspectiveForm::Plain);
   }
   void onTimer(int n) override {
     if (n != 0) return;
@@ -136,6 +139,7 @@ class CoinEat : public GameObject {
     if (Instance* rifle = world().first(world().kindId("rifle")))
       moveToward(rifle->x, rifle->y, 15);
     arm(0, 30);
+    applyPerspective(*this, kNearFactor, PerspectiveForm::Hiding);
   }
   void onTimer(int n) override {
     if (n != 0) return;

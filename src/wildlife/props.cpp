@@ -14,6 +14,12 @@ constexpr double kShotDamage = 5, kBlastDamage = 500;
 class Prop : public GameObject {
  public:
   void onStep() override { applyPerspective(*this, kNearFactor, PerspectiveForm::Hiding); }
+
+ protected:
+  // The blast a shot leaves hits at once, in the frame it is made.
+  void blast(Instance* b) const {
+    if (b) world().collideNow(*b);
+  }
 };
 
 // A prop with health that shows a hit picture and goes some frames after
@@ -90,7 +96,7 @@ class WoodenBox : public Burnable {
 
 class MetalBox : public Prop {
  public:
-  void onShot(Instance& shot) { spawn("no", shot.x, shot.y); }
+  void onShot(Instance& shot) { blast(spawn("no", shot.x, shot.y)); }
 };
 
 class Barrel : public Prop {
@@ -101,7 +107,7 @@ class Barrel : public Prop {
   void onBlast(Instance&) { hurt(); }
   void onShot(Instance& shot) {
     hurt();
-    spawn("no", shot.x, shot.y);
+    blast(spawn("no", shot.x, shot.y));
   }
 
  private:

@@ -168,3 +168,52 @@ TEST(StandAloneGunTest, SixReleasesEmptyTheMagazineAndStartAReloadThatRefusesSho
 
 }  // namespace
 }  // namespace eg
+
+namespace eg {
+namespace {
+
+// The gun-change button's tap is also a release for the rifle: it fires the
+// weapon held when the press began, never the one the tap selects.
+TEST(GunChangeTest, ATapOnTheButtonNeverFiresTheWeaponItSelects) {
+  const struct {
+    double from, to;
+    const char* fired;  // what the tap's release fires, nullptr for nothing
+  } cases[] = {{1, 5, "dan"}, {5, 8, nullptr}, {8, 1, "no_dan"}};
+  for (const auto& c : cases) {
+    Field f;
+    f.make("rifle", 924, 515);
+    Instance& button = *f.make("thaysung", 288, 592);
+    f.state().gun = c.from;
+    f.step();
+    const Box b = button.bbox();
+    const double sx = (b.left + b.right) / 2, sy = (b.top + b.bottom) / 2;
+    f.press(sx, sy);
+    f.step();
+    const double ammo5 = f.state().ammo5;
+    f.release();
+    f.world.frame(f.input);  // the release frame: what it fires lives in it
+    SCOPED_TRACE(c.from);
+    EXPECT_EQ(f.state().gun, c.to);
+    EXPECT_EQ(f.count("no_dan"), c.fired && std::string_view(c.fired) == "no_dan" ? 1 : 0);
+    EXPECT_EQ(f.state().ammo8, c.from == 8 ? 1999 : 2000);
+    EXPECT_EQ(f.state().ammo5, ammo5);  // the release never fires weapon 5
+    EXPECT_EQ(f.state().ammo, c.from == 1 ? 5 : 6);
+  }
+}
+
+TEST(RifleTest, TheReleaseUsesTheWeaponHeldWhenThePressBegan) {
+  Field f;
+  f.make("rifle", 924, 515);
+  f.state().gun = 8;
+  f.step();
+  f.press(500, 300);
+  f.step();
+  f.state().gun = 1;  // a picked-up weapon runs out under the finger
+  f.release();
+  f.world.frame(f.input);
+  EXPECT_EQ(f.count("no_dan"), 1);
+  EXPECT_EQ(f.state().ammo, 6);
+}
+
+}  // namespace
+}  // namespace eg
