@@ -123,6 +123,21 @@ bool SdlRenderer::openFonts() {
 bool SdlRenderer::updateLayout() {
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(renderer_, &w, &h);
+  // Leaving full screen can leave the renderer drawing into a surface of the
+  // full-screen size when the window system's size report is dropped as a
+  // repeat. Two size changes make SDL renew its surface for the real size.
+  if (SDL_Window* window = SDL_RenderGetWindow(renderer_);
+      window && !(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN)) {
+    int pw = 0, ph = 0;
+    SDL_GetWindowSizeInPixels(window, &pw, &ph);
+    if ((pw != w || ph != h) && pw > 0 && ph > 0) {
+      int ww = 0, wh = 0;
+      SDL_GetWindowSize(window, &ww, &wh);
+      SDL_SetWindowSize(window, ww + 1, wh);
+      SDL_SetWindowSize(window, ww, wh);
+      SDL_GetRendererOutputSize(renderer_, &w, &h);
+    }
+  }
   const Letterbox next = Letterbox::fit(w, h);
   const bool scaleChanged = std::fabs(next.scale - box_.scale) > 1e-9;
   const bool changed = scaleChanged || next.offsetX != box_.offsetX ||
@@ -567,6 +582,16 @@ void SdlRenderer::drawAds(const AdPlaceholder& ads) {
     drawLabel(small, "Placeholder: no advertising network on desktop", kScreenWidth / 2, 440,
               {160, 165, 180});
   }
+}
+
+void SdlRenderer::drawPausedCard() {
+  const int body = overlayFont_ + 2, title = overlayFont_ + 3;
+  fillLayoutRect(0, 0, kScreenWidth, kScreenHeight, {10, 12, 18}, 0.6);
+  const double l = 318, t = 200, r = 818, b = 440;
+  fillLayoutRect(l, t, r, b, {38, 42, 54}, 0.95);
+  outlineLayoutRect(l, t, r, b, {255, 205, 70}, 1, 3);
+  drawLabel(title, "PAUSED", kScreenWidth / 2, 290, {255, 205, 70});
+  drawLabel(body, "Tap or press a key to play on", kScreenWidth / 2, 380, kWhite);
 }
 
 bool SdlRenderer::saveScreenshot(const std::string& path) {
