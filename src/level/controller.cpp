@@ -26,6 +26,11 @@ void LevelController::onCreate() {
   w.background.y = w.viewY;
 
   readLevelCreation(s, platform());
+  pause_.attach(*this);
+  summary_.killsAtStart = s.kill;
+  summary_.goldAtStart = s.gold;
+  if (const double* score = s.groundScore(ground_.ground)) summary_.scoreAtStart = *score;
+  summary_.clock = static_cast<int>(ground_.clock);
   s.die = 0;
   s.ammo = s.ammo_max;
   platform().adInterstitialLoad();
@@ -54,6 +59,7 @@ void LevelController::startLevel() {
   }
   gs().ready_go = 1;
   World& w = world();
+  hints_.start(w, gs());
   w.addKeyArea({20, 520, 20 + 329, 520 + 93}, kKeyReload);
   w.addKeyArea({50, 465, 50 + 50, 465 + 50}, kKeyLightning);
   w.addKeyArea({120, 465, 120 + 50, 465 + 50}, kKeyArtillery);
@@ -62,6 +68,7 @@ void LevelController::startLevel() {
 
 void LevelController::onStep() {
   GameState& s = gs();
+  hints_.update(world(), s, game());
   if (s.timer <= kEpsilon && ta < 0.5) {
     arm(kTimerDefeat, 10);
     ta = 1;
@@ -88,6 +95,8 @@ void LevelController::showButtons(const char* playButton, bool defeat) {
     spawn(playButton, w.viewX + 568, w.viewY + 450);
     spawn("backtomap", w.viewX + 968, w.viewY + 450);
   }
+  summary_.shown = true;
+  summary_.defeat = defeat;
   // Between levels the player can go shopping.
   spawn("storebut", w.viewX + 992, w.viewY + 576);
   levelEndAdvert(gs(), platform(), defeat, ground_.ground);
@@ -129,7 +138,19 @@ void LevelController::onTimer(int n) {
   }
 }
 
+void LevelController::onPress() {
+  pause_.press(world().pointerScreenX(), world().pointerScreenY());
+}
+
+void LevelController::onRelease() {
+  pause_.release(*this, game(), world().pointerScreenX(), world().pointerScreenY());
+}
+
 void LevelController::onKeyPress(int code) {
+  if (pause_.open()) {  // the card takes the keys; back shuts it
+    if (code == kKeyBack) pause_.back(*this);
+    return;
+  }
   GameState& s = gs();
   World& w = world();
   switch (code) {
@@ -162,7 +183,14 @@ void LevelController::onKeyPress(int code) {
   }
 }
 
-void LevelController::onDrawScreen(Canvas& canvas) { drawHud(canvas, *hud_, gs(), ground_); }
+void LevelController::onDrawScreen(Canvas& canvas) {
+  drawHud(canvas, *hud_, gs(), ground_);
+  const Registry& reg = world().registry();
+  drawKillPopups(canvas, reg, world(), game());
+  if (!summary_.shown) hints_.draw(canvas, reg, game(), gs());
+  summary_.draw(canvas, reg, gs(), ground_.ground);
+  pause_.draw(canvas, reg, game());
+}
 
 void FieldControl::onCreate() {
   const int cup = static_cast<int>(whole(gs().cup));

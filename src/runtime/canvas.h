@@ -8,7 +8,9 @@
 
 namespace eg {
 
-enum class Layer : std::uint8_t { Background, World, Screen };
+// Overlay: screen units like Screen, drawn after everything else; the frame
+// around the game (pause card, hints, kill feedback) rather than its texts.
+enum class Layer : std::uint8_t { Background, World, Screen, Overlay };
 enum class HAlign : std::uint8_t { Left, Centre, Right };
 enum class VAlign : std::uint8_t { Top, Middle, Bottom };
 
@@ -50,6 +52,8 @@ class Canvas {
             bool filled = true);
   // Text in the current font and colour; wrapWidth/lineSpacing -1 = none / default.
   void text(double x, double y, std::string text, double lineSpacing = -1, double wrapWidth = -1);
+  // Text at an opacity below 1 (faded labels, fading feedback).
+  void textAlpha(double x, double y, std::string text, double alpha);
 
   const std::vector<DrawCommand>& commands() const { return commands_; }
   std::vector<DrawCommand>& commands() { return commands_; }

@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <string>
 
 #include "core/game.h"
 #include "wildlife/perspective.h"
@@ -80,13 +81,21 @@ class DeathKind : public GameObject {
     const double cup = gs().cup;
     if (cup >= 1 && cup <= 8 && cup == std::floor(cup)) {
       const int ground = static_cast<int>(cup);
-      *gs().groundScore(ground) +=
-          traits_.points[static_cast<std::size_t>(ground - 1)] * gs().combo;
+      const double points = traits_.points[static_cast<std::size_t>(ground - 1)] * gs().combo;
+      *gs().groundScore(ground) += points;
+      popup(points, gs().combo);
     }
   }
 
  private:
   const DeathTraits& traits_;
+
+  // The floating score over the kill (drawn by the level's frame).
+  void popup(double points, double combo) const {
+    std::string text = "+" + std::to_string(std::llround(points));
+    if (combo > 1.5) text += "  x" + std::to_string(std::llround(combo));
+    game().popups.push_back({x, y, std::move(text), world().frameCount()});
+  }
 };
 
 // A killed boss of the duel: paid at once, no coin, combo or score.

@@ -400,22 +400,25 @@ void SdlRenderer::render(const World& world, const AdPlaceholder& ads) {
   SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
   SDL_RenderFillRect(renderer_, &viewport);
 
-  for (const DrawCommand& c : world.canvas().commands()) {
-    // Room-space layers go through the view; the screen layer is fixed.
-    const bool screen = c.layer == Layer::Screen;
-    const double sx = screen ? 0 : world.viewX, sy = screen ? 0 : world.viewY;
-    switch (c.type) {
-      case DrawCommand::Type::Sprite:
-        drawSprite(c, sx, sy);
-        break;
-      case DrawCommand::Type::Rect:
-        drawRect(c, sx, sy);
-        break;
-      case DrawCommand::Type::Text:
-        drawText(c, sx, sy);
-        break;
+  // The overlay comes last, over everything else.
+  for (const bool overlay : {false, true})
+    for (const DrawCommand& c : world.canvas().commands()) {
+      if ((c.layer == Layer::Overlay) != overlay) continue;
+      // Room-space layers go through the view; the screen layers are fixed.
+      const bool screen = c.layer == Layer::Screen || c.layer == Layer::Overlay;
+      const double sx = screen ? 0 : world.viewX, sy = screen ? 0 : world.viewY;
+      switch (c.type) {
+        case DrawCommand::Type::Sprite:
+          drawSprite(c, sx, sy);
+          break;
+        case DrawCommand::Type::Rect:
+          drawRect(c, sx, sy);
+          break;
+        case DrawCommand::Type::Text:
+          drawText(c, sx, sy);
+          break;
+      }
     }
-  }
   drawAds(ads);
   SDL_RenderSetClipRect(renderer_, nullptr);
   trimSprites();
