@@ -2,7 +2,7 @@
 // What holds a windowed game besides the game itself: the "PAUSED" card shown
 // when the window goes away (focus lost, minimised, hidden, sent to the
 // background), and the built-in player's way with the advert card.
-#include "runtime/sdl/ad_placeholder.h"
+#include "runtime/window/ad_placeholder.h"
 
 namespace eg {
 
