@@ -25,6 +25,13 @@ struct Game {
     std::int64_t frame;  // the frame it was made in
   };
   std::vector<KillPopup> popups;
+  // Lightning bolts of the last frames, drawn fading after the one frame the
+  // bolt itself lives (drawing only).
+  struct BoltMark {
+    double x, y, scale;
+    std::int64_t frame;
+  };
+  std::vector<BoltMark> bolts;
 };
 
 // Everything the game registers, finalised once.

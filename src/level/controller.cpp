@@ -184,8 +184,10 @@ void LevelController::onKeyPress(int code) {
 }
 
 void LevelController::onDrawScreen(Canvas& canvas) {
-  drawHud(canvas, *hud_, gs(), ground_);
   const Registry& reg = world().registry();
+  drawBoltMarks(canvas, reg, world(), game());
+  drawHud(canvas, *hud_, gs(), ground_);
+  drawReadyGoal(canvas, reg, gs(), static_cast<int>(ground_.clock));
   drawKillPopups(canvas, reg, world(), game());
   if (!summary_.shown) hints_.draw(canvas, reg, game(), gs());
   summary_.draw(canvas, reg, gs(), ground_.ground);

@@ -33,8 +33,8 @@ constexpr double kCardLeft = 388, kCardRight = 748;
 
 Box PauseMenu::itemBox(Item item) {
   if (item == kButton) return kPauseButton;
-  const double top = 220 + 72.0 * (item - kResume);
-  return {kCardLeft + 30, top, kCardRight - 30, top + 58};
+  const double top = 200 + 64.0 * (item - kResume);
+  return {kCardLeft + 30, top, kCardRight - 30, top + 52};
 }
 
 PauseMenu::Item PauseMenu::itemAt(double sx, double sy) const {
@@ -77,6 +77,10 @@ void PauseMenu::release(Instance& owner, Game& game, double sx, double sy) {
       game.prefs.sound = !game.prefs.sound;
       savePrefs(game.prefs, w.platform());
       break;
+    case kFlash:
+      game.prefs.reduceFlashing = !game.prefs.reduceFlashing;
+      savePrefs(game.prefs, w.platform());
+      break;
     default:
       break;
   }
@@ -102,9 +106,10 @@ void PauseMenu::draw(Canvas& c, const Registry& reg, const Game& game) const {
   if (open_) {
     c.rect(0, 0, kScreenWidth, kScreenHeight, {0, 0, 0}, 0.55);
     panel(c, {kCardLeft, 120, kCardRight, 530}, 0.95);
-    label(c, big, kScreenWidth / 2, 170, "PAUSED", kGold);
+    label(c, big, kScreenWidth / 2, 160, "PAUSED", kGold);
     const char* names[] = {"RESUME", "RESTART LEVEL", "BACK TO MAP",
-                           game.prefs.sound ? "SOUND: ON" : "SOUND: OFF"};
+                           game.prefs.sound ? "SOUND: ON" : "SOUND: OFF",
+                           game.prefs.reduceFlashing ? "FLASHES: FEWER" : "FLASHES: ON"};
     for (int i = kResume; i < kItems; ++i) {
       const Box ib = itemBox(static_cast<Item>(i));
       const double grow = pressed_ == i ? 4 : 0;
@@ -219,6 +224,44 @@ void drawKillPopups(Canvas& c, const Registry& reg, const World& world, Game& ga
   }
   c.setLayer(Layer::Screen);
   c.setAlign(HAlign::Left, VAlign::Top);
+}
+
+void drawBoltMarks(Canvas& c, const Registry& reg, const World& world, Game& game) {
+  constexpr int kLife = 7;
+  const std::int64_t now = world.frameCount();
+  std::erase_if(game.bolts,
+                [&](const Game::BoltMark& b) { return now - b.frame >= kLife || b.frame > now; });
+  if (game.bolts.empty()) return;
+  const int bolt = reg.sprites().find("spr_bolt");
+  bool flash = false;
+  for (const Game::BoltMark& b : game.bolts) {
+    const double age = static_cast<double>(now - b.frame);
+    if (age < 1) {
+      flash = true;
+      continue;  // the bolt itself is drawn in this frame
+    }
+    c.sprite(bolt, static_cast<int>(age) % 2, b.x - world.viewX, b.y - world.viewY, b.scale,
+             b.scale, 0, kWhite, 1 - age / kLife);
+    if (age < 2) flash = true;
+  }
+  if (flash && !game.prefs.reduceFlashing) {
+    c.setLayer(Layer::Overlay);
+    c.rect(0, 0, kScreenWidth, kScreenHeight, {235, 240, 255}, 0.28);
+    c.setLayer(Layer::Screen);
+  }
+}
+
+void drawReadyGoal(Canvas& c, const Registry& reg, const GameState& s, int clock) {
+  if (std::lround(s.ready_go) != 0) return;
+  c.setLayer(Layer::Overlay);
+  // The band's edges in the game's green, and the goal beneath the ready text.
+  c.rect(0, 250, kScreenWidth, 258, {0, 128, 0});
+  c.rect(0, 440, kScreenWidth, 448, {0, 128, 0});
+  c.setFont(reg.fonts().find("font_gold"));
+  c.setColour({0, 90, 0});
+  c.setAlign(HAlign::Left, VAlign::Top);
+  c.text(100, 392, "Shoot " + wholeNumber(s.require) + " in " + std::to_string(clock) + " seconds");
+  c.setLayer(Layer::Screen);
 }
 
 }  // namespace eg

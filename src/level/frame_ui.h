@@ -17,7 +17,7 @@ inline constexpr Box kPauseButton{734, 6, 786, 58};
 
 class PauseMenu {
  public:
-  enum Item { kNone = -1, kButton, kResume, kRestart, kMap, kSound, kItems };
+  enum Item { kNone = -1, kButton, kResume, kRestart, kMap, kSound, kFlash, kItems };
   // The card's item under a screen point (kButton for the pause button while
   // the card is shut).
   Item itemAt(double sx, double sy) const;
@@ -66,5 +66,12 @@ struct LevelSummary {
 
 // The floating "+score" of every kill, over the world, fading in a second.
 void drawKillPopups(Canvas& canvas, const Registry& reg, const World& world, Game& game);
+
+// Lightning bolts stay a few frames, fading, with a brief flash of the screen
+// unless the player asked for fewer flashes.
+void drawBoltMarks(Canvas& canvas, const Registry& reg, const World& world, Game& game);
+
+// Under the ready text, in its white band: what the level asks for.
+void drawReadyGoal(Canvas& canvas, const Registry& reg, const GameState& s, int clock);
 
 }  // namespace eg

@@ -35,7 +35,13 @@ struct DrawCommand {
 
 class Canvas {
  public:
-  void clear() { commands_.clear(); }
+  void clear() {
+    commands_.clear();
+    shakeX = shakeY = 0;
+  }
+  // A brief shake of the world's picture, in room units: drawing only (the
+  // view does not move); backends offset the world layers by it.
+  double shakeX = 0, shakeY = 0;
   void setLayer(Layer l) { layer_ = l; }
   Layer layer() const { return layer_; }
 

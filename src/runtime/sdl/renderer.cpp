@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "runtime/window/ad_placeholder.h"
 #include "runtime/window/placement.h"
@@ -406,7 +407,9 @@ void SdlRenderer::render(const World& world, const AdPlaceholder& ads) {
       if ((c.layer == Layer::Overlay) != overlay) continue;
       // Room-space layers go through the view; the screen layers are fixed.
       const bool screen = c.layer == Layer::Screen || c.layer == Layer::Overlay;
-      const double sx = screen ? 0 : world.viewX, sy = screen ? 0 : world.viewY;
+      const Canvas& cv = world.canvas();
+      const double sx = screen ? 0 : world.viewX - cv.shakeX,
+                   sy = screen ? 0 : world.viewY - cv.shakeY;
       switch (c.type) {
         case DrawCommand::Type::Sprite:
           drawSprite(c, sx, sy);
@@ -436,6 +439,7 @@ void SdlRenderer::render(const World& world, const AdPlaceholder& ads) {
 bool SdlRenderer::repeats(const World& world, const AdPlaceholder& ads) const {
   const Box b = ads.bannerBox();
   return shown_.valid && shown_.viewX == world.viewX && shown_.viewY == world.viewY &&
+         world.canvas().shakeX == 0 && world.canvas().shakeY == 0 &&
          shown_.clear == (world.hasRoom() ? world.room().clearColour : kBlack) &&
          shown_.banner == ads.bannerVisible() && shown_.card == ads.cardShowing() &&
          (!shown_.banner || (shown_.bannerBox.left == b.left && shown_.bannerBox.top == b.top)) &&
@@ -522,17 +526,26 @@ void SdlRenderer::drawText(const DrawCommand& c, double shiftX, double shiftY) {
   const double oy = c.valign == VAlign::Top ? 0 : c.valign == VAlign::Middle ? e->h / 2.0 : e->h;
   const double ax = box_.toPixelX(c.x - shiftX), ay = box_.toPixelY(c.y - shiftY);
   if (c.xscale == 1 && c.yscale == 1 && c.angle == 0) {
-    // Plain text lands on whole pixels, one texel per pixel: crisp. A soft
-    // dark shadow under light text keeps it readable over bright fields.
+    // Plain text lands on whole pixels, one texel per pixel: crisp. Light
+    // text gets a dark outline and a drop shadow, dark text a light outline,
+    // so that every colour reads on the brightest and the snowiest field.
     const SDL_Rect dst{static_cast<int>(std::lround(ax - ox)),
                        static_cast<int>(std::lround(ay - oy)), e->w, e->h};
     const int luma = (c.colour.r * 3 + c.colour.g * 6 + c.colour.b) / 10;
-    if (luma > 110) {
-      const int d = std::max(1, static_cast<int>(std::lround(2 * s)));
-      SDL_SetTextureColorMod(e->texture, 0, 0, 0);
-      SDL_SetTextureAlphaMod(e->texture, alphaByte(c.alpha * 0.55));
-      const SDL_Rect shadow{dst.x + d, dst.y + d, dst.w, dst.h};
+    const bool light = luma > 110;
+    const int d = std::max(1, static_cast<int>(std::lround(1.5 * s)));
+    const Uint8 edge = light ? 0 : 255;
+    SDL_SetTextureColorMod(e->texture, edge, edge, edge);
+    if (light) {
+      SDL_SetTextureAlphaMod(e->texture, alphaByte(c.alpha * 0.5));
+      const SDL_Rect shadow{dst.x + 2 * d, dst.y + 2 * d, dst.w, dst.h};
       SDL_RenderCopy(renderer_, e->texture, nullptr, &shadow);
+    }
+    SDL_SetTextureAlphaMod(e->texture, alphaByte(c.alpha * (light ? 0.85 : 0.6)));
+    for (const auto& [dx, dy] :
+         {std::pair{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}}) {
+      const SDL_Rect around{dst.x + dx * d, dst.y + dy * d, dst.w, dst.h};
+      SDL_RenderCopy(renderer_, e->texture, nullptr, &around);
     }
     SDL_SetTextureColorMod(e->texture, c.colour.r, c.colour.g, c.colour.b);
     SDL_SetTextureAlphaMod(e->texture, alphaByte(c.alpha));
