@@ -243,10 +243,6 @@ def ribbon(w, h, fill, edge, deco):
     return draw
 
 
-def stars_deco(w):
-    return (star_icon(w / 2 - 90, 178, 16) + star_icon(w / 2, 172, 22) + star_icon(w / 2 + 90, 178, 16))
-
-
 def hourglass_deco(w):
     """Time ran out: an hourglass on the ribbon's top edge."""
     x = w / 2
@@ -516,7 +512,8 @@ def main():
     save("spr_backtomap", 260, 100, 1, button(260, 100, BLUE, map_icon))
     save("spr_storebut", 220, 90, 1, button(220, 90, ORANGE, cart_icon))
     save("spr_gameover", 640, 200, 1, ribbon(640, 200, RED[0], RED[1], hourglass_deco))
-    save("spr_levelcom", 640, 200, 1, ribbon(640, 200, GREEN[0], GREEN[1], stars_deco))
+    # No stars on the ribbon: the result summary rates the level with its own.
+    save("spr_levelcom", 640, 200, 1, ribbon(640, 200, GREEN[0], GREEN[1], lambda w: ""))
     save("spr_full", 1136, 640, 1, full)
     save("spr_reload_but", 329, 93, 1, reload_key)
     save("spr_set", 125, 125, 1, strike_icon("set"))

@@ -189,7 +189,7 @@ void LevelController::onDrawScreen(Canvas& canvas) {
   drawHud(canvas, *hud_, gs(), ground_);
   drawReadyGoal(canvas, reg, gs(), static_cast<int>(ground_.clock));
   drawKillPopups(canvas, reg, world(), game());
-  if (!summary_.shown) hints_.draw(canvas, reg, game(), gs());
+  if (!summary_.shown && !pause_.open()) hints_.draw(canvas, reg, game(), gs());
   summary_.draw(canvas, reg, gs(), ground_.ground);
   pause_.draw(canvas, reg, game());
 }
