@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "core/menu.h"
 #include "core/prefs.h"
@@ -96,10 +97,10 @@ TEST(KillFeedbackTest, AKillShowsItsScoreAndComboOverTheWorldForASecond) {
   g.state().combo = 2;  // this kill makes it 3
   g.world.create("enemy1_die", g.world.viewX + 500, g.world.viewY + 300);
   g.frames(15);
-  const DrawCommand* popup = nullptr;
+  std::optional<DrawCommand> popup;
   for (const DrawCommand& c : g.drawn(Layer::Overlay))
-    if (c.text == "+300  x3") popup = &c;
-  ASSERT_NE(popup, nullptr);
+    if (c.text == "+300  x3") popup = c;
+  ASSERT_TRUE(popup);
   EXPECT_LT(popup->y, 300);  // above the kill
   g.frames(30);
   for (const DrawCommand& c : g.drawn(Layer::Overlay)) EXPECT_NE(c.text, "+300  x3");
