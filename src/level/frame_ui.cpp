@@ -173,7 +173,8 @@ int LevelSummary::stars(bool defeat, double timeLeft, int clock) {
 
 void LevelSummary::draw(Canvas& c, const Registry& reg, const GameState& s, int ground) const {
   if (!shown) return;
-  const int small = reg.fonts().find("font_small"), gold = reg.fonts().find("font_gold");
+  const int small = reg.fonts().find("font_small"), gold = reg.fonts().find("font_gold"),
+            big = reg.fonts().find("font0");
   c.setLayer(Layer::Overlay);
   // Between the display's top lines and the banner: it covers none of the
   // result's own objects.
@@ -199,7 +200,7 @@ void LevelSummary::draw(Canvas& c, const Registry& reg, const GameState& s, int 
   } else {
     const int n = stars(false, s.timer, clock);
     for (int i = 0; i < 3; ++i)
-      label(c, gold, 538 + 30.0 * i, 212, "\u2605", i < n ? kGold : Colour{80, 84, 94});
+      label(c, big, 532 + 36.0 * i, 212, "\u2605", i < n ? kGold : Colour{80, 84, 94});
   }
   c.setLayer(Layer::Screen);
   c.setAlign(HAlign::Left, VAlign::Top);

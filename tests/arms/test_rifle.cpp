@@ -172,32 +172,30 @@ TEST(StandAloneGunTest, SixReleasesEmptyTheMagazineAndStartAReloadThatRefusesSho
 namespace eg {
 namespace {
 
-// The gun-change button's tap is also a release for the rifle: it fires the
-// weapon held when the press began, never the one the tap selects.
-TEST(GunChangeTest, ATapOnTheButtonNeverFiresTheWeaponItSelects) {
-  const struct {
-    double from, to;
-    const char* fired;  // what the tap's release fires, nullptr for nothing
-  } cases[] = {{1, 5, "dan"}, {5, 8, nullptr}, {8, 1, "no_dan"}};
-  for (const auto& c : cases) {
+// A tap on the gun-change button changes weapon and fires nothing: neither
+// the weapon it selects nor the one held (it stands in the reload key area,
+// so weapon 1 would not fire there anyway).
+TEST(GunChangeTest, ATapOnTheButtonFiresNoWeapon) {
+  for (double from : {1.0, 5.0, 8.0}) {
     Field f;
     f.make("rifle", 924, 515);
     Instance& button = *f.make("thaysung", 288, 592);
-    f.state().gun = c.from;
+    f.state().gun = from;
     f.step();
     const Box b = button.bbox();
     const double sx = (b.left + b.right) / 2, sy = (b.top + b.bottom) / 2;
     f.press(sx, sy);
-    f.step();
-    const double ammo5 = f.state().ammo5;
+    f.step(2);
     f.release();
-    f.world.frame(f.input);  // the release frame: what it fires lives in it
-    SCOPED_TRACE(c.from);
-    EXPECT_EQ(f.state().gun, c.to);
-    EXPECT_EQ(f.count("no_dan"), c.fired && std::string_view(c.fired) == "no_dan" ? 1 : 0);
-    EXPECT_EQ(f.state().ammo8, c.from == 8 ? 1999 : 2000);
-    EXPECT_EQ(f.state().ammo5, ammo5);  // the release never fires weapon 5
-    EXPECT_EQ(f.state().ammo, c.from == 1 ? 5 : 6);
+    f.step();  // the release frame: what it fires lives in it
+    SCOPED_TRACE(from);
+    EXPECT_NE(f.state().gun, from);
+    EXPECT_EQ(f.count("no_dan"), 0);
+    EXPECT_EQ(f.count("dan"), 0);
+    EXPECT_EQ(f.state().ammo8, 2000);
+    EXPECT_EQ(f.state().ammo5, 9000);
+    EXPECT_EQ(f.state().ammo, 6);
+    EXPECT_EQ(f.count("sight1"), 0);
   }
 }
 
