@@ -55,7 +55,7 @@ void World::applyRoomChange() {
   all_.clear();
   pending_.clear();
   std::fill(liveCount_.begin(), liveCount_.end(), 0);
-  room_ = next;
+  room_ = &registry_.resolveRoom(*next, *this);
   keeper_ = grabber_ = 0;
   grabAreas_.clear();
   viewX = viewY = 0;
