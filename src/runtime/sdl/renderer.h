@@ -21,8 +21,8 @@
 
 #include "runtime/canvas.h"
 #include "runtime/registry.h"
-#include "runtime/window/letterbox.h"
 #include "runtime/sdl/raster.h"
+#include "runtime/window/letterbox.h"
 
 typedef struct _TTF_Font TTF_Font;
 
