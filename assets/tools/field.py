@@ -105,7 +105,7 @@ def metalbox(defs, i=0):
     return "".join(s)
 
 
-def dat(defs, i=0):
+def dat(defs, i=0, snow=False):
     """A heap of earth and stones the animals walk around."""
     s = [shadow(130, 104, 124, 0.18),
          path(smooth([(8, 106), (30, 70), (70, 48), (120, 34), (170, 40), (214, 58), (246, 84), (252, 106)], closed=False) + " Z",
@@ -115,6 +115,10 @@ def dat(defs, i=0):
                             (110, 100, 18, 10, "#7b8287")):
         s.append(ellipse(x, y, rx, ry, fill=c, stroke=OUT, sw=3))
         s.append(ellipse(x - rx * 0.3, y - ry * 0.4, rx * 0.35, ry * 0.25, fill="#ffffff", op=0.35))
+    if snow:  # a cap of snow instead of green tufts
+        s.append(path(smooth([(52, 60), (90, 44), (130, 36), (172, 42), (204, 56), (160, 58), (110, 54)]),
+                      fill="#f4f8fc", stroke=OUT, sw=2))
+        return "".join(s)
     for x in (30, 96, 180, 232):
         s.append(path(f"M{x},100 l-6,-18 M{x},100 l2,-22 M{x},100 l8,-16", stroke="#3d7a35", sw=3))
     return "".join(s)
@@ -293,6 +297,7 @@ def main():
     save("spr_woodenbox_no", 130, 120, 3, woodbox_broken)
     save("spr_metalbox", 130, 120, 1, metalbox)
     save("spr_dat", 260, 110, 1, dat)
+    save("spr_dat_snow", 260, 110, 1, lambda d, i: dat(d, i, snow=True))
     save("spr_thungno", 100, 130, 4, barrel)
     save("spr_no", 80, 80, 4, spr_no)
     save("spr_die_no", 260, 260, 6, spr_die_no)
