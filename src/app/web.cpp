@@ -158,7 +158,7 @@ class WebGame {
     pointer_ = PointerQueue{};
     keysPressed_.clear();
     keysReleased_.clear();
-    cur_ = DrawnFrame{world_->canvas().commands(), world_->viewX, world_->viewY};
+    cur_ = drawnFrame(*world_);
     prev_ = cur_;
     shownValid_ = false;
   }
@@ -173,9 +173,7 @@ class WebGame {
     if (bot_) in = bot_->next();  // watching the built-in player: it owns the input
     std::swap(prev_, cur_);
     world_->frame(in);
-    cur_.commands = world_->canvas().commands();
-    cur_.viewX = world_->viewX;
-    cur_.viewY = world_->viewY;
+    cur_ = drawnFrame(*world_);
     if (bot_) reportLevels();
     if (world_->quitRequested()) {
       // A page cannot close itself: the page says the game is over and a

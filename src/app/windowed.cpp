@@ -13,6 +13,7 @@
 
 #include "app/app.h"
 #include "app/bot.h"
+#include "app/window_cards.h"
 #include "core/game.h"
 #include "runtime/sdl/audio.h"
 #include "runtime/sdl/keymap.h"
@@ -106,7 +107,7 @@ class WindowedGame {
     const Uint32 smooth = SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC;
     interpolating_ = SDL_GetRendererInfo(SDL_GetRenderer(window_), &ri) == 0 &&
                      (ri.flags & smooth) == smooth && options_.screenshot.empty();
-    cur_ = DrawnFrame{world.canvas().commands(), world.viewX, world.viewY};
+    cur_ = drawnFrame(world);
     prev_ = cur_;
     loop();
     world_ = nullptr;
@@ -135,7 +136,7 @@ class WindowedGame {
       const double elapsed = static_cast<double>(now - last) / freq;
       last = now;
       bool stepped = false;
-      if (paused()) {
+      if (paused() || pauseCard_.showing()) {
         acc = 0;
       } else if (resumed_) {
         // Time spent paused or behind the card is not made up for.
@@ -198,6 +199,7 @@ class WindowedGame {
   bool tick() {
     ++ticks_;
     bool advanced = false;
+    if (bot_ && botCards_.tick(ads_)) cardClosed();
     if (!ads_.cardShowing()) {
       FrameInput in;
       pointer_.take(in);
@@ -207,9 +209,7 @@ class WindowedGame {
       if (bot_) in = bot_->next();
       std::swap(prev_, cur_);
       world_->frame(in);
-      cur_.commands = world_->canvas().commands();
-      cur_.viewX = world_->viewX;
-      cur_.viewY = world_->viewY;
+      cur_ = drawnFrame(*world_);
       advanced = true;
       if (world_->quitRequested()) running_ = false;
       if (bot_ && bot_->done() && options_.screenshot.empty()) running_ = false;
@@ -226,6 +226,7 @@ class WindowedGame {
     if (!resized && !needRender_ && !shotDue_ && !saveF12_ && renderer_.repeats(*world_, ads_))
       return;  // the window already shows this frame
     renderer_.render(*world_, ads_);
+    if (pauseCard_.showing()) renderer_.drawPausedCard();
     if (shotDue_) {
       if (!renderer_.saveScreenshot(options_.screenshot)) exitCode_ = 1;
       shotDue_ = false;
@@ -252,7 +253,10 @@ class WindowedGame {
       pointer_.reset();
       keysPressed_.clear();
       keysReleased_.clear();
+      pauseCard_.windowAway();
     } else {
+      pauseCard_.windowBack();
+      if (bot_) pauseCard_.key();  // the built-in player plays on at once
       resumed_ = true;
     }
     needRender_ = true;
@@ -270,6 +274,11 @@ class WindowedGame {
 
   void pointerEvent(PointerQueue::Kind kind, double wx, double wy) {
     if (paused()) return;
+    if (pauseCard_.showing()) {
+      if (kind == PointerQueue::Kind::Down) pauseCard_.press();
+      if (kind == PointerQueue::Kind::Up && pauseCard_.release()) cardClosed();
+      return;
+    }
     double lx, ly;
     toLayout(wx, wy, lx, ly);
     if (!ads_.cardShowing()) {
@@ -302,6 +311,11 @@ class WindowedGame {
         saveF12_ = true;
         return;
       }
+    }
+    if (k.type == SDL_KEYDOWN && !paused() && pauseCard_.key()) {
+      cardKeys_.insert(sc);  // its release belongs to the card too
+      cardClosed();
+      return;
     }
     const int code = gameKeyCode(sc);
     if (code == 0 || paused()) return;
@@ -418,6 +432,8 @@ class WindowedGame {
   Game game_;
   World* world_ = nullptr;
   std::optional<Bot> bot_;  // --autoplay: the built-in player at the controls
+  BotCardCloser botCards_;
+  PauseCard pauseCard_;
 
   PointerQueue pointer_;
   std::vector<int> keysPressed_, keysReleased_;

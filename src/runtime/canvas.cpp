@@ -51,4 +51,9 @@ void Canvas::text(double x, double y, std::string text, double lineSpacing, doub
   c.text = std::move(text);
 }
 
+void Canvas::textAlpha(double x, double y, std::string s, double alpha) {
+  text(x, y, std::move(s));
+  commands_.back().alpha = alpha;
+}
+
 }  // namespace eg

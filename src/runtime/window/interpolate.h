@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "runtime/canvas.h"
+#include "runtime/world.h"
 
 namespace eg {
 
@@ -16,6 +17,13 @@ struct DrawnFrame {
   std::vector<DrawCommand> commands;
   double viewX = 0, viewY = 0;
 };
+
+// What the world drew in its last frame, and the view it is seen through (a
+// shake of the picture moves that view).
+inline DrawnFrame drawnFrame(const World& world) {
+  const Canvas& c = world.canvas();
+  return DrawnFrame{c.commands(), world.viewX - c.shakeX, world.viewY - c.shakeY};
+}
 
 // Moves of more than this (in layout units) from one frame to the next are
 // jumps, not motion.
