@@ -7,7 +7,9 @@
 #include <nlohmann/json.hpp>
 
 #include "app/headless_game.h"
+#include "app/replay.h"
 #include "app/save_dir.h"
+#include "app/state_hash.h"
 #include "core/game.h"
 #include "runtime/headless/headless_platform.h"
 #include "screens/select.h"
@@ -47,7 +49,20 @@ FrameInput frameAt(double sx, double sy, bool down, bool pressed, bool released)
 
 }  // namespace
 
-Bot::Bot(World& world, BotOptions options) : world_(world), options_(options) {
+BotOptions botOptionsFor(const SkillProfile& skill) {
+  BotOptions o;
+  o.reactionFrames = skill.reactionFrames;
+  o.holdFrames = skill.holdFrames;
+  o.tapGap = static_cast<int>(std::lround(30 / skill.tapsPerSecond));
+  o.aimError = skill.aimError;
+  o.gunChange = skill.gunChange;
+  o.strikes = skill.strikes;
+  o.store = skill.store;
+  return o;
+}
+
+Bot::Bot(World& world, BotOptions options)
+    : world_(world), options_(options), rng_(options.seed ^ 0x5eed0b07ULL) {
   options_.holdFrames = std::clamp(options_.holdFrames, 1, 4);
   holdX_ = kScreenWidth / 2;
   holdY_ = kScreenHeight / 2;
@@ -94,6 +109,8 @@ FrameInput Bot::next() {
       onMenu();
     else if (room == "room_levelselect")
       onSelect();
+    else if (room == "room_store")
+      onStore();
     else if (isField(world_))
       onField();
   }
@@ -113,11 +130,16 @@ FrameInput Bot::next() {
 void Bot::play() { world_.frame(next()); }
 
 void Bot::onMenu() {
+  // Gold from earlier play: shop once before the first level.
+  if (shopVisits_ == 0 && wantsToShop()) {
+    ++shopVisits_;
+    if (tapInstance("store")) return;
+  }
   if (!tapInstance("start")) plan_.push_back(FrameInput{});
 }
 
 void Bot::onSelect() {
-  const GameState& s = gameOf(world_).state;
+  GameState& s = gameOf(world_).state;
   const GroundButtonInfo* info = groundButton(options_.ground);
   if (!info) {
     failure_ = "there is no ground " + std::to_string(options_.ground);
@@ -139,9 +161,11 @@ void Bot::onSelect() {
   const Box b = button->bbox();
   const double sx = (b.left + b.right) / 2 - world_.viewX,
                sy = (b.top + b.bottom) / 2 - world_.viewY;
-  if (sx > 80 && sx < kScreenWidth - 80)
+  if (sx > 80 && sx < kScreenWidth - 80) {
+    // The balance report's plan picks the level; a player cannot.
+    if (planned_ < options_.levelPlan.size()) s.level = options_.levelPlan[planned_];
     tapAt(sx, sy, options_.holdFrames);
-  else
+  } else
     dragBy(sx - kScreenWidth / 2, 560);
 }
 
@@ -157,6 +181,9 @@ void Bot::onField() {
     resultSeen_ = 0;
     seen_.clear();
     holding_ = false;
+    gunTaken_ = false;
+    nextTap_ = 0;
+    if (!options_.levelPlan.empty()) ++planned_;
   }
 
   // The result screen: note the level, then the button a player presses.
@@ -187,7 +214,7 @@ void Bot::onField() {
     if (++resultSeen_ < 15)  // a moment to read the result
       plan_.push_back(FrameInput{});
     else
-      tapInstance(won ? "nextlevelbut" : "restartbut");
+      afterResult(won);
     return;
   }
   // The level is over and its result is on screen: wait for the buttons, as
@@ -217,7 +244,7 @@ void Bot::onField() {
     double cx, cy;
   };
   std::vector<Target> inSight;
-  std::unordered_map<std::uint64_t, Seen> seenNow;
+  std::map<std::uint64_t, Seen> seenNow;
   world_.each(world_.kindId("enemygroup"), [&](Instance& c) {
     if (!c.hasHitBox()) return;
     const Box b = c.bbox();
@@ -226,11 +253,15 @@ void Bot::onField() {
     Seen seen;
     if (auto it = seen_.find(c.id()); it != seen_.end()) {
       seen = it->second;
-      seen.vx = cx - seen.x;
-      seen.vy = cy - seen.y;
+      // The last look may lie several frames back (a tap or a drag was
+      // under way): the speed is per frame.
+      const double frames = static_cast<double>(std::max<std::int64_t>(1, now - seen.at));
+      seen.vx = (cx - seen.x) / frames;
+      seen.vy = (cy - seen.y) / frames;
     } else {
       seen.since = now;
     }
+    seen.at = now;
     seen.x = cx, seen.y = cy;
     seenNow[c.id()] = seen;
   });
@@ -245,12 +276,21 @@ void Bot::onField() {
   });
 
   const int gun = static_cast<int>(std::lround(s.gun));
+  // The fast-fire weapon, taken with the gun change: it fires every held frame.
+  if (options_.gunChange && gun == 1 && s.ready_go == 1 && !holding_ && !gunTaken_) {
+    gunTaken_ = true;
+    if (tapInstance("thaysung")) return;
+  }
+  if (gun != 1) gunTaken_ = false;  // a pick-up's weapon runs out: take it again after
+  const bool holdFire = options_.holdFire || (options_.gunChange && gun == 5);
   if (gun == 1 && s.ammo <= 0 && s.reloading == 0 && !holding_) {
     key(kKeyReload);
     return;
   }
-  if (static_cast<int>(inSight.size()) >= kStrikeCrowd && now >= nextStrike_ && s.ready_go == 1 &&
-      !holding_) {
+  if (options_.strikes && static_cast<int>(inSight.size()) >= kStrikeCrowd && now >= nextStrike_ &&
+      s.ready_go == 1 && !holding_ && (s.set > 0 || s.phao > 0)) {
+    if ((lightningNext_ && s.set <= 0) || (!lightningNext_ && s.phao <= 0))
+      lightningNext_ = !lightningNext_;
     key(lightningNext_ ? kKeyLightning : kKeyArtillery);
     lightningNext_ = !lightningNext_;
     nextStrike_ = now + kStrikeGap;
@@ -258,7 +298,8 @@ void Bot::onField() {
   }
 
   // The nearest creature to the finger that has been in sight long enough.
-  const int lead = options_.holdFire ? 1 : options_.holdFrames + 1;
+  // The shot lands in the frame of the release, after that frame's movement.
+  const int lead = holdFire ? 1 : options_.holdFrames + 1;
   const Target* best = nullptr;
   double bestD = 1e18, aimX = 0, aimY = 0;
   bool waiting = false;
@@ -267,7 +308,7 @@ void Bot::onField() {
       waiting = true;
       continue;
     }
-    if (!options_.holdFire && now - t.seen->lastShot < kShotMemory) continue;
+    if (!holdFire && now - t.seen->lastShot < kShotMemory) continue;
     const double sx = t.cx + t.seen->vx * lead - world_.viewX;
     const double sy = t.cy + t.seen->vy * lead - world_.viewY;
     if (sx < 0 || sx > kScreenWidth || sy < 0 || sy > kScreenHeight || overControls(sx, sy))
@@ -276,7 +317,11 @@ void Bot::onField() {
     if (d < bestD) best = &t, bestD = d, aimX = sx, aimY = sy;
   }
 
-  if (options_.holdFire) {
+  if (best && options_.aimError > 0) {
+    aimX += rng_.real(-options_.aimError, options_.aimError);
+    aimY += rng_.real(-options_.aimError, options_.aimError);
+  }
+  if (holdFire) {
     if (best) {
       holdX_ = aimX, holdY_ = aimY;
       plan_.push_back(frameAt(aimX, aimY, true, !holding_, false));
@@ -290,13 +335,14 @@ void Bot::onField() {
     }
   } else if (best) {
     const bool canFire = gun != 1 || (s.ammo > 0 && s.reloading == 0);
-    if (!canFire) {
+    if (!canFire || now < nextTap_) {
       plan_.push_back(FrameInput{});
       return;
     }
     best->seen->lastShot = now;
     holdX_ = aimX, holdY_ = aimY;
     tapAt(aimX, aimY, options_.holdFrames);
+    nextTap_ = now + std::max(options_.tapGap, options_.holdFrames + 1);
     return;
   }
   if (waiting || !inSight.empty() || s.ready_go == 0) {
@@ -313,6 +359,63 @@ void Bot::onField() {
   if (world_.viewX >= maxX - 1) sweep_ = -1;
   if (world_.viewX <= 1) sweep_ = 1;
   dragBy(sweep_ * kSweep, 300);
+}
+
+namespace {
+// A thrifty player keeps this much gold in hand and stocks this many strikes.
+constexpr double kGoldReserve = 200;
+constexpr double kStrikeStock = 3;
+
+struct Purchase {
+  const char* button;
+  double price;
+};
+
+// What a thrifty player buys next, if anything: the upgrades first (a faster
+// reload, then a larger magazine), then strikes up to a small stock.
+std::optional<Purchase> nextPurchase(const GameState& s, bool strikes) {
+  const auto affordable = [&](double price) { return s.gold - price >= kGoldReserve; };
+  if (s.reload_speed > 5 && affordable(80)) return Purchase{"reloadup", 80};
+  if (s.ammo_max < 15 && affordable(50)) return Purchase{"ammo_up", 50};
+  if (strikes && s.set < kStrikeStock && affordable(10)) return Purchase{"buy_set", 10};
+  if (strikes && s.phao < kStrikeStock && affordable(5)) return Purchase{"buy_phao", 5};
+  return std::nullopt;
+}
+}  // namespace
+
+bool Bot::wantsToShop() const {
+  if (!options_.store) return false;
+  const GameState& s = gameOf(world_).state;
+  // Upgrades as soon as they are affordable; strikes only once both are used up.
+  if (s.reload_speed > 5 && s.gold - 80 >= kGoldReserve) return true;
+  if (s.ammo_max < 15 && s.gold - 50 >= kGoldReserve) return true;
+  return options_.strikes && s.set <= 0 && s.phao <= 0 && s.gold - 15 >= kGoldReserve;
+}
+
+bool Bot::afterResult(bool won) {
+  if (wantsToShop() && shopVisits_ < 1000) {
+    shopping_ = true;
+    ++shopVisits_;
+    return tapInstance("storebut");
+  }
+  const GameState& s = gameOf(world_).state;
+  if (planned_ < options_.levelPlan.size()) {
+    // The plan's next level: straight on when it follows a win, else by way
+    // of the ground selection, where it is set.
+    if (won && options_.levelPlan[planned_] == static_cast<int>(std::lround(s.level)) + 1)
+      return tapInstance("nextlevelbut");
+    return tapInstance("backtomap");
+  }
+  return tapInstance(won ? "nextlevelbut" : "restartbut");
+}
+
+void Bot::onStore() {
+  const GameState& s = gameOf(world_).state;
+  if (const auto p = nextPurchase(s, options_.strikes); p && options_.store) {
+    if (tapInstance(p->button)) return;
+  }
+  shopping_ = false;
+  if (!tapInstance("back")) plan_.push_back(FrameInput{});
 }
 
 int runAutoplay(const AppOptions& options, std::ostream& out, std::ostream& err) {
@@ -332,36 +435,47 @@ int runAutoplay(const AppOptions& options, std::ostream& out, std::ostream& err)
   }
   int status = 0;
   {
-    HeadlessGame g(options.platform, saveDir, launchSeed(options));
+    const std::uint64_t seed = launchSeed(options);
+    const std::optional<std::string> save = readSaveFile(saveDir);
+    HeadlessGame g(options.platform, saveDir, seed);
     World& world = g.world;
     HeadlessPlatform& platform = g.platform;
-    BotOptions bo;
+    const std::optional<SkillProfile> skill = skillProfile(options.skill);
+    if (!skill) {
+      err << "eightgrounds: --skill must be casual, average or expert\n";
+      return 2;
+    }
+    BotOptions bo = botOptionsFor(*skill);
     bo.ground = options.ground;
     bo.levels = options.levels;
+    bo.seed = seed;
     Bot bot(world, bo);
+    std::optional<ReplayRecorder> recorder;
+    if (!options.record.empty())
+      recorder.emplace(ReplayHeader{std::string(gameVersion()), options.platform, seed, save});
     std::size_t printed = 0;
     const std::int64_t cap = static_cast<std::int64_t>(options.levels + 1) * kFramesPerLevelCap;
     while (!bot.done() && !world.quitRequested() && world.frameCount() < cap) {
-      bot.play();
+      const FrameInput in = bot.next();
+      if (recorder) recorder->add(in);
+      world.frame(in);
       platform.clear();
-      for (; printed < bot.results().size(); ++printed) {
-        const LevelResult& r = bot.results()[printed];
-        nlohmann::ordered_json j;
-        j["ground"] = r.ground;
-        j["level"] = r.level;
-        j["won"] = r.won;
-        j["frames"] = r.frames;
-        j["kills"] = std::llround(r.kills);
-        j["gold"] = std::llround(r.gold);
-        j["score"] = std::llround(r.score);
-        out << j.dump() << '\n';
+      for (; printed < bot.results().size(); ++printed)
+        out << levelJson(bot.results()[printed]) << '\n';
+    }
+    if (options.hash) out << "{\"hash\":\"" << stateHashText(world) << "\"}\n";
+    out.flush();
+    if (recorder) {
+      std::string error;
+      if (!writeFileAtomically(options.record, recorder->text(), error)) {
+        err << "eightgrounds: " << error << '\n';
+        status = 1;
       }
     }
-    out.flush();
     if (!bot.failure().empty()) {
       err << "eightgrounds: " << bot.failure() << '\n';
       status = bot.refused() ? 2 : 1;
-    } else if (static_cast<int>(bot.results().size()) < options.levels) {
+    } else if (status == 0 && static_cast<int>(bot.results().size()) < options.levels) {
       err << "eightgrounds: the autoplay stopped after " << bot.results().size() << " of "
           << options.levels << " levels\n";
       status = 1;

@@ -5,12 +5,15 @@
 #include <cstdint>
 #include <deque>
 #include <iosfwd>
+#include <map>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "app/app.h"
+#include "app/bot_skill.h"
+#include "app/level_watch.h"
+#include "runtime/random.h"
 #include "runtime/world.h"
 
 namespace eg {
@@ -23,17 +26,20 @@ struct BotOptions {
   // Keep the pointer down on the target instead of tapping (for the
   // fast-fire weapon, which shoots every held frame).
   bool holdFire = false;
+  int tapGap = 0;          // frames from one tap to the next, at least
+  double aimError = 0;     // the aim strays up to this far (screen units, each axis)
+  bool gunChange = false;  // take the fast-fire weapon at each level's start (then hold fire)
+  bool strikes = true;     // call in strikes on a crowd
+  bool store = false;      // buy upgrades and strikes between levels
+  std::uint64_t seed = 1;  // the bot's own randomness (never the game's)
+  // For the balance report: the levels to play, in order. Each is started
+  // from the ground selection screen with `level` set to it, whatever the
+  // last one gave.
+  std::vector<int> levelPlan;
 };
 
-struct LevelResult {
-  int ground = 0;
-  int level = 0;
-  bool won = false;
-  std::int64_t frames = 0;  // from the field's start to the result buttons
-  double kills = 0;         // kills made in the level
-  double gold = 0;          // gold owned after it
-  double score = 0;         // the ground's score after it
-};
+// The options that play like a person of that skill.
+BotOptions botOptionsFor(const SkillProfile& skill);
 
 class Bot {
  public:
@@ -60,6 +66,10 @@ class Bot {
   void dragBy(double dx, double sy);  // moves the view by dx (room units)
   void key(int code);
   bool tapInstance(std::string_view kind);
+  void onStore();
+  // After a level: whether a thrifty player would go shopping now.
+  bool wantsToShop() const;
+  bool afterResult(bool won);  // leaves the result screen; false when done
 
   World& world_;
   BotOptions options_;
@@ -80,10 +90,18 @@ class Bot {
   struct Seen {
     std::int64_t since = 0;  // first frame in sight
     std::int64_t lastShot = -100;
-    double x = 0, y = 0;  // centre last frame
-    double vx = 0, vy = 0;
+    std::int64_t at = 0;    // frame of the last look
+    double x = 0, y = 0;    // centre at the last look
+    double vx = 0, vy = 0;  // room units per frame
   };
-  std::unordered_map<std::uint64_t, Seen> seen_;
+  // Ordered by id, so that what the bot does never hangs on a hash order.
+  std::map<std::uint64_t, Seen> seen_;
+  Random rng_;
+  std::int64_t nextTap_ = 0;  // no tap before this frame
+  bool gunTaken_ = false;     // the gun change was tapped in this level
+  bool shopping_ = false;     // on the way to the store and back
+  int shopVisits_ = 0;
+  std::size_t planned_ = 0;           // levels of the plan started
   int sweep_ = 1;                     // pan direction while nothing is in sight
   std::optional<double> lastSightX_;  // where the last creature in sight went
   std::int64_t nextStrike_ = 0;

@@ -1,0 +1,4 @@
+#include "app/app.h"
+namespace eg {
+int runBalance(const AppOptions&) { return 2; }
+}
