@@ -62,7 +62,10 @@ BotOptions botOptionsFor(const SkillProfile& skill) {
 }
 
 Bot::Bot(World& world, BotOptions options)
-    : world_(world), options_(options), rng_(options.seed ^ 0x5eed0b07ULL) {
+    : world_(world),
+      options_(options),
+      rng_(options.seed ^ 0x5eed0b07ULL),
+      ground_(options.ground) {
   options_.holdFrames = std::clamp(options_.holdFrames, 1, 4);
   holdX_ = kScreenWidth / 2;
   holdY_ = kScreenHeight / 2;
@@ -140,20 +143,20 @@ void Bot::onMenu() {
 
 void Bot::onSelect() {
   GameState& s = gameOf(world_).state;
-  const GroundButtonInfo* info = groundButton(options_.ground);
+  if (options_.career) ground_ = newestGround(s.diem);
+  const GroundButtonInfo* info = groundButton(ground_);
   if (!info) {
-    failure_ = "there is no ground " + std::to_string(options_.ground);
+    failure_ = "there is no ground " + std::to_string(ground_);
     refused_ = done_ = true;
     return;
   }
   if (!groundUnlocked(*info, s.diem)) {
-    failure_ = "ground " + std::to_string(options_.ground) +
-               " is locked: it needs a total score of " + wholeNumber(info->threshold) +
-               " and the save holds " + wholeNumber(s.diem);
+    failure_ = "ground " + std::to_string(ground_) + " is locked: it needs a total score of " +
+               wholeNumber(info->threshold) + " and the save holds " + wholeNumber(s.diem);
     refused_ = done_ = true;
     return;
   }
-  Instance* button = world_.first(world_.kindId("cup" + std::to_string(options_.ground)));
+  Instance* button = world_.first(world_.kindId("cup" + std::to_string(ground_)));
   if (!button) {
     plan_.push_back(FrameInput{});
     return;
@@ -177,6 +180,8 @@ void Bot::onField() {
     roomStamp_ = live.front()->id();
     levelStartFrame_ = now;
     levelStartKills_ = s.kill;
+    levelStartGold_ = s.gold;
+    if (const double* score = s.groundScore(ground_)) levelStartScore_ = *score;
     levelRecorded_ = false;
     resultSeen_ = 0;
     seen_.clear();
@@ -198,16 +203,25 @@ void Bot::onField() {
     if (!levelRecorded_) {
       levelRecorded_ = true;
       LevelResult r;
-      r.ground = options_.ground;
+      r.ground = ground_;
       r.level = static_cast<int>(s.level);
       r.won = won;
       r.frames = now - levelStartFrame_;
       r.kills = s.kill - levelStartKills_;
       r.gold = s.gold;
-      if (const double* score = s.groundScore(options_.ground)) r.score = *score;
+      if (const double* score = s.groundScore(ground_)) r.score = *score;
+      r.goldEarned = s.gold - levelStartGold_;
+      r.scoreEarned = r.score - levelStartScore_;
+      r.clockLeft = s.timer;
+      lossesInARow_ = won ? 0 : lossesInARow_ + 1;
       results_.push_back(r);
       if (static_cast<int>(results_.size()) >= options_.levels) {
         done_ = true;
+        return;
+      }
+      if (options_.maxLosses > 0 && lossesInARow_ >= options_.maxLosses) {
+        failure_ = "stuck at level " + wholeNumber(s.level);
+        stuck_ = done_ = true;
         return;
       }
     }
@@ -392,7 +406,18 @@ bool Bot::wantsToShop() const {
   return options_.strikes && s.set <= 0 && s.phao <= 0 && s.gold - 15 >= kGoldReserve;
 }
 
+int newestGround(double diem) {
+  int newest = 1;
+  for (int g = 1; g <= 8; ++g)
+    if (const GroundButtonInfo* info = groundButton(g); info && groundUnlocked(*info, diem))
+      newest = g;
+  return newest;
+}
+
 bool Bot::afterResult(bool won) {
+  // A career moves to a ground as soon as it opens.
+  if (options_.career && newestGround(gameOf(world_).state.diem) > ground_)
+    return tapInstance("backtomap");
   if (wantsToShop() && shopVisits_ < 1000) {
     shopping_ = true;
     ++shopVisits_;

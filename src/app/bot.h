@@ -36,7 +36,15 @@ struct BotOptions {
   // from the ground selection screen with `level` set to it, whatever the
   // last one gave.
   std::vector<int> levelPlan;
+  // Play as from a fresh install: always the newest ground open, moving to
+  // another as soon as it opens (`ground` is then ignored).
+  bool career = false;
+  // Stop, stuck, after this many lost attempts in a row (0: never).
+  int maxLosses = 0;
 };
+
+// The highest ground open at total score `diem`.
+int newestGround(double diem);
 
 // The options that play like a person of that skill.
 BotOptions botOptionsFor(const SkillProfile& skill);
@@ -56,6 +64,8 @@ class Bot {
   // The failure is a refusal to start (the ground cannot be played), not a
   // level that went wrong.
   bool refused() const { return refused_; }
+  // Stopped after maxLosses lost attempts in a row.
+  bool stuck() const { return stuck_; }
   const std::vector<LevelResult>& results() const { return results_; }
 
  private:
@@ -101,7 +111,11 @@ class Bot {
   bool gunTaken_ = false;     // the gun change was tapped in this level
   bool shopping_ = false;     // on the way to the store and back
   int shopVisits_ = 0;
-  std::size_t planned_ = 0;           // levels of the plan started
+  std::size_t planned_ = 0;  // levels of the plan started
+  int ground_ = 1;           // the ground being played
+  int lossesInARow_ = 0;
+  bool stuck_ = false;
+  double levelStartGold_ = 0, levelStartScore_ = 0;
   int sweep_ = 1;                     // pan direction while nothing is in sight
   std::optional<double> lastSightX_;  // where the last creature in sight went
   std::int64_t nextStrike_ = 0;

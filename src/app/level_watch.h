@@ -18,6 +18,10 @@ struct LevelResult {
   double kills = 0;         // kills made in the level
   double gold = 0;          // gold owned after it
   double score = 0;         // the ground's score after it
+  // For the balance report (not printed in the JSON line):
+  double goldEarned = 0;   // gold made in the level
+  double scoreEarned = 0;  // points added to the ground's score
+  double clockLeft = 0;    // ticks left on the clock at the end
 };
 
 bool isFieldRoom(const World& w);
