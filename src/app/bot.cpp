@@ -11,6 +11,7 @@
 #include "app/save_dir.h"
 #include "app/state_hash.h"
 #include "core/game.h"
+#include "runtime/detmath.h"
 #include "runtime/headless/headless_platform.h"
 #include "screens/select.h"
 
@@ -327,7 +328,7 @@ void Bot::onField() {
     const double sy = t.cy + t.seen->vy * lead - world_.viewY;
     if (sx < 0 || sx > kScreenWidth || sy < 0 || sy > kScreenHeight || overControls(sx, sy))
       continue;
-    const double d = std::hypot(sx - holdX_, sy - holdY_);
+    const double d = dm::hypot(sx - holdX_, sy - holdY_);
     if (d < bestD) best = &t, bestD = d, aimX = sx, aimY = sy;
   }
 

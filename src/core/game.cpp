@@ -12,6 +12,8 @@ void registerGame(Registry& reg) {
   registerWildlife(reg);
   registerArms(reg);
   registerStore(reg);
+  registerCampaignScreens(reg);
+  registerLevelRooms(reg);
   reg.finalise();
 }
 
