@@ -419,7 +419,10 @@ bool Bot::afterResult(bool won) {
   // A career moves to a ground as soon as it opens.
   if (options_.career && newestGround(gameOf(world_).state.diem) > ground_)
     return tapInstance("backtomap");
-  if (wantsToShop() && shopVisits_ < 1000) {
+  // Shopping costs a player nothing after a lost level (it is played again
+  // anyway), while after a won one the way back through the store starts the
+  // same level again: a thrifty player shops after a defeat.
+  if (!won && wantsToShop()) {
     shopping_ = true;
     ++shopVisits_;
     return tapInstance("storebut");

@@ -165,7 +165,8 @@ bool parseReplay(std::string_view text, Replay& out, std::string& error) {
     return false;
   };
   const auto header = [&](std::string_view key, std::string_view& value) {
-    if (!nextLine()) return fail("the file ends before its '" + std::string(key) + "' line");
+    if (!nextLine())
+      return fail("the file is cut short before its '" + std::string(key) + "' line");
     if (line.substr(0, key.size() + 1) != std::string(key) + " ")
       return fail("expected '" + std::string(key) + " ...'");
     value = line.substr(key.size() + 1);
