@@ -2,11 +2,14 @@
 // fresh install, refuses a locked ground, and plays the same game for a seed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "app/bot.h"
+#include "app/replay.h"
 #include "core/game.h"
+#include "core/save.h"
 #include "runtime/headless/headless_platform.h"
 #include "support/temp_dir.h"
 
@@ -95,6 +98,70 @@ TEST(BotTest, AfterALostLevelItRestartsTheSameLevel) {
     EXPECT_EQ(r.level, 1);
     EXPECT_EQ(r.frames, 70 + 90 * 30 + 60);
   }
+}
+
+// Plays `levels` levels at a skill from a save; notes what the player did.
+struct SkillRun {
+  double score = 0;
+  bool usedGunChange = false;
+  double setLeft = 0, ammoMax = 0, reloadSpeed = 0;
+  std::vector<std::string> rooms;  // each room after the frame that entered it
+};
+
+SkillRun playSkill(const std::string& skill, std::uint64_t seed, const std::string& save,
+                   int levels) {
+  test::TempDir dir;
+  writeSaveFile(dir.path(), save);
+  HeadlessPlatform platform("desktop", dir.path());
+  Game game;
+  World world(gameRegistry(), platform, seed);
+  startGame(world, game);
+  BotOptions o = botOptionsFor(*skillProfile(skill));
+  o.levels = levels;
+  o.seed = seed;
+  Bot bot(world, o);
+  SkillRun r;
+  for (int i = 0; i < 30000 && !bot.done(); ++i) {
+    const FrameInput in = bot.next();
+    if (in.pressed && isFieldRoom(world))
+      if (Instance* change = world.first(world.kindId("thaysung")))
+        r.usedGunChange |= change->bbox().contains(world.viewX + in.x, world.viewY + in.y);
+    world.frame(in);
+    if (r.rooms.empty() || r.rooms.back() != world.room().name)
+      r.rooms.push_back(world.room().name);
+  }
+  EXPECT_TRUE(bot.done()) << skill;
+  EXPECT_EQ(bot.failure(), "") << skill;
+  for (const LevelResult& l : bot.results()) r.score = l.score;
+  r.setLeft = game.state.set;
+  r.ammoMax = SaveFile(platform).read("ammo_max", 0);
+  r.reloadSpeed = SaveFile(platform).read("reload_speed", 0);
+  return r;
+}
+
+TEST(BotTest, SkillsPlayAsTheirProfilesSay) {
+  const std::string save = "[save1]\ngold=3000\nset=3\nphao=3";
+  double casualScore = 0, expertScore = 0;
+  for (std::uint64_t seed : {1, 2, 3}) {
+    const SkillRun casual = playSkill("casual", seed, save, 3);
+    const SkillRun average = playSkill("average", seed, save, 1);
+    const SkillRun expert = playSkill("expert", seed, save, 3);
+    casualScore += casual.score;
+    expertScore += expert.score;
+    // casual: no strikes, no store, no gun change
+    EXPECT_EQ(casual.setLeft, 3);
+    EXPECT_FALSE(casual.usedGunChange);
+    EXPECT_EQ(std::count(casual.rooms.begin(), casual.rooms.end(), "room_store"), 0);
+    // average shops first with the gold it has: every upgrade, keeping a reserve
+    ASSERT_GE(average.rooms.size(), 3u);
+    EXPECT_EQ(average.rooms[0], "room_store");
+    EXPECT_EQ(average.ammoMax, 15);
+    EXPECT_EQ(average.reloadSpeed, 5);
+    EXPECT_FALSE(average.usedGunChange);
+    // expert: takes the fast-fire weapon with the gun change
+    EXPECT_TRUE(expert.usedGunChange);
+  }
+  EXPECT_GT(expertScore, casualScore * 1.2);
 }
 
 }  // namespace
