@@ -20,11 +20,13 @@ namespace eg {
 namespace {
 
 constexpr int kKeyReload = 16, kKeyLightning = 98, kKeyArtillery = 97;
-constexpr int kStrikeCrowd = 6;  // creatures in sight that call for a strike
-constexpr int kStrikeGap = 120;  // frames between two strikes
-constexpr int kShotMemory = 3;   // frames before the same creature is shot at again
-constexpr int kDragFrames = 8;   // long enough that the rifle does not fire
-constexpr double kSweep = 500;   // view travel of one searching drag
+constexpr int kStrikeCrowd = 6;    // creatures in sight that call for a strike
+constexpr int kStrikeGap = 120;    // frames between two strikes
+constexpr int kFastFireCrowd = 4;  // creatures in sight that call for the fast-fire weapon
+constexpr int kGunChangeGap = 60;  // frames at least between two changes of mind
+constexpr int kShotMemory = 3;     // frames before the same creature is shot at again
+constexpr int kDragFrames = 8;     // long enough that the rifle does not fire
+constexpr double kSweep = 500;     // view travel of one searching drag
 constexpr int kFramesPerLevelCap = 20000;
 
 // On-screen key areas and the weapon buttons: a tap there is not meant as a shot.
@@ -187,7 +189,8 @@ void Bot::onField() {
     resultSeen_ = 0;
     seen_.clear();
     holding_ = false;
-    gunTaken_ = false;
+    ownFastFire_ = leavingFastFire_ = false;
+    nextGunChange_ = 0;
     nextTap_ = 0;
     if (!options_.levelPlan.empty()) ++planned_;
   }
@@ -291,13 +294,23 @@ void Bot::onField() {
   });
 
   const int gun = static_cast<int>(std::lround(s.gun));
-  // The fast-fire weapon, taken with the gun change: it fires every held frame.
-  if (options_.gunChange && gun == 1 && s.ready_go == 1 && !holding_ && !gunTaken_) {
-    gunTaken_ = true;
-    if (tapInstance("thaysung")) return;
+  // The fast-fire weapon (it fires every held frame) pays when a crowd is in
+  // sight; on a thin field the rifle's aimed taps do better. The gun change
+  // steps 1 -> 5 -> 8 -> 1; weapons from pick-ups are left alone.
+  if (gun == 1) ownFastFire_ = leavingFastFire_ = false;
+  if (options_.gunChange && s.ready_go == 1 && !holding_ && now >= nextGunChange_) {
+    const int crowd = static_cast<int>(inSight.size());
+    const bool take = gun == 1 && crowd >= kFastFireCrowd;
+    const bool leave = gun == 5 && ownFastFire_ && crowd <= 1;
+    const bool finish = gun == 8 && leavingFastFire_;
+    if ((take || leave || finish) && tapInstance("thaysung")) {
+      ownFastFire_ = take;
+      leavingFastFire_ = leave;
+      nextGunChange_ = now + (finish || take ? kGunChangeGap : 0);
+      return;
+    }
   }
-  if (gun != 1) gunTaken_ = false;  // a pick-up's weapon runs out: take it again after
-  const bool holdFire = options_.holdFire || (options_.gunChange && gun == 5);
+  const bool holdFire = options_.holdFire || (ownFastFire_ && gun == 5);
   if (gun == 1 && s.ammo <= 0 && s.reloading == 0 && !holding_) {
     key(kKeyReload);
     return;

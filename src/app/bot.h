@@ -107,9 +107,11 @@ class Bot {
   // Ordered by id, so that what the bot does never hangs on a hash order.
   std::map<std::uint64_t, Seen> seen_;
   Random rng_;
-  std::int64_t nextTap_ = 0;  // no tap before this frame
-  bool gunTaken_ = false;     // the gun change was tapped in this level
-  bool shopping_ = false;     // on the way to the store and back
+  std::int64_t nextTap_ = 0;      // no tap before this frame
+  bool ownFastFire_ = false;      // the fast-fire weapon was taken with the gun change
+  bool leavingFastFire_ = false;  // half way back to the rifle (at weapon 8)
+  std::int64_t nextGunChange_ = 0;
+  bool shopping_ = false;  // on the way to the store and back
   int shopVisits_ = 0;
   std::size_t planned_ = 0;  // levels of the plan started
   int ground_ = 1;           // the ground being played
