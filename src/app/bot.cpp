@@ -41,9 +41,11 @@ bool isField(const World& w) {
   return w.room().name.rfind("room_level", 0) == 0 && w.room().name != "room_levelselect";
 }
 
+// A finger lands on the same grid as a window's pointer, which keeps replays
+// of the player short.
 FrameInput frameAt(double sx, double sy, bool down, bool pressed, bool released) {
   FrameInput in;
-  in.x = sx, in.y = sy;
+  in.x = quantisePointer(sx), in.y = quantisePointer(sy);
   in.pointerDown = down;
   in.pressed = pressed;
   in.released = released;
@@ -120,16 +122,16 @@ FrameInput Bot::next() {
     else if (isField(world_))
       onField();
   }
+  FrameInput in;
   if (plan_.empty()) {
-    FrameInput idle;
-    if (holding_) {
-      idle.pointerDown = true;
-      idle.x = holdX_, idle.y = holdY_;
-    }
-    return idle;
+    if (holding_) in = frameAt(holdX_, holdY_, true, false, false);
+  } else {
+    in = plan_.front();
+    plan_.pop_front();
   }
-  FrameInput in = plan_.front();
-  plan_.pop_front();
+  // A lifted finger stays where it was.
+  if (!in.pointerDown && !in.pressed && !in.released) in.x = lastX_, in.y = lastY_;
+  lastX_ = in.x, lastY_ = in.y;
   return in;
 }
 

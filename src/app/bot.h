@@ -124,6 +124,7 @@ class Bot {
   bool lightningNext_ = true;
   bool holding_ = false;  // holdFire: the pointer is down on a target
   double holdX_ = 0, holdY_ = 0;
+  double lastX_ = 0, lastY_ = 0;  // the pointer as last handed out
 };
 
 // eightgrounds --headless --autoplay: plays and prints one JSON line a level.
