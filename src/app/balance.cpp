@@ -125,14 +125,15 @@ BalanceCareer playCareer(const BalanceSpec& spec, const std::string& skill, int 
       g.platform.clear();
       if (seen < bot.results().size()) {
         seen = bot.results().size();
-        const GameState& s = gameOf(g.world).state;
+        GameState& s = gameOf(g.world).state;
+        const double total = totalScore(s);
         const double minutes = static_cast<double>(frames + g.world.frameCount()) / (30 * 60);
-        for (int gr = 2; gr <= newestGround(s.diem); ++gr)
+        for (int gr = 2; gr <= newestGround(total); ++gr)
           if (c.unlockMinutes[gr] < 0) {
             c.unlockMinutes[gr] = minutes;
             c.unlockLevel[gr] = static_cast<int>(std::lround(s.level));
           }
-        if (newestGround(s.diem) == 8) break;
+        if (newestGround(total) == 8) break;
       }
     }
     frames += g.world.frameCount();
@@ -276,7 +277,7 @@ std::string balanceCsv(const BalanceResult& r) {
       if (c.unlockMinutes[g] >= 0)
         out += "unlock," + c.skill + "," + std::to_string(c.seed) + "," + std::to_string(g) + "," +
                std::to_string(c.unlockLevel[g]) + ",,,,,,,," + fixed(c.unlockMinutes[g], 2) + "\n";
-    out += "career_end," + c.skill + "," + std::to_string(c.seed) + ",,," + ",,,," + ",,," +
+    out += "career_end," + c.skill + "," + std::to_string(c.seed) + ",,,,,,,,," +
            fixed(c.goldUnspent, 0) + "," + fixed(c.minutes, 2) + "\n";
   }
   return out;

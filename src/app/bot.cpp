@@ -422,6 +422,12 @@ bool Bot::wantsToShop() const {
   return options_.strikes && s.set <= 0 && s.phao <= 0 && s.gold - 15 >= kGoldReserve;
 }
 
+double totalScore(GameState& s) {
+  double total = 0;
+  for (int n = 1; n <= 8; ++n) total += *s.groundScore(n);
+  return total;
+}
+
 int newestGround(double diem) {
   int newest = 1;
   for (int g = 1; g <= 8; ++g)
@@ -432,7 +438,7 @@ int newestGround(double diem) {
 
 bool Bot::afterResult(bool won) {
   // A career moves to a ground as soon as it opens.
-  if (options_.career && newestGround(gameOf(world_).state.diem) > ground_)
+  if (options_.career && newestGround(totalScore(gameOf(world_).state)) > ground_)
     return tapInstance("backtomap");
   // Shopping costs a player nothing after a lost level (it is played again
   // anyway), while after a won one the way back through the store starts the

@@ -13,6 +13,7 @@
 #include "app/app.h"
 #include "app/bot_skill.h"
 #include "app/level_watch.h"
+#include "core/game_state.h"
 #include "runtime/random.h"
 #include "runtime/world.h"
 
@@ -43,6 +44,9 @@ struct BotOptions {
   int maxLosses = 0;
 };
 
+// The sum of the eight ground scores: the total the ground selection screen
+// opens grounds by (the HUD shows each part as it grows).
+double totalScore(GameState& s);
 // The highest ground open at total score `diem`.
 int newestGround(double diem);
 

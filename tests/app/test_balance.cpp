@@ -3,6 +3,7 @@
 // carry them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "app/balance.h"
@@ -66,7 +67,10 @@ TEST(BalanceTest, ThreadsChangeNothingAndTheCsvAndPageCarryEveryLevel) {
   std::string line;
   std::getline(lines, line);
   EXPECT_EQ(line.rfind("kind,skill,seed,ground,level,won,frames", 0), 0u);
-  while (std::getline(lines, line)) rows += line.rfind("level,", 0) == 0;
+  while (std::getline(lines, line)) {
+    rows += line.rfind("level,", 0) == 0;
+    EXPECT_EQ(std::count(line.begin(), line.end(), ','), 12) << line;
+  }
   EXPECT_EQ(rows, 16);
   for (const BalanceLevel& l : one.levels) {
     EXPECT_TRUE(l.played);
