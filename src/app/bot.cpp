@@ -115,12 +115,14 @@ FrameInput Bot::next() {
     const std::string& room = world_.room().name;
     if (room == "room_menu")
       onMenu();
+    else if (isField(world_))
+      onField();
+    else if (options_.mode != 0)
+      onCampaignScreen();
     else if (room == "room_levelselect")
       onSelect();
     else if (room == "room_store")
       onStore();
-    else if (isField(world_))
-      onField();
   }
   FrameInput in;
   if (plan_.empty()) {
@@ -144,6 +146,48 @@ void Bot::onMenu() {
     if (tapInstance("store")) return;
   }
   if (!tapInstance("start")) plan_.push_back(FrameInput{});
+}
+
+// From the ground selection screen the war-game button leads to the mode
+// screen, the mode's button to its briefing, and `khung` to its first level;
+// missions go by the map and its start button.
+void Bot::onCampaignScreen() {
+  static const char* const kModeButtons[] = {"missionmode", "defend_mode", "rescuemode",
+                                             "duel_mode"};
+  static const char* const kBriefings[] = {"room_mission", "room_defend", "room_rescue",
+                                           "room_duel"};
+  const std::string& room = world_.room().name;
+  const std::size_t m = static_cast<std::size_t>(options_.mode - 1);
+  bool tapped = false;
+  if (room == "room_levelselect")
+    tapped = tapInstance("warbutt");
+  else if (room == "room_modes")
+    tapped = tapInstance(kModeButtons[m]);
+  else if (room == kBriefings[m])
+    tapped = tapInstance(options_.mode == 1 ? "mapbutt" : "khung");
+  else if (room == "room_map")
+    tapped = tapInstance("huntbutt");
+  if (!tapped) plan_.push_back(FrameInput{});
+}
+
+bool Bot::skipTarget(const Instance& c) const {
+  const std::string& kind = c.kindName();
+  if (options_.mode == 3) return kind == "enemy4_l" || kind == "enemy4_r";
+  if (options_.mode == 4) return kind != "boss_l" && kind != "boss_r" && kind != "grenade";
+  return false;
+}
+
+bool Bot::nearComrade(double roomX, double roomY) const {
+  if (options_.mode != 3) return false;
+  bool near = false;
+  for (const char* kind : {"enemy4_l", "enemy4_r"})
+    world_.each(world_.kindId(kind), [&](Instance& c) {
+      const Box b = c.bbox();
+      if (roomX > b.left - 40 && roomX < b.right + 40 && roomY > b.top - 40 &&
+          roomY < b.bottom + 40)
+        near = true;
+    });
+  return near;
 }
 
 void Bot::onSelect() {
@@ -209,13 +253,15 @@ void Bot::onField() {
     if (!levelRecorded_) {
       levelRecorded_ = true;
       LevelResult r;
-      r.ground = ground_;
+      r.mode = options_.mode;
+      r.hp = s.hp;
+      r.ground = options_.mode != 0 ? static_cast<int>(std::lround(s.cup)) : ground_;
       r.level = static_cast<int>(s.level);
       r.won = won;
       r.frames = now - levelStartFrame_;
       r.kills = s.kill - levelStartKills_;
       r.gold = s.gold;
-      if (const double* score = s.groundScore(ground_)) r.score = *score;
+      if (const double* score = s.groundScore(r.ground)) r.score = *score;
       r.goldEarned = s.gold - levelStartGold_;
       r.scoreEarned = r.score - levelStartScore_;
       r.clockLeft = s.timer;
@@ -266,7 +312,7 @@ void Bot::onField() {
   std::vector<Target> inSight;
   std::map<std::uint64_t, Seen> seenNow;
   world_.each(world_.kindId("enemygroup"), [&](Instance& c) {
-    if (!c.hasHitBox()) return;
+    if (!c.hasHitBox() || skipTarget(c)) return;
     const Box b = c.bbox();
     if (!b.overlaps(view)) return;
     const double cx = (b.left + b.right) / 2, cy = (b.top + b.bottom) / 2;
@@ -343,6 +389,9 @@ void Bot::onField() {
     const double sy = t.cy + t.seen->vy * lead - world_.viewY;
     if (sx < 0 || sx > kScreenWidth || sy < 0 || sy > kScreenHeight || overControls(sx, sy))
       continue;
+    if (nearComrade(sx + world_.viewX, sy + world_.viewY)) continue;
+    // The move/stop button of the march is not a target either.
+    if (options_.mode != 0 && sx > 480 && sx < 656 && sy > 560) continue;
     const double d = dm::hypot(sx - holdX_, sy - holdY_);
     if (d < bestD) best = &t, bestD = d, aimX = sx, aimY = sy;
   }
@@ -375,7 +424,8 @@ void Bot::onField() {
     nextTap_ = now + std::max(options_.tapGap, options_.holdFrames + 1);
     return;
   }
-  if (waiting || !inSight.empty() || s.ready_go == 0) {
+  // A battlefield is one view wide: nothing to pan to.
+  if (waiting || !inSight.empty() || s.ready_go == 0 || options_.mode != 0) {
     plan_.push_back(FrameInput{});
     return;
   }
@@ -443,7 +493,7 @@ bool Bot::afterResult(bool won) {
   // Shopping costs a player nothing after a lost level (it is played again
   // anyway), while after a won one the way back through the store starts the
   // same level again: a thrifty player shops after a defeat.
-  if (!won && wantsToShop()) {
+  if (!won && options_.mode == 0 && wantsToShop()) {
     shopping_ = true;
     ++shopVisits_;
     return tapInstance("storebut");
@@ -499,6 +549,7 @@ int runAutoplay(const AppOptions& options, std::ostream& out, std::ostream& err)
     bo.ground = options.ground;
     bo.levels = options.levels;
     bo.seed = seed;
+    bo.mode = options.mode;
     Bot bot(world, bo);
     std::optional<ReplayRecorder> recorder;
     if (!options.record.empty())

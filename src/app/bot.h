@@ -42,6 +42,7 @@ struct BotOptions {
   bool career = false;
   // Stop, stuck, after this many lost attempts in a row (0: never).
   int maxLosses = 0;
+  int mode = 0;  // 1..4: play that war-game mode's campaign from its briefing
 };
 
 // The sum of the eight ground scores: the total the ground selection screen
@@ -84,6 +85,11 @@ class Bot {
   // After a level: whether a thrifty player would go shopping now.
   bool wantsToShop() const;
   bool afterResult(bool won);  // leaves the result screen; false when done
+  void onCampaignScreen();     // the way from the menu to a campaign level
+  // A target the campaign forbids or does not care for (comrades in a rescue,
+  // anything but the boss and grenades in a duel).
+  bool skipTarget(const Instance& c) const;
+  bool nearComrade(double roomX, double roomY) const;
 
   World& world_;
   BotOptions options_;

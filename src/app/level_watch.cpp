@@ -33,6 +33,8 @@ std::optional<LevelResult> LevelWatch::after(const World& w) {
   reported_ = true;
   LevelResult r;
   r.ground = static_cast<int>(std::lround(s.cup));
+  r.mode = static_cast<int>(std::lround(s.mode));
+  r.hp = s.hp;
   r.level = static_cast<int>(std::lround(s.level));
   r.won = won;
   r.frames = w.frameCount() - startFrame_;
@@ -44,13 +46,17 @@ std::optional<LevelResult> LevelWatch::after(const World& w) {
 
 std::string levelJson(const LevelResult& r) {
   nlohmann::ordered_json j;
-  j["ground"] = r.ground;
+  if (r.mode != 0)
+    j["mode"] = r.mode;
+  else
+    j["ground"] = r.ground;
   j["level"] = r.level;
   j["won"] = r.won;
   j["frames"] = r.frames;
   j["kills"] = std::llround(r.kills);
   j["gold"] = std::llround(r.gold);
   j["score"] = std::llround(r.score);
+  if (r.mode != 0) j["hp"] = std::llround(r.hp);
   return j.dump();
 }
 

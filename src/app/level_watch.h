@@ -18,6 +18,8 @@ struct LevelResult {
   double kills = 0;         // kills made in the level
   double gold = 0;          // gold owned after it
   double score = 0;         // the ground's score after it
+  int mode = 0;             // the war-game mode played, 0 for a hunt
+  double hp = 0;            // the player's health after it (campaign)
   // For the balance report (not printed in the JSON line):
   double goldEarned = 0;   // gold made in the level
   double scoreEarned = 0;  // points added to the ground's score

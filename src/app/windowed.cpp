@@ -116,6 +116,7 @@ class WindowedGame {
       BotOptions bo =
           botOptionsFor(skillProfile(options_.skill).value_or(*skillProfile("average")));
       bo.seed = game_.startSeed;
+      bo.mode = options_.mode;
       bo.ground = options_.ground;
       bo.levels = options_.levels;
       bot_.emplace(world, bo);
