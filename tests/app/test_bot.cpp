@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -137,6 +138,39 @@ SkillRun playSkill(const std::string& skill, std::uint64_t seed, const std::stri
   r.ammoMax = SaveFile(platform).read("ammo_max", 0);
   r.reloadSpeed = SaveFile(platform).read("reload_speed", 0);
   return r;
+}
+
+// Where a tap lands against the creature it was meant for: the distance from
+// the release point to the nearest creature's centre after that frame's
+// movement (when the shot tests for hits), over a level of play.
+TEST(BotTest, LeadsAMovingCreatureByItsSpeedPerFrame) {
+  test::TempDir dir;
+  HeadlessPlatform platform("desktop", dir.path());
+  Game game;
+  World world(gameRegistry(), platform, 21);
+  startGame(world, game);
+  BotOptions o;
+  o.levels = 1;
+  o.holdFrames = 3;  // a long tap: a poor lead shows most
+  o.strikes = false;
+  Bot bot(world, o);
+  std::vector<double> misses;
+  for (int i = 0; i < 6000 && !bot.done(); ++i) {
+    const FrameInput in = bot.next();
+    world.frame(in);
+    if (!in.released || !isFieldRoom(world) || game.state.ready_go != 1) continue;
+    const double rx = world.viewX + in.x, ry = world.viewY + in.y;
+    double best = 1e9;
+    world.each(world.kindId("enemygroup"), [&](Instance& c) {
+      if (!c.hasHitBox()) return;
+      const Box b = c.bbox();
+      best = std::min(best, std::hypot((b.left + b.right) / 2 - rx, (b.top + b.bottom) / 2 - ry));
+    });
+    if (best < 200) misses.push_back(best);
+  }
+  ASSERT_GE(misses.size(), 20u);
+  std::sort(misses.begin(), misses.end());
+  EXPECT_LT(misses[misses.size() / 2], 4.0);
 }
 
 TEST(BotTest, SkillsPlayAsTheirProfilesSay) {
