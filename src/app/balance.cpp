@@ -50,10 +50,10 @@ int countAdverts(const HeadlessPlatform& p) {
 
 // One run of the grid: a player of `skill` plays the levels on `ground`, from
 // a save that opens the ground and holds nothing else.
-void playRun(const BalanceSpec& spec, int ground, const std::string& skill, int seed,
+void playRun(const BalanceGrid& grid, int ground, const std::string& skill, int seed,
              std::vector<BalanceLevel>& out, std::atomic<std::int64_t>& done) {
   const std::size_t first = out.size();
-  for (int level : spec.levels) {
+  for (int level : grid.levels) {
     BalanceLevel row;
     row.ground = ground, row.level = level, row.seed = seed, row.skill = skill;
     out.push_back(row);
@@ -69,8 +69,8 @@ void playRun(const BalanceSpec& spec, int ground, const std::string& skill, int 
   HeadlessGame g("desktop", dir.path(), runSeed(1, ground, skill, seed));
   BotOptions bo = botOptionsFor(*skillProfile(skill));
   bo.ground = ground;
-  bo.levelPlan = spec.levels;
-  bo.levels = static_cast<int>(spec.levels.size());
+  bo.levelPlan = grid.levels;
+  bo.levels = static_cast<int>(grid.levels.size());
   bo.seed = runSeed(2, ground, skill, seed);
   Bot bot(g.world, bo);
   const std::int64_t cap = static_cast<std::int64_t>(bo.levels + 1) * kFramesPerLevelCap;
@@ -79,7 +79,7 @@ void playRun(const BalanceSpec& spec, int ground, const std::string& skill, int 
   while (!bot.done() && !g.world.quitRequested() && g.world.frameCount() < cap) {
     bot.play();
     g.platform.clear();
-    for (; seen < bot.results().size() && seen < spec.levels.size(); ++seen) {
+    for (; seen < bot.results().size() && seen < grid.levels.size(); ++seen) {
       const LevelResult& r = bot.results()[seen];
       BalanceLevel& row = out[first + seen];
       row.played = true;
@@ -94,19 +94,19 @@ void playRun(const BalanceSpec& spec, int ground, const std::string& skill, int 
     }
   }
   // Levels the run never reached still count as done for the progress.
-  done.fetch_add(static_cast<std::int64_t>(spec.levels.size() - seen), std::memory_order_relaxed);
+  done.fetch_add(static_cast<std::int64_t>(grid.levels.size() - seen), std::memory_order_relaxed);
 }
 
 // A career: a fresh install played on the newest ground open, until every
 // ground is open or the time runs out. A player stuck at a level starts the
 // game again (which starts again at level 1, keeping the save).
-BalanceCareer playCareer(const BalanceSpec& spec, const std::string& skill, int seed) {
+BalanceCareer playCareer(const BalanceGrid& grid, const std::string& skill, int seed) {
   BalanceCareer c;
   c.skill = skill;
   c.seed = seed;
   TempDir dir;
   if (dir.path().empty()) return c;
-  const std::int64_t cap = static_cast<std::int64_t>(spec.careerCapMinutes * 60 * 30);
+  const std::int64_t cap = static_cast<std::int64_t>(grid.careerCapMinutes * 60 * 30);
   std::int64_t frames = 0;  // play before this start of the game, adverts included
   double gold = 0;
   for (int start = 0; frames < cap && start < 1000; ++start) {
@@ -187,7 +187,7 @@ bool parseNumberList(std::string_view text, int lo, int hi, std::vector<int>& ou
   return true;
 }
 
-BalanceResult playBalance(const BalanceSpec& spec,
+BalanceResult playBalance(const BalanceGrid& grid,
                           const std::function<void(std::int64_t, std::int64_t)>& progress) {
   const auto start = std::chrono::steady_clock::now();
   // Jobs, the longest first so that the cores finish together: the careers,
@@ -199,11 +199,11 @@ BalanceResult playBalance(const BalanceSpec& spec,
     int seed;
   };
   std::vector<Job> jobs;
-  for (std::size_t k = 0; k < spec.skills.size(); ++k)
-    for (int s = 0; s < spec.careerSeeds; ++s) jobs.push_back({true, 0, k, s + 1});
-  for (int g : spec.grounds)
-    for (std::size_t k = 0; k < spec.skills.size(); ++k)
-      for (int s = 0; s < spec.seeds; ++s) jobs.push_back({false, g, k, s + 1});
+  for (std::size_t k = 0; k < grid.skills.size(); ++k)
+    for (int s = 0; s < grid.careerSeeds; ++s) jobs.push_back({true, 0, k, s + 1});
+  for (int g : grid.grounds)
+    for (std::size_t k = 0; k < grid.skills.size(); ++k)
+      for (int s = 0; s < grid.seeds; ++s) jobs.push_back({false, g, k, s + 1});
 
   // Each job writes only its own slot; the threads share nothing else but the
   // read-only game registry and two counters.
@@ -213,23 +213,23 @@ BalanceResult playBalance(const BalanceSpec& spec,
   std::atomic<std::int64_t> levelsDone{0};
   std::atomic<int> workersLeft{0};
   const std::int64_t levelsTotal =
-      static_cast<std::int64_t>(spec.grounds.size() * spec.skills.size()) * spec.seeds *
-          static_cast<std::int64_t>(spec.levels.size()) +
-      static_cast<std::int64_t>(spec.skills.size()) * spec.careerSeeds;
+      static_cast<std::int64_t>(grid.grounds.size() * grid.skills.size()) * grid.seeds *
+          static_cast<std::int64_t>(grid.levels.size()) +
+      static_cast<std::int64_t>(grid.skills.size()) * grid.careerSeeds;
   const auto work = [&] {
     for (std::size_t i; (i = next.fetch_add(1)) < jobs.size();) {
       const Job& j = jobs[i];
-      const std::string& skill = spec.skills[j.skill];
+      const std::string& skill = grid.skills[j.skill];
       if (j.career) {
-        careers[i] = playCareer(spec, skill, j.seed);
+        careers[i] = playCareer(grid, skill, j.seed);
         levelsDone.fetch_add(1, std::memory_order_relaxed);
       } else {
-        playRun(spec, j.ground, skill, j.seed, runRows[i], levelsDone);
+        playRun(grid, j.ground, skill, j.seed, runRows[i], levelsDone);
       }
     }
     workersLeft.fetch_sub(1);
   };
-  const int n = std::max(1, std::min<int>(spec.jobs, static_cast<int>(jobs.size())));
+  const int n = std::max(1, std::min<int>(grid.jobs, static_cast<int>(jobs.size())));
   workersLeft = n;
   std::vector<std::thread> threads;
   for (int t = 0; t < n; ++t) threads.emplace_back(work);
@@ -284,11 +284,11 @@ std::string balanceCsv(const BalanceResult& r) {
 }
 
 int runBalance(const AppOptions& o) {
-  BalanceSpec spec;
+  BalanceGrid grid;
   std::string error;
   std::vector<int> skillsIgnored;
-  if (!parseNumberList(o.grounds, 1, 8, spec.grounds, error) ||
-      !parseNumberList(o.levelsText.empty() ? "1-15" : o.levelsText, 1, 1000, spec.levels, error)) {
+  if (!parseNumberList(o.grounds, 1, 8, grid.grounds, error) ||
+      !parseNumberList(o.levelsText.empty() ? "1-15" : o.levelsText, 1, 1000, grid.levels, error)) {
     std::cerr << "eightgrounds: " << error << '\n';
     return 2;
   }
@@ -298,16 +298,16 @@ int runBalance(const AppOptions& o) {
       std::cerr << "eightgrounds: --skill: '" << k << "' is not casual, average or expert\n";
       return 2;
     }
-    if (std::find(spec.skills.begin(), spec.skills.end(), k) == spec.skills.end())
-      spec.skills.push_back(k);
+    if (std::find(grid.skills.begin(), grid.skills.end(), k) == grid.skills.end())
+      grid.skills.push_back(k);
   }
-  if (spec.skills.empty()) {
+  if (grid.skills.empty()) {
     std::cerr << "eightgrounds: --skill needs at least one of casual, average, expert\n";
     return 2;
   }
-  spec.seeds = o.seeds;
-  spec.careerSeeds = std::min(o.seeds, 5);
-  spec.jobs =
+  grid.seeds = o.seeds;
+  grid.careerSeeds = std::min(o.seeds, 5);
+  grid.jobs =
       o.jobs > 0 ? o.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   std::error_code ec;
   std::filesystem::create_directories(o.out, ec);
@@ -329,12 +329,12 @@ int runBalance(const AppOptions& o) {
                  static_cast<long long>(total), secs);
     std::fflush(stderr);
   };
-  const BalanceResult r = playBalance(spec, progress);
+  const BalanceResult r = playBalance(grid, progress);
   if (tty) std::fprintf(stderr, "\n");
 
   const std::filesystem::path dir = o.out;
   if (!writeFileAtomically(dir / "balance.csv", balanceCsv(r), error) ||
-      !writeFileAtomically(dir / "balance.html", balanceHtml(spec, r), error)) {
+      !writeFileAtomically(dir / "balance.html", balanceHtml(grid, r), error)) {
     std::cerr << "eightgrounds: " << error << '\n';
     return 1;
   }

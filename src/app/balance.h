@@ -10,7 +10,7 @@
 
 namespace eg {
 
-struct BalanceSpec {
+struct BalanceGrid {
   std::vector<int> grounds;
   std::vector<int> levels;
   int seeds = 20;
@@ -55,12 +55,12 @@ struct BalanceResult {
 bool parseNumberList(std::string_view text, int lo, int hi, std::vector<int>& out,
                      std::string& error);
 
-// Plays the grid and the careers on spec.jobs threads; `progress` is called
+// Plays the grid and the careers on grid.jobs threads; `progress` is called
 // now and then from the calling thread with (levels done, levels in all).
-BalanceResult playBalance(const BalanceSpec& spec,
+BalanceResult playBalance(const BalanceGrid& grid,
                           const std::function<void(std::int64_t, std::int64_t)>& progress);
 
 std::string balanceCsv(const BalanceResult& r);
-std::string balanceHtml(const BalanceSpec& spec, const BalanceResult& r);
+std::string balanceHtml(const BalanceGrid& grid, const BalanceResult& r);
 
 }  // namespace eg

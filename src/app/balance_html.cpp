@@ -132,11 +132,11 @@ double median(std::vector<double> v) {
 
 }  // namespace
 
-std::string balanceHtml(const BalanceSpec& spec, const BalanceResult& r) {
+std::string balanceHtml(const BalanceGrid& grid, const BalanceResult& r) {
   // cells[ground][skill][level]
   std::map<int, std::map<std::string, std::map<int, Cell>>> cells;
   std::map<int, std::map<std::string, std::vector<double>>> endGold;  // gold after the last level
-  const int lastLevel = spec.levels.empty() ? 0 : spec.levels.back();
+  const int lastLevel = grid.levels.empty() ? 0 : grid.levels.back();
   std::size_t played = 0;
   for (const BalanceLevel& l : r.levels) {
     if (!l.played) continue;
@@ -151,9 +151,9 @@ std::string balanceHtml(const BalanceSpec& spec, const BalanceResult& r) {
   }
   const auto seriesOf = [&](int ground, auto value) {
     std::vector<Series> out;
-    for (const std::string& k : spec.skills) {
+    for (const std::string& k : grid.skills) {
       Series s{k, colourOf(k), {}};
-      for (int level : spec.levels) {
+      for (int level : grid.levels) {
         auto& byLevel = cells[ground][k];
         auto it = byLevel.find(level);
         s.values.push_back(it == byLevel.end() ? kNone : value(it->second));
@@ -164,7 +164,7 @@ std::string balanceHtml(const BalanceSpec& spec, const BalanceResult& r) {
   };
   // The wall: the first level that a skill wins less than half the time.
   const auto wall = [&](int ground, const std::string& k) -> std::string {
-    for (int level : spec.levels) {
+    for (int level : grid.levels) {
       auto& byLevel = cells[ground][k];
       auto it = byLevel.find(level);
       if (it != byLevel.end() && it->second.winRate() < 0.5) return std::to_string(level);
@@ -192,15 +192,15 @@ std::string balanceHtml(const BalanceSpec& spec, const BalanceResult& r) {
   h += "<h1>Eight Grounds: balance report</h1>";
   h += "<p class=\"muted\">The built-in player played " + std::to_string(played) +
        " levels (grounds ";
-  for (std::size_t i = 0; i < spec.grounds.size(); ++i)
-    h += (i ? "," : "") + std::to_string(spec.grounds[i]);
+  for (std::size_t i = 0; i < grid.grounds.size(); ++i)
+    h += (i ? "," : "") + std::to_string(grid.grounds[i]);
   h +=
-      "; levels " + std::to_string(spec.levels.front()) + "–" + std::to_string(spec.levels.back()) +
-      "; " + std::to_string(spec.seeds) + " games each) and " + std::to_string(r.careers.size()) +
+      "; levels " + std::to_string(grid.levels.front()) + "–" + std::to_string(grid.levels.back()) +
+      "; " + std::to_string(grid.seeds) + " games each) and " + std::to_string(r.careers.size()) +
       " careers from a fresh install, in " + fmt(r.seconds, 1) + " s on " + std::to_string(r.jobs) +
       " threads. Every figure on this page is in balance.csv beside it.</p>";
   h += "<p class=\"legend\">";
-  for (const std::string& k : spec.skills)
+  for (const std::string& k : grid.skills)
     h += "<span><i style=\"background:" + colourOf(k) + "\"></i>" + k + "</span>";
   h += "</p>";
   h += "<p><b>How the grid is played.</b> Each game starts from a save that opens its ground and "
@@ -215,13 +215,13 @@ std::string balanceHtml(const BalanceSpec& spec, const BalanceResult& r) {
   h += "<h2>Where each skill hits its wall</h2><p>The wall is the first level won in fewer "
        "than half the games. Gold left is the gold owned after the last level of the grid "
        "(median).</p><table><tr><th class=\"l\">ground</th>";
-  for (const std::string& k : spec.skills) h += "<th>" + k + ": wall</th>";
-  for (const std::string& k : spec.skills) h += "<th>" + k + ": gold left</th>";
+  for (const std::string& k : grid.skills) h += "<th>" + k + ": wall</th>";
+  for (const std::string& k : grid.skills) h += "<th>" + k + ": gold left</th>";
   h += "</tr>";
-  for (int g : spec.grounds) {
+  for (int g : grid.grounds) {
     h += "<tr><td class=\"l\">ground " + std::to_string(g) + "</td>";
-    for (const std::string& k : spec.skills) h += "<td>" + wall(g, k) + "</td>";
-    for (const std::string& k : spec.skills) h += "<td>" + grouped(median(endGold[g][k])) + "</td>";
+    for (const std::string& k : grid.skills) h += "<td>" + wall(g, k) + "</td>";
+    for (const std::string& k : grid.skills) h += "<td>" + grouped(median(endGold[g][k])) + "</td>";
     h += "</tr>";
   }
   h += "</table>";
@@ -230,8 +230,8 @@ std::string balanceHtml(const BalanceSpec& spec, const BalanceResult& r) {
   const auto section = [&](const std::string& heading, const std::string& note, auto value,
                            bool percent) {
     h += "<h2>" + heading + "</h2><p>" + note + "</p><div class=\"grid\">";
-    for (int g : spec.grounds)
-      h += lineChart("ground " + std::to_string(g), spec.levels, seriesOf(g, value), percent);
+    for (int g : grid.grounds)
+      h += lineChart("ground " + std::to_string(g), grid.levels, seriesOf(g, value), percent);
     h += "</div>";
   };
   section(
@@ -255,12 +255,12 @@ std::string balanceHtml(const BalanceSpec& spec, const BalanceResult& r) {
        std::to_string(3) +
        " lost attempts in a row at one level starts the game again (which starts again at "
        "level 1 and keeps the save). Careers stop after " +
-       fmt(spec.careerCapMinutes / 60, 0) +
+       fmt(grid.careerCapMinutes / 60, 0) +
        " hours. Markers are the median over the careers that opened the ground.</p>";
   double maxMinutes = 1;
   std::map<std::string, std::vector<double>> medians;  // skill -> ground 2..8
   std::map<std::string, std::vector<int>> opened;
-  for (const std::string& k : spec.skills) {
+  for (const std::string& k : grid.skills) {
     for (int g = 2; g <= 8; ++g) {
       std::vector<double> v;
       for (const BalanceCareer& c : r.careers)
@@ -274,7 +274,7 @@ std::string balanceHtml(const BalanceSpec& spec, const BalanceResult& r) {
   maxMinutes = std::ceil(maxMinutes / step) * step;
   {
     const double W = 1100, rowH = 56, left = 90, right = 30, top = 20;
-    const double H = top + rowH * static_cast<double>(spec.skills.size()) + 40;
+    const double H = top + rowH * static_cast<double>(grid.skills.size()) + 40;
     const auto px = [&](double m) { return left + m / maxMinutes * (W - left - right); };
     h += "<svg class=\"chart\" viewBox=\"0 0 " + fmt(W) + " " + fmt(H) + "\" width=\"" + fmt(W) +
          "\" height=\"" + fmt(H) + "\" role=\"img\">";
@@ -286,8 +286,8 @@ std::string balanceHtml(const BalanceSpec& spec, const BalanceResult& r) {
     }
     h += "<text x=\"" + fmt((left + W) / 2) + "\" y=\"" + fmt(H - 2) +
          "\" class=\"xa\">minutes of play from a fresh install</text>";
-    for (std::size_t i = 0; i < spec.skills.size(); ++i) {
-      const std::string& k = spec.skills[i];
+    for (std::size_t i = 0; i < grid.skills.size(); ++i) {
+      const std::string& k = grid.skills[i];
       const double y = top + rowH * static_cast<double>(i) + rowH / 2;
       h += "<text x=\"8\" y=\"" + fmt(y + 4) + "\" class=\"t\" fill=\"" + colourOf(k) + "\">" + k +
            "</text>";
@@ -311,7 +311,7 @@ std::string balanceHtml(const BalanceSpec& spec, const BalanceResult& r) {
     h += "<th>ground " + std::to_string(g) + " (" +
          grouped(groundButton(g) ? groundButton(g)->threshold : 0) + ")</th>";
   h += "<th>careers</th><th>played</th><th>gold left</th></tr>";
-  for (const std::string& k : spec.skills) {
+  for (const std::string& k : grid.skills) {
     h += "<tr><td class=\"l\">" + k + "</td>";
     int n = 0;
     std::vector<double> gold, minutes;

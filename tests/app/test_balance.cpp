@@ -41,22 +41,22 @@ TEST(BalanceTest, NumberListsReadRangesAndListsAndRefuseTheRest) {
 }
 
 TEST(BalanceTest, ThreadsChangeNothingAndTheCsvAndPageCarryEveryLevel) {
-  BalanceSpec spec;
-  spec.grounds = {1, 6};
-  spec.levels = {1, 2};
-  spec.seeds = 2;
-  spec.skills = {"casual", "expert"};
-  spec.careerSeeds = 1;
-  spec.careerCapMinutes = 6;
-  spec.jobs = 1;
+  BalanceGrid grid;
+  grid.grounds = {1, 6};
+  grid.levels = {1, 2};
+  grid.seeds = 2;
+  grid.skills = {"casual", "expert"};
+  grid.careerSeeds = 1;
+  grid.careerCapMinutes = 6;
+  grid.jobs = 1;
   std::int64_t lastDone = -1, lastTotal = -1;
-  const BalanceResult one = playBalance(spec, [&](std::int64_t done, std::int64_t total) {
+  const BalanceResult one = playBalance(grid, [&](std::int64_t done, std::int64_t total) {
     EXPECT_GE(done, lastDone);
     lastDone = done, lastTotal = total;
   });
   EXPECT_EQ(lastDone, lastTotal);
-  spec.jobs = 4;
-  const BalanceResult four = playBalance(spec, {});
+  grid.jobs = 4;
+  const BalanceResult four = playBalance(grid, {});
   EXPECT_EQ(four.jobs, 4);
   const std::string csv = balanceCsv(one);
   EXPECT_EQ(csv, balanceCsv(four));
@@ -83,11 +83,11 @@ TEST(BalanceTest, ThreadsChangeNothingAndTheCsvAndPageCarryEveryLevel) {
   }
   ASSERT_EQ(one.careers.size(), 2u);
   for (const BalanceCareer& c : one.careers) {
-    EXPECT_LE(c.minutes, spec.careerCapMinutes + 2);  // the level under way ends first
+    EXPECT_LE(c.minutes, grid.careerCapMinutes + 2);  // the level under way ends first
     EXPECT_GT(c.levels, 0);
   }
 
-  const std::string html = balanceHtml(spec, one);
+  const std::string html = balanceHtml(grid, one);
   EXPECT_EQ(html.rfind("<!DOCTYPE html>", 0), 0u);
   EXPECT_EQ(html.find("http"), std::string::npos);  // nothing fetched
   EXPECT_EQ(html.find("<script"), std::string::npos);
