@@ -8,6 +8,7 @@
 #include "app/harness.h"
 #include "app/headless_game.h"
 #include "app/save_dir.h"
+#include "app/state_hash.h"
 
 namespace eg {
 
@@ -38,7 +39,9 @@ int runHeadless(const AppOptions& options) {
 
   HeadlessGame g(options.platform, saveDir, launchSeed(options));
   Harness harness(g.world, g.platform, std::cout, std::cerr);
-  return harness.run(*script);
+  const int status = harness.run(*script);
+  if (options.hash && status == 0) std::cout << "{\"hash\":\"" << stateHashText(g.world) << "\"}\n";
+  return status;
 }
 
 }  // namespace eg

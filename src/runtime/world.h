@@ -108,6 +108,7 @@ class World {
 
   // ---- services
   Random& random() { return random_; }
+  const Random& random() const { return random_; }
   Platform& platform() { return platform_; }
   const Registry& registry() const { return registry_; }
   const Canvas& canvas() const { return canvas_; }

@@ -423,8 +423,13 @@ void SdlRenderer::render(const World& world, const AdPlaceholder& ads) {
       }
     }
   drawAds(ads);
+  for (const DrawCommand& c : overlay_) {
+    if (c.type == DrawCommand::Type::Text) drawText(c, 0, 0);
+    if (c.type == DrawCommand::Type::Rect) drawRect(c, 0, 0);
+  }
   SDL_RenderSetClipRect(renderer_, nullptr);
   trimSprites();
+  shown_.overlay = overlay_;
 
   shown_.valid = true;
   shown_.commands = world.canvas().commands();
@@ -443,7 +448,7 @@ bool SdlRenderer::repeats(const World& world, const AdPlaceholder& ads) const {
          shown_.clear == (world.hasRoom() ? world.room().clearColour : kBlack) &&
          shown_.banner == ads.bannerVisible() && shown_.card == ads.cardShowing() &&
          (!shown_.banner || (shown_.bannerBox.left == b.left && shown_.bannerBox.top == b.top)) &&
-         shown_.commands == world.canvas().commands();
+         shown_.commands == world.canvas().commands() && shown_.overlay == overlay_;
 }
 
 void SdlRenderer::drawSprite(const DrawCommand& c, double shiftX, double shiftY) {

@@ -54,6 +54,9 @@ class SdlRenderer {
   // True when render() would draw exactly what it drew last time, so the
   // window can keep showing it (an idle screen then costs next to nothing).
   bool repeats(const World& world, const AdPlaceholder& ads) const;
+  // Screen-layer commands of the window's own, drawn over everything (short
+  // notices such as where a bug report was written).
+  void setOverlay(std::vector<DrawCommand> commands) { overlay_ = std::move(commands); }
   // Saves the back buffer as drawn by the last render() as a PNG.
   bool saveScreenshot(const std::string& path);
   // The "PAUSED" card over the frame just rendered.
@@ -140,7 +143,9 @@ class SdlRenderer {
     Colour clear;
     bool banner = false, card = false;
     Box bannerBox;
+    std::vector<DrawCommand> overlay;
   } shown_;
+  std::vector<DrawCommand> overlay_;
 };
 
 }  // namespace eg
