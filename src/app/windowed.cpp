@@ -82,7 +82,7 @@ std::string bugReportName() {
   return std::string("replay-") + stamp + ".egr";
 }
 
-constexpr int kNoticeTicks = 150;     // a notice stays 5 seconds
+constexpr int kNoticeTicks = 150;  // a notice stays 5 seconds
 
 class WindowedGame {
  public:
@@ -518,7 +518,7 @@ class WindowedGame {
   std::optional<Bot> bot_;  // --autoplay: the built-in player at the controls
   BotCardCloser botCards_;
   PauseCard pauseCard_;
-  const Replay* replay_;    // --replay: the input comes from here
+  const Replay* replay_;  // --replay: the input comes from here
   std::size_t replayPos_ = 0;
   bool replayPaused_ = false, replayEnded_ = false;
   std::optional<ReplayRecorder> recorder_;  // the flight recorder
