@@ -325,9 +325,10 @@ int runAutoplay(const AppOptions& options, std::ostream& out, std::ostream& err)
     return 2;
   }
   std::optional<TempDir> temp;
-  const std::filesystem::path saveDir = saveDirFor(options.saveDir, temp);
+  std::string error;
+  const std::filesystem::path saveDir = saveDirFor(options.saveDir, temp, error);
   if (saveDir.empty()) {
-    err << "eightgrounds: cannot create a temporary save directory\n";
+    err << "eightgrounds: " << error << '\n';
     return 2;
   }
   int status = 0;

@@ -19,9 +19,10 @@ std::uint64_t launchSeed(const AppOptions& options) {
 
 int runHeadless(const AppOptions& options) {
   std::optional<TempDir> temp;
-  const std::filesystem::path saveDir = saveDirFor(options.saveDir, temp);
+  std::string error;
+  const std::filesystem::path saveDir = saveDirFor(options.saveDir, temp, error);
   if (saveDir.empty()) {
-    std::cerr << "eightgrounds: cannot create a temporary save directory\n";
+    std::cerr << "eightgrounds: " << error << '\n';
     return 2;
   }
 
