@@ -10,6 +10,7 @@
 #include "app/save_dir.h"
 #include "core/game.h"
 #include "runtime/headless/headless_platform.h"
+#include "runtime/whole.h"
 #include "screens/select.h"
 
 namespace eg {
@@ -172,7 +173,7 @@ void Bot::onField() {
       levelRecorded_ = true;
       LevelResult r;
       r.ground = options_.ground;
-      r.level = static_cast<int>(s.level);
+      r.level = roundedInt(s.level);
       r.won = won;
       r.frames = now - levelStartFrame_;
       r.kills = s.kill - levelStartKills_;
@@ -244,7 +245,7 @@ void Bot::onField() {
       inSight.push_back({&c, &it->second, it->second.x, it->second.y});
   });
 
-  const int gun = static_cast<int>(std::lround(s.gun));
+  const int gun = roundedInt(s.gun);
   if (gun == 1 && s.ammo <= 0 && s.reloading == 0 && !holding_) {
     key(kKeyReload);
     return;
@@ -341,7 +342,7 @@ int runAutoplay(const AppOptions& options, std::ostream& out, std::ostream& err)
     bo.levels = options.levels;
     Bot bot(world, bo);
     std::size_t printed = 0;
-    const std::int64_t cap = static_cast<std::int64_t>(options.levels + 1) * kFramesPerLevelCap;
+    const std::int64_t cap = (static_cast<std::int64_t>(options.levels) + 1) * kFramesPerLevelCap;
     while (!bot.done() && !world.quitRequested() && world.frameCount() < cap) {
       bot.play();
       platform.clear();
@@ -352,9 +353,9 @@ int runAutoplay(const AppOptions& options, std::ostream& out, std::ostream& err)
         j["level"] = r.level;
         j["won"] = r.won;
         j["frames"] = r.frames;
-        j["kills"] = std::llround(r.kills);
-        j["gold"] = std::llround(r.gold);
-        j["score"] = std::llround(r.score);
+        j["kills"] = roundedInt64(r.kills);
+        j["gold"] = roundedInt64(r.gold);
+        j["score"] = roundedInt64(r.score);
         out << j.dump() << '\n';
       }
     }

@@ -1,7 +1,9 @@
 // Headless play: a script through the harness.
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <random>
 
 #include "app/app.h"
@@ -26,20 +28,31 @@ int runHeadless(const AppOptions& options) {
     return 2;
   }
 
-  std::ifstream file;
-  std::istream* script = &std::cin;
-  if (options.script != "-") {
-    file.open(options.script);
-    if (!file) {
-      std::cerr << "eightgrounds: cannot open script '" << options.script << "'\n";
+  // The whole script is read first, so that a script that cannot be read
+  // (a directory, an I/O error) is an error and never an empty script.
+  std::string text;
+  if (options.script == "-") {
+    text.assign(std::istreambuf_iterator<char>(std::cin), {});
+    if (std::cin.bad()) {
+      std::cerr << "eightgrounds: cannot read the script from standard input\n";
       return 2;
     }
-    script = &file;
+  } else {
+    std::error_code ec;
+    std::ifstream file;
+    if (!std::filesystem::is_directory(options.script, ec)) file.open(options.script);
+    if (file) text.assign(std::istreambuf_iterator<char>(file), {});
+    if (!file.is_open() || file.bad()) {
+      std::cerr << "eightgrounds: cannot read script '" << options.script << "'"
+                << (std::filesystem::is_directory(options.script, ec) ? ": it is a directory" : "")
+                << '\n';
+      return 2;
+    }
   }
 
   HeadlessGame g(options.platform, saveDir, launchSeed(options));
   Harness harness(g.world, g.platform, std::cout, std::cerr);
-  return harness.run(*script);
+  return harness.run(text);
 }
 
 }  // namespace eg

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "arms/arms.h"
+#include "runtime/whole.h"
 #include "wildlife/perspective.h"
 
 namespace eg {
@@ -87,7 +88,7 @@ class Rifle : public GameObject {
   }
 
  private:
-  int gun() const { return static_cast<int>(std::lround(gs().gun)); }
+  int gun() const { return roundedInt(gs().gun); }
   const Weapon* weapon() const {
     const int g = gun();
     return g >= 1 && g <= 8 ? &kWeapons[g - 1] : nullptr;

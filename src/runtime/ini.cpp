@@ -100,7 +100,7 @@ IniFile IniFile::load(const std::filesystem::path& path) {
   // Non-blocking, so that a pipe planted under the name cannot stall us.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {
-    if (errno == ENOENT) return ini;  // absent: empty
+    if (errno == ENOENT || errno == ENOTDIR) return ini;  // absent: empty
     ini.existed_ = true;
     return fail(errorText(errno));
   }

@@ -12,6 +12,7 @@
 #include "runtime/sdl/ad_placeholder.h"
 #include "runtime/sdl/placement.h"
 #include "runtime/sdl/text_wrap.h"
+#include "runtime/whole.h"
 #include "runtime/world.h"
 
 namespace eg {
@@ -506,8 +507,7 @@ void SdlRenderer::drawText(const DrawCommand& c, double shiftX, double shiftY) {
   if (c.xscale == 1 && c.yscale == 1 && c.angle == 0) {
     // Plain text lands on whole pixels, one texel per pixel: crisp. A soft
     // dark shadow under light text keeps it readable over bright fields.
-    const SDL_Rect dst{static_cast<int>(std::lround(ax - ox)),
-                       static_cast<int>(std::lround(ay - oy)), e->w, e->h};
+    const SDL_Rect dst{roundedInt(ax - ox), roundedInt(ay - oy), e->w, e->h};
     const int luma = (c.colour.r * 3 + c.colour.g * 6 + c.colour.b) / 10;
     if (luma > 110) {
       const int d = std::max(1, static_cast<int>(std::lround(2 * s)));
