@@ -80,6 +80,9 @@ int run(int argc, char** argv) {
     return 2;
   }
   if (*seedOpt) o.seed = seed;
+#ifdef EG_PARSE_ONLY
+  return 0;  // the command-line fuzz target stops here
+#endif
   if (o.autoplay && o.headless) return eg::runAutoplay(o);
   if (o.headless) return eg::runHeadless(o);
 #ifdef EG_WITH_SDL
