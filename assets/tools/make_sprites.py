@@ -8,8 +8,9 @@ import arms
 import ui
 import backgrounds
 import svgkit
+import campaign_screens
 
-MODULES = [creatures, field, arms, ui, backgrounds]
+MODULES = [creatures, field, arms, ui, backgrounds, campaign_screens]
 
 if __name__ == "__main__":
     for m in MODULES:

@@ -9,6 +9,7 @@
 #include "app/headless_game.h"
 #include "app/save_dir.h"
 #include "core/game.h"
+#include "runtime/detmath.h"
 #include "runtime/headless/headless_platform.h"
 #include "runtime/whole.h"
 #include "screens/select.h"
@@ -218,7 +219,7 @@ void Bot::onField() {
     double cx, cy;
   };
   std::vector<Target> inSight;
-  std::unordered_map<std::uint64_t, Seen> seenNow;
+  std::map<std::uint64_t, Seen> seenNow;
   world_.each(world_.kindId("enemygroup"), [&](Instance& c) {
     if (!c.hasHitBox()) return;
     const Box b = c.bbox();
@@ -273,7 +274,7 @@ void Bot::onField() {
     const double sy = t.cy + t.seen->vy * lead - world_.viewY;
     if (sx < 0 || sx > kScreenWidth || sy < 0 || sy > kScreenHeight || overControls(sx, sy))
       continue;
-    const double d = std::hypot(sx - holdX_, sy - holdY_);
+    const double d = dm::hypot(sx - holdX_, sy - holdY_);
     if (d < bestD) best = &t, bestD = d, aimX = sx, aimY = sy;
   }
 

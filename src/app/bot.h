@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <deque>
 #include <iosfwd>
+#include <map>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "app/app.h"
@@ -83,9 +83,9 @@ class Bot {
     double x = 0, y = 0;  // centre last frame
     double vx = 0, vy = 0;
   };
-  std::unordered_map<std::uint64_t, Seen> seen_;
-  int sweep_ = 1;                     // pan direction while nothing is in sight
-  std::optional<double> lastSightX_;  // where the last creature in sight went
+  std::map<std::uint64_t, Seen> seen_;  // ordered: walked when deciding where to pan
+  int sweep_ = 1;                       // pan direction while nothing is in sight
+  std::optional<double> lastSightX_;    // where the last creature in sight went
   std::int64_t nextStrike_ = 0;
   bool lightningNext_ = true;
   bool holding_ = false;  // holdFire: the pointer is down on a target

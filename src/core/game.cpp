@@ -14,6 +14,8 @@ void registerGame(Registry& reg) {
   registerWildlife(reg);
   registerArms(reg);
   registerStore(reg);
+  registerCampaignScreens(reg);
+  registerLevelRooms(reg);
   reg.finalise();
 }
 

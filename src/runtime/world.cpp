@@ -4,6 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "runtime/detmath.h"
 #include "runtime/whole.h"
 
 namespace eg {
@@ -19,8 +20,8 @@ World::World(const Registry& registry, Platform& platform, std::uint64_t seed)
   for (const PathInfo& p : registry.paths().all()) {
     std::vector<double> cum{0};
     for (std::size_t i = 1; i < p.points.size(); ++i)
-      cum.push_back(cum.back() + std::hypot(p.points[i].first - p.points[i - 1].first,
-                                            p.points[i].second - p.points[i - 1].second));
+      cum.push_back(cum.back() + dm::hypot(p.points[i].first - p.points[i - 1].first,
+                                           p.points[i].second - p.points[i - 1].second));
     pathLengths_.push_back(std::move(cum));
   }
 }
