@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "runtime/picture_hashes.h"
 #include "runtime/whole.h"
 #include "runtime/window/ad_placeholder.h"
 #include "runtime/window/placement.h"
@@ -16,6 +17,20 @@
 #include "runtime/world.h"
 
 namespace eg {
+
+namespace {
+
+// The SHA-256 the shipped picture of that name has, or "" when none is shipped.
+std::string shippedHash(const std::string& name) {
+  const auto* first = std::begin(kShippedPictures);
+  const auto* last = std::end(kShippedPictures);
+  const auto* it = std::lower_bound(
+      first, last, name,
+      [](const ShippedPicture& p, const std::string& n) { return std::string_view(p.name) < n; });
+  return it != last && name == it->name ? it->sha256 : "";
+}
+
+}  // namespace
 namespace {
 
 // Above this, pictures not drawn lately are let go (they come back on demand).
@@ -171,6 +186,7 @@ RasterJob SdlRenderer::jobFor(int index) const {
   job.pixelsPerUnit = box_.scale * slot.tier;
   job.maxTextureW = maxTextureW_;
   job.maxTextureH = maxTextureH_;
+  if (checkPictures_) job.sha256 = shippedHash(info.name);
   return job;
 }
 
