@@ -2,11 +2,20 @@
 # A long run under the sanitizers: the built-in player over all eight grounds
 # for about FRAMES frames in all, then random taps, drags and keys in every
 # room. Any sanitizer report or unexpected exit fails it.
-#   scripts/soak.sh [BINARY, default build/asan/eightgrounds] [FRAMES, default 1000000]
+#   scripts/soak.sh [FRAMES, default 1000000] [BINARY]
+# Without BINARY it builds an optimised ASan + UBSan game in build/soak (the
+# debug build of the suite would take several times as long).
 set -uo pipefail
 cd "$(dirname "$0")/.."
-bin=${1:-build/asan/eightgrounds}
-target=${2:-1000000}
+target=${1:-1000000}
+bin=${2:-}
+if [ -z "$bin" ]; then
+  scripts/setup.sh
+  cmake -S . -B build/soak -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DEG_WERROR=ON \
+    -DEG_SANITIZE=ON -DEG_WITH_SDL=OFF -DEG_BUILD_TESTS=OFF -DEG_BUILD_BENCH=OFF >/dev/null &&
+    cmake --build build/soak -j6 --target eightgrounds || exit 1
+  bin=build/soak/eightgrounds
+fi
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}

@@ -359,7 +359,8 @@ bool Harness::validate(const Command& c, std::string& error) const {
         return false;
       }
       if (!isNumber(value)) {
-        error = "expect: '" + value + "' is not a number";
+        error = "expect: '" + value + "' is not " +
+                (looksNumeric(value) ? "a finite number" : "a number");
         return false;
       }
       return true;
@@ -404,7 +405,8 @@ bool Harness::validate(const Command& c, std::string& error) const {
       return false;
     }
     if (!isNumber(value)) {
-      error = "expect: '" + value + "' is not a number";
+      error = "expect: '" + value + "' is not " +
+              (looksNumeric(value) ? "a finite number" : "a number");
       return false;
     }
     return true;

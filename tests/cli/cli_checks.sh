@@ -78,6 +78,28 @@ savedir)
   fi
   [ "$status" -eq 2 ] && grep -q "cannot use save directory" <<<"$err" ||
     fail "unwritable save dir: exit $status ($err)"
+  # A full disk, where a small file system can be mounted (root, and a
+  # system that lets it); skipped elsewhere.
+  mkdir -p "$work/full"
+  if [ "$(id -u)" -eq 0 ] && mount -t tmpfs -o size=16k tmpfs "$work/full" 2>/dev/null; then
+    dd if=/dev/zero of="$work/full/fill" bs=1k count=64 2>/dev/null
+    err=$(printf 'expect room == room_menu\n' | "$bin" --headless --save-dir "$work/full" --script - 2>&1)
+    status=$?
+    umount "$work/full"
+    [ "$status" -eq 2 ] && grep -q "cannot use save directory.*No space" <<<"$err" ||
+      fail "full disk: exit $status ($err)"
+  else
+    echo "full disk: skipped (cannot mount a small file system here)"
+  fi
+  # In a window the game goes on without a usable directory, and says so;
+  # a missing one is created.
+  err=$("$bin" --no-ads --save-dir "$work/file" --screenshot "$work/shot.png" --screenshot-frame 3 2>&1)
+  status=$?
+  [ "$status" -eq 0 ] && grep -q "cannot use save directory" <<<"$err" ||
+    fail "windowed, save dir is a file: exit $status ($err)"
+  "$bin" --no-ads --save-dir "$work/win/deeper" --screenshot "$work/shot.png" --screenshot-frame 3 \
+    >/dev/null 2>&1
+  [ -d "$work/win/deeper" ] || fail "windowed: missing save dir was not created"
   # A missing directory is created.
   expect_run "missing save dir" 0 "" "expect room == room_menu\n" -- --headless --save-dir "$work/new/deeper" --script -
   [ -d "$work/new/deeper" ] || fail "missing save dir was not created"
