@@ -102,6 +102,7 @@ class WindowedGame {
     startGame(world, game_);
     if (options_.autoplay) {
       BotOptions bo;
+      bo.mode = options_.mode;
       bo.ground = options_.ground;
       bo.levels = options_.levels;
       bot_.emplace(world, bo);

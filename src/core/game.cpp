@@ -15,7 +15,7 @@ void registerGame(Registry& reg) {
   registerArms(reg);
   registerStore(reg);
   registerCampaignScreens(reg);
-  registerLevelRooms(reg);
+  registerCampaignField(reg);  // the level rooms and what stands on the battlefields
   reg.finalise();
 }
 

@@ -56,7 +56,7 @@ void World::applyRoomChange() {
   all_.clear();
   pending_.clear();
   std::fill(liveCount_.begin(), liveCount_.end(), 0);
-  room_ = next;
+  room_ = &registry_.resolveRoom(*next, *this);
   viewX = viewY = 0;
   background = Background{};
   if (!room_->background.empty()) background.sprite = registry_.sprites().find(room_->background);
