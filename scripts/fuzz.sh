@@ -23,9 +23,12 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_CO
   -DEG_FUZZ=ON -DEG_SANITIZE=ON -DEG_WITH_SDL=OFF -DEG_BUILD_TESTS=OFF -DEG_BUILD_BENCH=OFF \
   >/dev/null
 cmake --build "$build" -j6 --target fuzz_save fuzz_harness fuzz_cli
+# The save target writes a file per input: on a memory file system when
+# there is one, so that flushing it costs next to nothing.
+[ -d /dev/shm ] && [ -w /dev/shm ] && export TMPDIR=/dev/shm
 status=0
 for target in save harness cli; do
-  work=$(mktemp -d)
+  work=$(mktemp -d /tmp/eg-fuzz-XXXXXX)
   cp fuzz/corpus/"$target"/* "$work"/
   mkdir -p "$work/found"
   echo "== fuzz_$target for ${seconds}s"
