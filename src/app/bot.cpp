@@ -14,6 +14,7 @@
 #include "level/frame_ui.h"
 #include "runtime/detmath.h"
 #include "runtime/headless/headless_platform.h"
+#include "runtime/whole.h"
 #include "screens/select.h"
 
 namespace eg {
@@ -258,8 +259,8 @@ void Bot::onField() {
       LevelResult r;
       r.mode = options_.mode;
       r.hp = s.hp;
-      r.ground = options_.mode != 0 ? static_cast<int>(std::lround(s.cup)) : ground_;
-      r.level = static_cast<int>(s.level);
+      r.ground = options_.mode != 0 ? roundedInt(s.cup) : ground_;
+      r.level = roundedInt(s.level);
       r.won = won;
       r.frames = now - levelStartFrame_;
       r.kills = s.kill - levelStartKills_;
@@ -344,7 +345,7 @@ void Bot::onField() {
       inSight.push_back({&c, &it->second, it->second.x, it->second.y});
   });
 
-  const int gun = static_cast<int>(std::lround(s.gun));
+  const int gun = roundedInt(s.gun);
   // The fast-fire weapon (it fires every held frame) pays when a crowd is in
   // sight; on a thin field the rifle's aimed taps do better. The gun change
   // steps 1 -> 5 -> 8 -> 1; weapons from pick-ups are left alone.
@@ -534,9 +535,10 @@ int runAutoplay(const AppOptions& options, std::ostream& out, std::ostream& err)
     return 2;
   }
   std::optional<TempDir> temp;
-  const std::filesystem::path saveDir = saveDirFor(options.saveDir, temp);
+  std::string error;
+  const std::filesystem::path saveDir = saveDirFor(options.saveDir, temp, error);
   if (saveDir.empty()) {
-    err << "eightgrounds: cannot create a temporary save directory\n";
+    err << "eightgrounds: " << error << '\n';
     return 2;
   }
   int status = 0;
@@ -561,7 +563,7 @@ int runAutoplay(const AppOptions& options, std::ostream& out, std::ostream& err)
     if (!options.record.empty())
       recorder.emplace(ReplayHeader{std::string(gameVersion()), options.platform, seed, save});
     std::size_t printed = 0;
-    const std::int64_t cap = static_cast<std::int64_t>(options.levels + 1) * kFramesPerLevelCap;
+    const std::int64_t cap = (static_cast<std::int64_t>(options.levels) + 1) * kFramesPerLevelCap;
     while (!bot.done() && !world.quitRequested() && world.frameCount() < cap) {
       const FrameInput in = bot.next();
       if (recorder) recorder->add(in);
@@ -573,9 +575,9 @@ int runAutoplay(const AppOptions& options, std::ostream& out, std::ostream& err)
     if (options.hash) out << "{\"hash\":\"" << stateHashText(world) << "\"}\n";
     out.flush();
     if (recorder) {
-      std::string error;
-      if (!writeFileAtomically(options.record, recorder->text(), error)) {
-        err << "eightgrounds: " << error << '\n';
+      std::string writeError;
+      if (!writeFileAtomically(options.record, recorder->text(), writeError)) {
+        err << "eightgrounds: " << writeError << '\n';
         status = 1;
       }
     }

@@ -1,5 +1,7 @@
 #include "app/level_watch.h"
 
+#include "runtime/whole.h"
+
 #include <cmath>
 #include <nlohmann/json.hpp>
 
@@ -53,10 +55,10 @@ std::string levelJson(const LevelResult& r) {
   j["level"] = r.level;
   j["won"] = r.won;
   j["frames"] = r.frames;
-  j["kills"] = std::llround(r.kills);
-  j["gold"] = std::llround(r.gold);
-  j["score"] = std::llround(r.score);
-  if (r.mode != 0) j["hp"] = std::llround(r.hp);
+  j["kills"] = roundedInt64(r.kills);
+  j["gold"] = roundedInt64(r.gold);
+  j["score"] = roundedInt64(r.score);
+  if (r.mode != 0) j["hp"] = roundedInt64(r.hp);
   return j.dump();
 }
 

@@ -1,10 +1,45 @@
 // eightgrounds: play in a window, or run headless for scripts and checks.
 #include <CLI/CLI.hpp>
+#include <charconv>
+#include <exception>
 #include <iostream>
+#include <limits>
 
 #include "app/app.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+// A whole number from lo to hi, written in plain digits. CLI11's own checks
+// let "-1" wrap round and "1e20" pass as a seed; this one says what is wrong
+// without echoing a number of hundreds of digits.
+std::string wholeError(const std::string& text, std::uint64_t lo, std::uint64_t hi) {
+  const std::string range = std::to_string(lo) + " to " + std::to_string(hi);
+  const std::string shown = "'" + (text.size() > 24 ? text.substr(0, 24) + "..." : text) + "'";
+  std::uint64_t v = 0;
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, v);
+  if (text.empty() || ptr != end || (ec != std::errc{} && ec != std::errc::result_out_of_range))
+    return shown + " is not a whole number from " + range;
+  if (ec == std::errc::result_out_of_range || v < lo || v > hi)
+    return shown + " is out of range (" + range + ")";
+  return {};
+}
+
+CLI::Validator wholeIn(std::uint64_t lo, std::uint64_t hi) {
+  return CLI::Validator([lo, hi](std::string& text) { return wholeError(text, lo, hi); },
+                        "WHOLE:" + std::to_string(lo) + " to " + std::to_string(hi));
+}
+
+// Any error that escapes as an exception ends the run with one line.
+int fail(const char* what) {
+  std::string line = what;
+  for (char& c : line)
+    if (c == '\n' || c == '\r') c = ' ';
+  std::cerr << "eightgrounds: " << line << '\n';
+  return 2;
+}
+
+int run(int argc, char** argv) {
   eg::AppOptions o;
   CLI::App app{"Eight Grounds: a hunting shooter. Without options it opens the game in a window."};
   app.name("eightgrounds");
@@ -12,7 +47,8 @@ int main(int argc, char** argv) {
   app.add_flag("--headless", o.headless, "Run without a window (needs --script or --autoplay)");
   app.add_option("--script", o.script, "Script of harness commands to run headless ('-' = stdin)");
   auto* seedOpt =
-      app.add_option("--seed", seed, "Seed of the random generator (default: varies per run)");
+      app.add_option("--seed", seed, "Seed of the random generator (default: varies per run)")
+          ->check(wholeIn(0, std::numeric_limits<std::uint64_t>::max()));
   app.add_option("--save-dir", o.saveDir,
                  "Directory of the save file (default: the user's data directory; headless: a "
                  "temporary one)");
@@ -23,16 +59,16 @@ int main(int argc, char** argv) {
       "--autoplay", o.autoplay,
       "Let the built-in player play (headless: one JSON line per level; in a window: watch it)");
   app.add_option("--ground", o.ground, "Autoplay: the hunting ground to play (1-8)")
-      ->check(CLI::Range(1, 8));
+      ->check(wholeIn(1, 8));
   app.add_option("--mode", o.mode,
                  "Autoplay: play the campaign of a war-game mode (1 mission, 2 defend, 3 rescue, "
                  "4 duel)")
-      ->check(CLI::Range(1, 4));
+      ->check(wholeIn(1, 4));
   app.add_option("--levels", o.levelsText,
                  "Autoplay: how many levels to play; --balance: which levels (e.g. 1-15)");
   app.add_option("--screenshot", o.screenshot, "Windowed: save a PNG of the window and quit");
   app.add_option("--screenshot-frame", o.screenshotFrame, "Frame at which --screenshot is taken")
-      ->check(CLI::PositiveNumber);
+      ->check(wholeIn(1, std::numeric_limits<int>::max()));
   // Replays, the state hash, the built-in player's skill and the balance report.
   app.add_option("--record", o.record, "Write a replay of the run to FILE when it ends");
   app.add_option("--replay", o.replay,
@@ -55,17 +91,10 @@ int main(int argc, char** argv) {
     app.parse(argc, argv);
     skillGiven = app.count("--skill") > 0;
     if (!o.levelsText.empty() && !o.balance) {
-      std::size_t used = 0;
-      long n = 0;
-      try {
-        n = std::stol(o.levelsText, &used);
-      } catch (const std::exception&) {
-        used = 0;
-      }
-      if (used != o.levelsText.size() || n < 1 || n > 1000000)
-        throw CLI::ValidationError("--levels: a positive whole number is needed, not '" +
-                                   o.levelsText + "'");
-      o.levels = static_cast<int>(n);
+      constexpr auto kMaxLevels = static_cast<std::uint64_t>(std::numeric_limits<int>::max());
+      if (const std::string e = wholeError(o.levelsText, 1, kMaxLevels); !e.empty())
+        throw CLI::ValidationError("--levels: " + e);
+      o.levels = std::stoi(o.levelsText);
     }
     if (!o.balance && skillGiven) {
       if (o.skills != "casual" && o.skills != "average" && o.skills != "expert")
@@ -96,6 +125,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (*seedOpt) o.seed = seed;
+#ifdef EG_PARSE_ONLY
+  return 0;  // the command-line fuzz target stops here
+#endif
   if (o.balance) return eg::runBalance(o);
   if (!o.replay.empty() && o.headless) return eg::runReplay(o);
   if (o.autoplay && o.headless) return eg::runAutoplay(o);
@@ -106,4 +138,16 @@ int main(int argc, char** argv) {
   std::cerr << "eightgrounds: this build has no window; use --headless --script FILE\n";
   return 2;
 #endif
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return run(argc, argv);
+  } catch (const std::exception& e) {
+    return fail(e.what());
+  } catch (...) {
+    return fail("unexpected error");
+  }
 }

@@ -98,11 +98,18 @@ class WindowedGame {
 
   int run() {
     std::string error;
+    if (const char* env = SDL_getenv("EG_ASSET_DIR"); env && *env) renderer_.trustAnyPicture();
     if (!renderer_.init(error)) {
       std::fprintf(stderr, "eightgrounds: %s\n", error.c_str());
       return 1;
     }
     audio_.open(registry_.sounds());
+    // The game goes on without a usable save directory, but the player is told.
+    if (const std::string why = probeSaveDir(platform_.saveDir()); !why.empty()) {
+      saveProblem_ = "Progress cannot be saved: " + why;
+      std::fprintf(stderr, "eightgrounds: cannot use save directory %s: %s\n",
+                   platform_.saveDir().string().c_str(), why.c_str());
+    }
     game_.startSeed = launchSeed(options_);
     World world(registry_, platform_, game_.startSeed);
     world_ = &world;
@@ -208,9 +215,15 @@ class WindowedGame {
       if (bot_) in = bot_->next();
       if (recorder_) recorder_->add(in);
       world_->frame(in);
+      if (!saveProblem_.empty()) drawSaveProblem();
       advanced = true;
       if (world_->quitRequested()) running_ = false;
       if (bot_ && bot_->done() && options_.screenshot.empty()) running_ = false;
+      if (bot_ && bot_->done() && !bot_->failure().empty() && exitCode_ == 0) {
+        std::fprintf(stderr, "eightgrounds: %s\n", bot_->failure().c_str());
+        exitCode_ = bot_->refused() ? 2 : 1;
+        running_ = false;
+      }
     }
     if (!options_.screenshot.empty() && ticks_ >= options_.screenshotFrame) {
       shotDue_ = true;
@@ -290,6 +303,26 @@ class WindowedGame {
     }
     renderer_.setOverlay(std::move(overlay));
     needRender_ = true;
+  }
+
+  // One line along the bottom of the screen, over whatever the game drew.
+  void drawSaveProblem() {
+    auto& list = world_->canvas().commands();
+    DrawCommand band;
+    band.type = DrawCommand::Type::Rect;
+    band.layer = Layer::Screen;
+    band.x = 0, band.y = 596, band.x2 = kScreenWidth, band.y2 = 640;
+    band.colour = {0, 0, 0};
+    band.alpha = 0.7;
+    list.push_back(band);
+    DrawCommand line;
+    line.type = DrawCommand::Type::Text;
+    line.layer = Layer::Screen;
+    line.font = registry_.fonts().find("font0");
+    line.x = 12, line.y = 600;
+    line.colour = {255, 255, 255};
+    line.text = saveProblem_;
+    list.push_back(line);
   }
 
   void draw() {
@@ -534,6 +567,7 @@ class WindowedGame {
   bool shotDue_ = false, shotTaken_ = false, saveF12_ = false;
   int ticks_ = 0;
   int exitCode_ = 0;
+  std::string saveProblem_;  // why progress cannot be saved, shown on screen
 };
 
 }  // namespace

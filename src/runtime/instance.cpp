@@ -8,6 +8,7 @@
 
 #include "runtime/canvas.h"
 #include "runtime/detmath.h"
+#include "runtime/whole.h"
 #include "runtime/world.h"
 
 namespace eg {
@@ -161,8 +162,7 @@ void Instance::onDraw(Canvas& canvas) { drawSelf(canvas); }
 
 void Instance::drawSelf(Canvas& canvas) const {
   if (sprite < 0) return;
-  canvas.sprite(sprite, static_cast<int>(std::floor(imageIndex)), x, y, xscale, yscale, angle, tint,
-                alpha);
+  canvas.sprite(sprite, flooredInt(imageIndex), x, y, xscale, yscale, angle, tint, alpha);
 }
 
 }  // namespace eg

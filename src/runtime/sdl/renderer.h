@@ -42,6 +42,10 @@ class SdlRenderer {
   // names the missing package.
   bool init(std::string& error);
 
+  // Draws whatever pictures the asset folder holds, not only those the game
+  // was built with (a developer's folder given through the environment).
+  void trustAnyPicture() { checkPictures_ = false; }
+
   // Re-reads the window's pixel size. Returns true when the layout moved or
   // changed scale (after a change of scale, fonts are re-opened and pictures
   // re-rasterised).
@@ -123,6 +127,7 @@ class SdlRenderer {
   SDL_Renderer* renderer_;
   const Registry& registry_;
   std::string assetDir_;
+  bool checkPictures_ = true;
   Letterbox box_;
   int maxTextureW_ = 0, maxTextureH_ = 0;  // 0 = no limit
   std::uint64_t frame_ = 0;
