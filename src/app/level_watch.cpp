@@ -1,11 +1,10 @@
 #include "app/level_watch.h"
 
-#include "runtime/whole.h"
-
 #include <cmath>
 #include <nlohmann/json.hpp>
 
 #include "core/game.h"
+#include "runtime/whole.h"
 
 namespace eg {
 
