@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "runtime/detmath.h"
+#include "runtime/whole.h"
 
 namespace eg {
 
@@ -339,11 +340,17 @@ void World::runMotion() {
       const double len = pathLength(i.path_);
       const auto& pts = registry_.paths()[i.path_].points;
       i.pathPos_ += i.pathSpeed_;
-      // At the end the path runs again from where the instance is now.
-      while (i.pathPos_ >= len) {
-        i.pathOriginX_ += pts.back().first - pts.front().first;
-        i.pathOriginY_ += pts.back().second - pts.front().second;
-        i.pathPos_ -= len;
+      // At the end the path runs again from where the instance is now: every
+      // whole lap moves the origin by the path's end-to-start offset. In
+      // constant time, however many laps one frame covers.
+      if (!std::isfinite(i.pathPos_)) i.pathPos_ = 0;
+      if (i.pathPos_ >= len) {
+        const double laps = std::floor(i.pathPos_ / len);
+        i.pathOriginX_ += laps * (pts.back().first - pts.front().first);
+        i.pathOriginY_ += laps * (pts.back().second - pts.front().second);
+        i.pathPos_ -= laps * len;
+        // Rounding may leave the position a hair outside one lap.
+        if (i.pathPos_ >= len || i.pathPos_ < 0) i.pathPos_ = 0;
       }
       double px, py;
       pathPoint(i.path_, i.pathPos_, px, py);
@@ -370,7 +377,7 @@ void World::runCollisions() {
   constexpr double kStrip = 128;
   const int strips = std::max(1, static_cast<int>(std::ceil(room_->width / kStrip)) + 2);
   const auto stripOf = [&](double x) {
-    return std::clamp(static_cast<int>(std::floor(x / kStrip)) + 1, 0, strips - 1);
+    return std::clamp(flooredInt(x / kStrip), -1, strips - 2) + 1;
   };
   struct Entry {
     Box box;

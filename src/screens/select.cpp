@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "runtime/whole.h"
+
 namespace eg {
 
 namespace {
@@ -35,11 +37,7 @@ bool groundUnlocked(const GroundButtonInfo& info, double diem) {
 
 // Printed from the double itself, so that scores and gold beyond the range of
 // a 64-bit integer still read as the number they are; -0 reads as 0.
-std::string wholeNumber(double v) {
-  char buf[400];
-  std::snprintf(buf, sizeof buf, "%.0f", std::round(v) + 0.0);
-  return buf;
-}
+std::string wholeNumber(double v) { return wholeText(v); }
 
 void drawGoldCounter(Canvas& canvas, const Registry& reg, double gold) {
   canvas.sprite(reg.sprites().find("spr_khung"), 0, 0, 0);
