@@ -37,7 +37,7 @@ bool parseNumber(const std::string& s, double& out) {
 bool looksNumeric(const std::string& s) {
   double d = 0;
   const char* first = s.data() + (!s.empty() && (s[0] == '+' || s[0] == '-') ? 1 : 0);
-  const auto [ptr, ec] = std::from_chars(first, s.data() + s.size(), d);
+  const auto [ptr, ec] = fromChars(first, s.data() + s.size(), d);
   return ptr == s.data() + s.size() && (ec == std::errc::result_out_of_range || !std::isfinite(d));
 }
 

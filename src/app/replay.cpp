@@ -2,11 +2,14 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <system_error>
 
 #include "core/save.h"
+#include "runtime/numparse.h"
 
 #ifndef EG_VERSION
 #define EG_VERSION "0"
@@ -38,8 +41,18 @@ std::string hex(std::uint64_t v) {
 // The shortest text that reads back as the same double.
 void appendNumber(std::string& out, double v) {
   char buf[32];
+#ifdef __EMSCRIPTEN__
+  // Its standard library has no floating-point to_chars: the fewest
+  // significant digits that read back as the same double.
+  for (int digits = 1; digits <= 17; ++digits) {
+    std::snprintf(buf, sizeof buf, "%.*g", digits, v);
+    if (std::strtod(buf, nullptr) == v) break;
+  }
+  out.append(buf);
+#else
   const auto r = std::to_chars(buf, buf + sizeof buf, v);
   out.append(buf, r.ptr);
+#endif
 }
 
 void appendInt(std::string& out, std::int64_t v) {
@@ -51,7 +64,7 @@ void appendInt(std::string& out, std::int64_t v) {
 template <class T>
 bool parseNumber(std::string_view s, T& v) {
   if (s.empty()) return false;
-  const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+  const auto r = fromChars(s.data(), s.data() + s.size(), v);
   return r.ec == std::errc() && r.ptr == s.data() + s.size();
 }
 

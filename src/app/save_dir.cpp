@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <system_error>
 
 namespace eg {
@@ -22,6 +23,19 @@ char gSignalDir[4096];
 // Async-signal-safe removal of a flat directory: raw getdents64, unlinkat
 // and rmdir, nothing that allocates.
 void removeFlatDir(const char* dir) {
+#ifdef __EMSCRIPTEN__
+  // No raw directory reads (WebAssembly): the plain way, where no signal
+  // can interrupt anyway.
+  if (DIR* d = ::opendir(dir)) {
+    while (const dirent* e = ::readdir(d)) {
+      if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+      std::string path = std::string(dir) + "/" + e->d_name;
+      ::unlink(path.c_str());
+    }
+    ::closedir(d);
+  }
+  ::rmdir(dir);
+#else
   const int fd = ::open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   alignas(8) char buf[4096];
@@ -44,6 +58,7 @@ void removeFlatDir(const char* dir) {
   }
   ::close(fd);
   ::rmdir(dir);
+#endif
 }
 
 extern "C" void removeDirAndDie(int sig) {

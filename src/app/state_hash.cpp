@@ -18,7 +18,11 @@ class Hasher final : public FieldVisitor {
       h_ *= 0x100000001b3ULL;
     }
   }
-  void number(double v) { word(std::bit_cast<std::uint64_t>(v)); }
+  void number(double v) {
+    std::uint64_t bits;  // memcpy: not every standard library has std::bit_cast yet
+    std::memcpy(&bits, &v, sizeof bits);
+    word(bits);
+  }
   void text(std::string_view s) {
     word(s.size());
     for (unsigned char c : s) {
