@@ -557,9 +557,10 @@
     const flag = (name) => params.has(name) && params.get(name) !== '0' && params.get(name) !== 'false';
     const num = (name, d) => (params.has(name) ? parseInt(params.get(name), 10) || d : d);
     const ok = mod.ccall('eg_start', 'number',
-      ['string', 'number', 'number', 'number', 'number', 'string', 'number'],
+      ['string', 'number', 'number', 'number', 'number', 'string', 'number', 'string', 'number'],
       [params.get('seed') || '', flag('no-ads') ? 1 : 0, flag('autoplay') ? 1 : 0,
-        num('ground', 1), num('levels', 1), params.get('platform') || 'desktop', num('speed', 1)]);
+        num('ground', 1), num('levels', 1), params.get('platform') || 'desktop', num('speed', 1),
+        params.get('skill') || 'average', num('mode', 0)]);
     if (!ok) {
       document.body.classList.add('failed');
       return;

@@ -14,6 +14,7 @@
 
 #include "app/app.h"
 #include "app/bot.h"
+#include "app/bot_skill.h"
 #include "core/game.h"
 #include "runtime/web/canvas_renderer.h"
 #include "runtime/web/js.h"
@@ -148,7 +149,11 @@ class WebGame {
     world_ = std::make_unique<World>(registry_, platform_, game_->startSeed);
     startGame(*world_, *game_);
     if (options_.autoplay) {
-      BotOptions bo;
+      // The same player as the command line's --autoplay.
+      BotOptions bo =
+          botOptionsFor(skillProfile(options_.skill).value_or(*skillProfile("average")));
+      bo.seed = game_->startSeed;
+      bo.mode = options_.mode;
       bo.ground = options_.ground;
       bo.levels = options_.levels;
       bot_.emplace(*world_, bo);
@@ -243,7 +248,7 @@ extern "C" {
 // speed > 1 runs the game that many times faster (to watch the built-in
 // player, or for tests).
 EMSCRIPTEN_KEEPALIVE int eg_start(const char* seed, int noAds, int autoplay, int ground, int levels,
-                                  const char* platform, int speed) {
+                                  const char* platform, int speed, const char* skill, int mode) {
   eg::AppOptions o;
   try {
     if (seed && *seed) o.seed = std::stoull(seed);
@@ -255,6 +260,8 @@ EMSCRIPTEN_KEEPALIVE int eg_start(const char* seed, int noAds, int autoplay, int
   o.ground = std::clamp(ground, 1, 8);
   o.levels = std::max(1, levels);
   o.platform = platform && *platform ? platform : "desktop";
+  if (skill && eg::skillProfile(skill)) o.skill = skill;
+  o.mode = std::clamp(mode, 0, 4);
   if (o.platform != "desktop" && o.platform != "android" && o.platform != "ios")
     o.platform = "desktop";
   try {
