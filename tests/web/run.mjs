@@ -102,8 +102,17 @@ test('main menu drawn, close to the desktop\'s', async () => {
 test('a tap on start reaches the ground selection', async () => {
   const { context, page } = await open('?seed=1&no-sw');
   await waitRoom(page, 'room_menu');
+  // An overlay the game has hidden is really gone from the page (the menu's
+  // banner once covered the level's clock).
+  const overlaysAgree = () => page.evaluate(() => ['banner', 'card', 'over'].every((id) => {
+    const e = document.getElementById(id);
+    return e.hidden === (getComputedStyle(e).display === 'none');
+  }));
+  check(await overlaysAgree(), 'an overlay is drawn against its hidden flag on the menu');
   await page.mouse.click(...cssPoint({ width: 1136, height: 640 }, START));
   await waitRoom(page, 'room_levelselect');
+  await page.waitForTimeout(200);
+  check(await overlaysAgree(), 'an overlay is drawn against its hidden flag after the menu');
   await context.close();
 });
 
