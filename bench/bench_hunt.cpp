@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "alloc_counter.h"
 #include "app/bot.h"
 #include "app/save_dir.h"
 #include "core/game.h"
@@ -47,12 +48,18 @@ void BM_HuntGround8Level10(benchmark::State& state) {
     platform.clear();
   }
   std::int64_t shots = 0;
+  std::uint64_t frameAllocs = 0;  // made inside the runtime's frame, not by the player
   for (auto _ : state) {
     keepWeaponFive(s);
-    bot.play();
+    const FrameInput input = bot.next();
+    const std::uint64_t before = bench::allocations();
+    world.frame(input);
+    frameAllocs += bench::allocations() - before;
     shots += static_cast<std::int64_t>(platform.sounds.size());
     platform.clear();
   }
+  state.counters["allocs/frame"] =
+      benchmark::Counter(static_cast<double>(frameAllocs), benchmark::Counter::kAvgIterations);
   state.counters["instances"] = static_cast<double>(world.live().size());
   state.counters["creatures"] = static_cast<double>(world.count(world.kindId("enemygroup")));
   state.counters["kills"] = s.kill;
