@@ -1,14 +1,30 @@
 #include "alloc_counter.h"
 
+#include <execinfo.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
 
 namespace {
 std::atomic<std::uint64_t> count{0};
+thread_local bool tracing = false;
+
+void trace() {
+  if (!tracing) return;
+  tracing = false;  // backtrace itself may allocate
+  void* frames[16];
+  const int n = backtrace(frames, 16);
+  const char line[] = "---- allocation\n";
+  (void)!write(2, line, sizeof line - 1);
+  backtrace_symbols_fd(frames, n, 2);
+  tracing = true;
+}
 
 void* allocate(std::size_t n) {
   count.fetch_add(1, std::memory_order_relaxed);
+  trace();
   if (void* p = std::malloc(n ? n : 1)) return p;
   throw std::bad_alloc();
 }
@@ -21,6 +37,7 @@ void* allocateAligned(std::size_t n, std::align_val_t a) {
 }  // namespace
 
 std::uint64_t eg::bench::allocations() { return count.load(std::memory_order_relaxed); }
+void eg::bench::traceAllocations(bool on) { tracing = on && std::getenv("EG_ALLOC_TRACE"); }
 
 void* operator new(std::size_t n) { return allocate(n); }
 void* operator new[](std::size_t n) { return allocate(n); }

@@ -5,4 +5,7 @@
 
 namespace eg::bench {
 std::uint64_t allocations();
-}
+// While on (and EG_ALLOC_TRACE is set), each allocation prints its call stack
+// to standard error, to find where a frame allocates.
+void traceAllocations(bool on);
+}  // namespace eg::bench

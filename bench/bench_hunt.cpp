@@ -53,7 +53,9 @@ void BM_HuntGround8Level10(benchmark::State& state) {
     keepWeaponFive(s);
     const FrameInput input = bot.next();
     const std::uint64_t before = bench::allocations();
+    bench::traceAllocations(true);
     world.frame(input);
+    bench::traceAllocations(false);
     frameAllocs += bench::allocations() - before;
     shots += static_cast<std::int64_t>(platform.sounds.size());
     platform.clear();

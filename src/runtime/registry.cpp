@@ -43,7 +43,7 @@ RoomDef& Registry::room(std::string name, double width, double height) {
 }
 
 KindId Registry::kindId(std::string_view name) const {
-  auto it = kindIndex_.find(std::string(name));
+  auto it = kindIndex_.find(name);
   return it == kindIndex_.end() ? -1 : it->second;
 }
 

@@ -107,7 +107,7 @@ class Registry {
 
  private:
   std::vector<KindInfo> kinds_;
-  std::unordered_map<std::string, KindId> kindIndex_;
+  NameMap<KindId> kindIndex_;
   std::vector<RoomDef> rooms_;
   NamedTable<SpriteInfo> sprites_;
   NamedTable<FontInfo> fonts_;

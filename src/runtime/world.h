@@ -111,6 +111,8 @@ class World {
   void runSteps();
   void runMotion();
   void runCollisions();
+  void buildPartnerIndex();
+  int stripOf(double x) const;
   void runDraw();
   void onDestroyed(Instance& inst);
   template <class F>
@@ -154,8 +156,29 @@ class World {
     Instance* inst;
   };
   std::vector<DrawKey> drawOrder_;
+  std::vector<DrawKey> moved_, merged_;   // scratch: keys that changed, the merged order
   std::vector<Instance*> screenDrawers_;  // this frame's screen-layer pass
   std::vector<Box> boxes_;
+  // The partner index of the collision phase: every instance with a hit box,
+  // bucketed into vertical strips of the room.
+  static constexpr double kStrip = 128;
+  struct Partner {
+    Box box;
+    Instance* inst;
+    KindId kind;
+  };
+  std::vector<Partner> partners_;
+  std::vector<int> stripStart_, stripFill_;  // first entry of each strip, plus the end
+  std::vector<int> boxStrip_;                // strip of each box of all_, -1 for none
+  std::vector<KindId> boxKind_;
+  std::vector<double> maxWidth_;  // widest box of each kind this frame
+  int strips_ = 1;
+  struct Due {
+    Instance* inst;
+    int timer;
+  };
+  std::vector<Due> due_;               // scratch of the timer phase
+  std::vector<int> keysUp_;            // scratch of the input phase
   std::vector<std::size_t> queriers_;  // indices into all_ of kinds with collision handlers
   struct EdgeEvent {
     Instance* inst;
