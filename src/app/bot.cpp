@@ -10,6 +10,7 @@
 #include "app/save_dir.h"
 #include "core/game.h"
 #include "runtime/headless/headless_platform.h"
+#include "runtime/whole_number.h"
 #include "screens/select.h"
 
 namespace eg {

@@ -33,7 +33,7 @@ void Canvas::rect(double x1, double y1, double x2, double y2, Colour colour, dou
   c.filled = filled;
 }
 
-void Canvas::text(double x, double y, std::string text, double lineSpacing, double wrapWidth) {
+void Canvas::text(double x, double y, std::string_view text, double lineSpacing, double wrapWidth) {
   DrawCommand& c = commands_.emplace_back();
   c.type = DrawCommand::Type::Text;
   c.layer = layer_;
@@ -45,7 +45,7 @@ void Canvas::text(double x, double y, std::string text, double lineSpacing, doub
   c.valign = valign_;
   c.lineSpacing = lineSpacing;
   c.wrapWidth = wrapWidth;
-  c.text = std::move(text);
+  c.text = text;
 }
 
 }  // namespace eg

@@ -2,6 +2,7 @@
 // The draw list: every frame records its drawing as plain commands, which a
 // backend renders (desktop) or keeps for inspection (headless).
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "runtime/geometry.h"
@@ -49,7 +50,8 @@ class Canvas {
   void rect(double x1, double y1, double x2, double y2, Colour colour, double alpha = 1,
             bool filled = true);
   // Text in the current font and colour; wrapWidth/lineSpacing -1 = none / default.
-  void text(double x, double y, std::string text, double lineSpacing = -1, double wrapWidth = -1);
+  void text(double x, double y, std::string_view text, double lineSpacing = -1,
+            double wrapWidth = -1);
 
   const std::vector<DrawCommand>& commands() const { return commands_; }
   std::vector<DrawCommand>& commands() { return commands_; }

@@ -11,6 +11,14 @@ World::World(const Registry& registry, Platform& platform, std::uint64_t seed)
   kinds_ = static_cast<std::size_t>(registry.kindCount());
   liveCount_.assign(kinds_, 0);
   maxWidth_.assign(kinds_, -1.0);
+  // Room for a busy field in the scratch of the frame's phases, so that the
+  // first busy frames need not grow them.
+  for (auto* v : {&all_, &pending_}) v->reserve(512);
+  pairs_.reserve(512);
+  due_.reserve(512);
+  moved_.reserve(512);
+  drawOrder_.reserve(512);
+  merged_.reserve(512);
   isa_.assign(kinds_ * kinds_, 0);
   for (std::size_t g = 0; g < kinds_; ++g)
     for (KindId m : registry.kindInfo(static_cast<KindId>(g)).members)

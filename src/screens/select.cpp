@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
+
+#include "runtime/whole_number.h"
 
 namespace eg {
 
@@ -31,14 +32,6 @@ const GroundButtonInfo* groundButton(int ground) {
 
 bool groundUnlocked(const GroundButtonInfo& info, double diem) {
   return info.ground == 1 || diem >= info.threshold - kEpsilon;
-}
-
-// Printed from the double itself, so that scores and gold beyond the range of
-// a 64-bit integer still read as the number they are; -0 reads as 0.
-std::string wholeNumber(double v) {
-  char buf[400];
-  std::snprintf(buf, sizeof buf, "%.0f", std::round(v) + 0.0);
-  return buf;
 }
 
 void drawGoldCounter(Canvas& canvas, const Registry& reg, double gold) {
