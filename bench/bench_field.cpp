@@ -48,6 +48,20 @@ class Creature : public Instance {
   }
 };
 
+// The game's way of turning: a creature that reverses is replaced by a new
+// instance going the other way, which joins the draw order anew.
+class TurningCreature : public Creature {
+ public:
+  void onTimer(int) override {
+    World& w = world();
+    const double speed = -hspeed, hp0 = hp;
+    destroy();
+    auto* c = static_cast<TurningCreature*>(w.create(kind(), x, y));
+    c->hspeed = speed;
+    c->hp = hp0;
+  }
+};
+
 class Shot : public Instance {
  public:
   void onCreate() override { arm(0, 1); }
@@ -85,6 +99,7 @@ const Registry& fieldRegistry() {
     r.sprite({"shot", 1, 1, 0, 0, Box{0, 0, 1, 1}, 1});
     r.sprite({"blast", 100, 100, 50, 50, Box{0, 0, 100, 100}, 1});
     r.kind<Creature>("creature").sprite("creature");
+    r.kind<TurningCreature>("turning").sprite("creature");
     r.kind<Shot>("shot").sprite("shot").collide("creature", &Shot::hit);
     r.kind<Blast>("blast").sprite("blast").collide("creature", &Blast::hit);
     r.kind<Gunner>("gunner");
@@ -113,6 +128,27 @@ void BM_Field(benchmark::State& state) {
   state.counters["instances"] = static_cast<double>(world.live().size());
 }
 BENCHMARK(BM_Field)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// A field of creatures that turn by being replaced; the cost per instance
+// should not grow with their number.
+void BM_FieldTurning(benchmark::State& state) {
+  const Registry& reg = fieldRegistry();
+  HeadlessPlatform platform("desktop", "/nonexistent");
+  World world(reg, platform, 12345);
+  world.startRoom("field");
+  Random& r = world.random();
+  for (long i = 0; i < state.range(0); ++i)
+    world.create(world.kindId("turning"), static_cast<double>(r.integer(0, 5119)),
+                 static_cast<double>(r.integer(50, 700)));
+  FrameInput idle;
+  for (int i = 0; i < 30; ++i) world.frame(idle);
+  for (auto _ : state) world.frame(idle);
+  // Seconds per instance and frame (Google Benchmark prints it with a unit prefix: u = us).
+  state.counters["per instance"] = benchmark::Counter(
+      static_cast<double>(state.range(0)),
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_FieldTurning)->Arg(1200)->Arg(9700)->Unit(benchmark::kMillisecond);
 
 // The floor: the same workload written by hand over plain arrays, with no
 // runtime at all (no kinds, no events, no phases beyond what the work needs):
@@ -197,27 +233,31 @@ class FieldFloor {
         }
     }
     // Drawing in order of depth.
-    // The order is kept from the last frame: the replaced drop out, every key
-    // takes its creature's depth, and the newcomers are sorted and merged in.
+    // The order is kept from the last frame: the replaced drop out, those
+    // whose depth changed are taken out with the newcomers, sorted, and
+    // merged back in.
     const auto before = [](const Key& a, const Key& b) {
       return a.depth > b.depth || (a.depth == b.depth && a.id < b.id);
     };
+    changed_.clear();
     std::erase_if(order_, [&](const Key& k) {
-      return creatures_[static_cast<std::size_t>(k.index)].id != k.id;
+      const C& c = creatures_[static_cast<std::size_t>(k.index)];
+      if (c.id != k.id) return true;
+      if (c.depth == k.depth) return false;
+      changed_.push_back({c.depth, c.id, k.index});
+      return true;
     });
     drawn_.resize(creatures_.size(), 0);
-    for (Key& k : order_) k.depth = creatures_[static_cast<std::size_t>(k.index)].depth;
-    const std::size_t kept = order_.size();
     for (std::size_t i = 0; i < creatures_.size(); ++i)
       if (drawn_[i] != creatures_[i].id) {
         drawn_[i] = creatures_[i].id;
-        order_.push_back({creatures_[i].depth, creatures_[i].id, static_cast<int>(i)});
+        changed_.push_back({creatures_[i].depth, creatures_[i].id, static_cast<int>(i)});
       }
-    if (!std::is_sorted(order_.begin(), order_.begin() + static_cast<std::ptrdiff_t>(kept), before))
-      std::sort(order_.begin(), order_.begin() + static_cast<std::ptrdiff_t>(kept), before);
-    std::sort(order_.begin() + static_cast<std::ptrdiff_t>(kept), order_.end(), before);
-    std::inplace_merge(order_.begin(), order_.begin() + static_cast<std::ptrdiff_t>(kept),
-                       order_.end(), before);
+    std::sort(changed_.begin(), changed_.end(), before);
+    merged_.resize(order_.size() + changed_.size());
+    std::merge(order_.begin(), order_.end(), changed_.begin(), changed_.end(), merged_.begin(),
+               before);
+    order_.swap(merged_);
     canvas_.clear();
     for (const Key& k : order_) {
       const C& c = creatures_[static_cast<std::size_t>(k.index)];
@@ -252,7 +292,7 @@ class FieldFloor {
   std::vector<C> creatures_;
   std::vector<S> shots_;
   std::vector<int> start_ = std::vector<int>(kStrips + 1), fill_, bucket_;
-  std::vector<Key> order_;
+  std::vector<Key> order_, changed_, merged_;
   std::vector<std::uint64_t> drawn_;  // id of the creature each slot last put in the order
   Canvas canvas_;
   std::uint64_t nextId_ = 1;

@@ -2,23 +2,6 @@
 
 namespace eg {
 
-void Canvas::sprite(int sprite, int subimage, double x, double y, double xscale, double yscale,
-                    double angle, Colour tint, double alpha) {
-  if (sprite < 0) return;
-  DrawCommand& c = commands_.emplace_back();
-  c.type = DrawCommand::Type::Sprite;
-  c.layer = layer_;
-  c.sprite = sprite;
-  c.subimage = subimage;
-  c.x = x;
-  c.y = y;
-  c.xscale = xscale;
-  c.yscale = yscale;
-  c.angle = angle;
-  c.colour = tint;
-  c.alpha = alpha;
-}
-
 void Canvas::rect(double x1, double y1, double x2, double y2, Colour colour, double alpha,
                   bool filled) {
   DrawCommand& c = commands_.emplace_back();

@@ -46,7 +46,21 @@ class Canvas {
   void setAlign(HAlign h, VAlign v = VAlign::Top) { halign_ = h, valign_ = v; }
 
   void sprite(int sprite, int subimage, double x, double y, double xscale = 1, double yscale = 1,
-              double angle = 0, Colour tint = kWhite, double alpha = 1);
+              double angle = 0, Colour tint = kWhite, double alpha = 1) {
+    if (sprite < 0) return;
+    DrawCommand& c = commands_.emplace_back();
+    c.type = DrawCommand::Type::Sprite;
+    c.layer = layer_;
+    c.sprite = sprite;
+    c.subimage = subimage;
+    c.x = x;
+    c.y = y;
+    c.xscale = xscale;
+    c.yscale = yscale;
+    c.angle = angle;
+    c.colour = tint;
+    c.alpha = alpha;
+  }
   void rect(double x1, double y1, double x2, double y2, Colour colour, double alpha = 1,
             bool filled = true);
   // Text in the current font and colour; wrapWidth/lineSpacing -1 = none / default.

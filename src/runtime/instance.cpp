@@ -156,8 +156,7 @@ void Instance::onDraw(Canvas& canvas) { drawSelf(canvas); }
 
 void Instance::drawSelf(Canvas& canvas) const {
   if (sprite < 0) return;
-  canvas.sprite(sprite, static_cast<int>(std::floor(imageIndex)), x, y, xscale, yscale, angle, tint,
-                alpha);
+  canvas.sprite(sprite, floorToInt(imageIndex), x, y, xscale, yscale, angle, tint, alpha);
 }
 
 }  // namespace eg

@@ -44,6 +44,7 @@ struct KindInfo {
   std::vector<Collision> collisions;
   std::vector<KindId> members;  // itself and every kind below it
   bool drawsScreen = true;      // has a screen-layer handler (true when unknown)
+  bool drawsSelf = false;       // keeps the default world drawing (false when unknown)
 };
 
 class Registry;
@@ -76,6 +77,7 @@ class Registry {
     // Kinds that keep the empty screen-layer handler are left out of that pass.
     kinds_.back().drawsScreen =
         !std::is_same_v<decltype(&T::onDrawScreen), void (Instance::*)(Canvas&)>;
+    kinds_.back().drawsSelf = std::is_same_v<decltype(&T::onDraw), void (Instance::*)(Canvas&)>;
     return b;
   }
   // A group: a parent kind with no instances of its own.

@@ -11,6 +11,15 @@ World::World(const Registry& registry, Platform& platform, std::uint64_t seed)
   kinds_ = static_cast<std::size_t>(registry.kindCount());
   liveCount_.assign(kinds_, 0);
   maxWidth_.assign(kinds_, -1.0);
+  for (const SpriteInfo& sp : registry.sprites().all())
+    spriteHit_.push_back(Box{sp.hitBox.left - sp.originX, sp.hitBox.top - sp.originY,
+                             sp.hitBox.right - sp.originX, sp.hitBox.bottom - sp.originY});
+  for (std::size_t k = 0; k < kinds_; ++k) {
+    const KindInfo& info = registry.kindInfo(static_cast<KindId>(k));
+    queries_.push_back(!info.collisions.empty());
+    drawsSelf_.push_back(info.drawsSelf);
+    drawsScreen_.push_back(info.drawsScreen);
+  }
   // Room for a busy field in the scratch of the frame's phases, so that the
   // first busy frames need not grow them.
   for (auto* v : {&all_, &pending_}) v->reserve(512);
@@ -60,6 +69,7 @@ void World::applyRoomChange() {
     for (auto& inst : *list) inst->alive_ = false;
   drawOrder_.clear();
   all_.clear();
+  removed_ = 0;
   pending_.clear();
   std::fill(liveCount_.begin(), liveCount_.end(), 0);
   room_ = next;
@@ -95,7 +105,10 @@ Instance* World::create(std::string_view kind, double x, double y) {
   return create(registry_.kindId(kind), x, y);
 }
 
-void World::onDestroyed(Instance& inst) { --liveCount_[static_cast<std::size_t>(inst.kind_)]; }
+void World::onDestroyed(Instance& inst) {
+  --liveCount_[static_cast<std::size_t>(inst.kind_)];
+  ++removed_;
+}
 
 int World::count(KindId kindOrGroup) const {
   if (kindOrGroup < 0) return 0;
@@ -150,6 +163,8 @@ void World::join() {
 }
 
 void World::compact() {
+  if (removed_ == 0) return;
+  removed_ = 0;
   // The draw order holds plain pointers: drop the dead before they are freed.
   std::erase_if(drawOrder_, [](const DrawKey& k) { return !k.inst->alive_; });
   std::erase_if(all_, [](const std::unique_ptr<Instance>& i) { return !i->alive_; });
@@ -213,15 +228,18 @@ void World::runTimers() {
   due_.clear();
   for (auto& inst : all_) {
     if (!inst->alive_) continue;
-    // Timers rest at -1 or above 0, so the ones at 1 are the ones that run out.
-    unsigned ending = 0;
-    for (int t = 0; t < kTimerCount; ++t) {
+    // Only the timers armed since they last ran out or were seen disarmed.
+    std::uint32_t armed = inst->armed_;
+    for (int t = 0; armed != 0; ++t, armed >>= 1) {
+      if (!(armed & 1u)) continue;
       int& c = inst->timers_[static_cast<std::size_t>(t)];
-      ending |= static_cast<unsigned>(c == 1) << t;
-      c -= c > 0 ? 1 : 0;
+      if (c <= 0) {
+        inst->armed_ &= ~(1u << t);  // disarmed since
+      } else if (--c == 0) {
+        inst->armed_ &= ~(1u << t);
+        due_.push_back({inst.get(), t});
+      }
     }
-    for (int t = 0; ending != 0; ++t, ending >>= 1)
-      if (ending & 1u) due_.push_back({inst.get(), t});
   }
   // A handler never runs this phase again, so due_ stays put while they run.
   for (const Due& d : due_) {
@@ -308,7 +326,11 @@ void World::runMotion() {
 }
 
 int World::stripOf(double x) const {
-  return std::clamp(static_cast<int>(std::floor(x / kStrip)) + 1, 0, strips_ - 1);
+  // floor(x / kStrip) + 1, clamped, without the library call.
+  const double q = std::clamp(x / kStrip, -2.0, static_cast<double>(strips_));
+  int f = static_cast<int>(q);
+  if (q < f) --f;
+  return std::clamp(f + 1, 0, strips_ - 1);
 }
 
 void World::buildPartnerIndex() {
@@ -351,12 +373,16 @@ void World::runCollisions() {
     Instance& inst = *all_[i];
     boxStrip_[i] = -1;
     if (!inst.alive_ || !inst.hasHitBox()) continue;
-    const Box b = boxes_[i] = inst.bbox();
+    // Instance::bbox, with the sprite's hit box taken from a table at hand.
+    const Box& hit = spriteHit_[static_cast<std::size_t>(inst.sprite)];
+    const double l = inst.x + hit.left * inst.xscale, r = inst.x + hit.right * inst.xscale;
+    const double t = inst.y + hit.top * inst.yscale, bt = inst.y + hit.bottom * inst.yscale;
+    const Box b = boxes_[i] = Box{std::min(l, r), std::min(t, bt), std::max(l, r), std::max(t, bt)};
     boxStrip_[i] = stripOf(b.left);
     boxKind_[i] = inst.kind_;
     double& widest = maxWidth_[static_cast<std::size_t>(inst.kind_)];
     widest = std::max(widest, b.right - b.left);
-    if (!registry_.kindInfo(inst.kind_).collisions.empty()) queriers_.push_back(i);
+    if (queries_[static_cast<std::size_t>(inst.kind_)]) queriers_.push_back(i);
     const bool outside = b.right < 0 || b.left > w || b.bottom < 0 || b.top > h;
     const bool touching = !outside && (b.left < 0 || b.right > w || b.top < 0 || b.bottom > h);
     const bool edge = touching && !inst.touchingEdge_, leave = outside && !inst.outside_;
@@ -436,9 +462,14 @@ void World::runDraw() {
   canvas_.setLayer(Layer::World);
   screenDrawers_.clear();
   for (const DrawKey& k : drawOrder_) {
-    if (!k.inst->alive_) continue;
-    k.inst->onDraw(canvas_);
-    if (registry_.kindInfo(k.inst->kind_).drawsScreen) screenDrawers_.push_back(k.inst);
+    Instance& inst = *k.inst;
+    if (!inst.alive_) continue;
+    const auto kind = static_cast<std::size_t>(inst.kind_);
+    if (drawsSelf_[kind])
+      inst.drawSelf(canvas_);
+    else
+      inst.onDraw(canvas_);
+    if (drawsScreen_[kind]) screenDrawers_.push_back(&inst);
   }
   canvas_.setLayer(Layer::Screen);
   for (Instance* i : screenDrawers_)

@@ -131,6 +131,9 @@ class World {
   std::optional<std::string> nextRoom_;
   std::vector<std::unique_ptr<Instance>> all_, pending_;
   std::vector<int> liveCount_;
+  // Per kind: tests for collisions, keeps the default drawing, draws on the screen layer.
+  std::vector<char> queries_, drawsSelf_, drawsScreen_;
+  std::size_t removed_ = 0;  // instances removed since the last compaction
   std::vector<char> isa_;
   std::size_t kinds_ = 0;
   std::uint64_t nextId_ = 1;
@@ -171,6 +174,7 @@ class World {
   std::vector<int> stripStart_, stripFill_;  // first entry of each strip, plus the end
   std::vector<int> boxStrip_;                // strip of each box of all_, -1 for none
   std::vector<KindId> boxKind_;
+  std::vector<Box> spriteHit_;    // each sprite's hit box less its origin
   std::vector<double> maxWidth_;  // widest box of each kind this frame
   int strips_ = 1;
   struct Due {
