@@ -8,8 +8,10 @@ import arms
 import ui
 import backgrounds
 import svgkit
+import campaign_screens
+import campaign_field
 
-MODULES = [creatures, field, arms, ui, backgrounds]
+MODULES = [creatures, field, arms, ui, backgrounds, campaign_screens, campaign_field]
 
 if __name__ == "__main__":
     for m in MODULES:

@@ -9,6 +9,7 @@
 #include "app/headless_game.h"
 #include "app/save_dir.h"
 #include "core/game.h"
+#include "runtime/detmath.h"
 #include "runtime/headless/headless_platform.h"
 #include "runtime/whole_number.h"
 #include "screens/select.h"
@@ -93,10 +94,12 @@ FrameInput Bot::next() {
     const std::string& room = world_.room().name;
     if (room == "room_menu")
       onMenu();
-    else if (room == "room_levelselect")
-      onSelect();
     else if (isField(world_))
       onField();
+    else if (options_.mode != 0)
+      onCampaignScreen();
+    else if (room == "room_levelselect")
+      onSelect();
   }
   if (plan_.empty()) {
     FrameInput idle;
@@ -115,6 +118,48 @@ void Bot::play() { world_.frame(next()); }
 
 void Bot::onMenu() {
   if (!tapInstance("start")) plan_.push_back(FrameInput{});
+}
+
+// From the ground selection screen the war-game button leads to the mode
+// screen, the mode's button to its briefing, and `khung` to its first level;
+// missions go by the map and its start button.
+void Bot::onCampaignScreen() {
+  static const char* const kModeButtons[] = {"missionmode", "defend_mode", "rescuemode",
+                                             "duel_mode"};
+  static const char* const kBriefings[] = {"room_mission", "room_defend", "room_rescue",
+                                           "room_duel"};
+  const std::string& room = world_.room().name;
+  const std::size_t m = static_cast<std::size_t>(options_.mode - 1);
+  bool tapped = false;
+  if (room == "room_levelselect")
+    tapped = tapInstance("warbutt");
+  else if (room == "room_modes")
+    tapped = tapInstance(kModeButtons[m]);
+  else if (room == kBriefings[m])
+    tapped = tapInstance(options_.mode == 1 ? "mapbutt" : "khung");
+  else if (room == "room_map")
+    tapped = tapInstance("huntbutt");
+  if (!tapped) plan_.push_back(FrameInput{});
+}
+
+bool Bot::skipTarget(const Instance& c) const {
+  const std::string& kind = c.kindName();
+  if (options_.mode == 3) return kind == "enemy4_l" || kind == "enemy4_r";
+  if (options_.mode == 4) return kind != "boss_l" && kind != "boss_r" && kind != "grenade";
+  return false;
+}
+
+bool Bot::nearComrade(double roomX, double roomY) const {
+  if (options_.mode != 3) return false;
+  bool near = false;
+  for (const char* kind : {"enemy4_l", "enemy4_r"})
+    world_.each(world_.kindId(kind), [&](Instance& c) {
+      const Box b = c.bbox();
+      if (roomX > b.left - 40 && roomX < b.right + 40 && roomY > b.top - 40 &&
+          roomY < b.bottom + 40)
+        near = true;
+    });
+  return near;
 }
 
 void Bot::onSelect() {
@@ -173,12 +218,16 @@ void Bot::onField() {
       levelRecorded_ = true;
       LevelResult r;
       r.ground = options_.ground;
+      r.mode = options_.mode;
+      r.hp = s.hp;
       r.level = static_cast<int>(s.level);
       r.won = won;
       r.frames = now - levelStartFrame_;
       r.kills = s.kill - levelStartKills_;
       r.gold = s.gold;
-      if (const double* score = s.groundScore(options_.ground)) r.score = *score;
+      const int ground =
+          options_.mode != 0 ? static_cast<int>(std::lround(s.cup)) : options_.ground;
+      if (const double* score = s.groundScore(ground)) r.score = *score;
       results_.push_back(r);
       if (static_cast<int>(results_.size()) >= options_.levels) {
         done_ = true;
@@ -218,9 +267,9 @@ void Bot::onField() {
     double cx, cy;
   };
   std::vector<Target> inSight;
-  std::unordered_map<std::uint64_t, Seen> seenNow;
+  std::map<std::uint64_t, Seen> seenNow;
   world_.each(world_.kindId("enemygroup"), [&](Instance& c) {
-    if (!c.hasHitBox()) return;
+    if (!c.hasHitBox() || skipTarget(c)) return;
     const Box b = c.bbox();
     if (!b.overlaps(view)) return;
     const double cx = (b.left + b.right) / 2, cy = (b.top + b.bottom) / 2;
@@ -273,7 +322,10 @@ void Bot::onField() {
     const double sy = t.cy + t.seen->vy * lead - world_.viewY;
     if (sx < 0 || sx > kScreenWidth || sy < 0 || sy > kScreenHeight || overControls(sx, sy))
       continue;
-    const double d = std::hypot(sx - holdX_, sy - holdY_);
+    if (nearComrade(sx + world_.viewX, sy + world_.viewY)) continue;
+    // The move/stop button of the march is not a target either.
+    if (options_.mode != 0 && sx > 480 && sx < 656 && sy > 560) continue;
+    const double d = dm::hypot(sx - holdX_, sy - holdY_);
     if (d < bestD) best = &t, bestD = d, aimX = sx, aimY = sy;
   }
 
@@ -300,7 +352,8 @@ void Bot::onField() {
     tapAt(aimX, aimY, options_.holdFrames);
     return;
   }
-  if (waiting || !inSight.empty() || s.ready_go == 0) {
+  // A battlefield is one view wide: nothing to pan to.
+  if (waiting || !inSight.empty() || s.ready_go == 0 || options_.mode != 0) {
     plan_.push_back(FrameInput{});
     return;
   }
@@ -339,6 +392,7 @@ int runAutoplay(const AppOptions& options, std::ostream& out, std::ostream& err)
     BotOptions bo;
     bo.ground = options.ground;
     bo.levels = options.levels;
+    bo.mode = options.mode;
     Bot bot(world, bo);
     std::size_t printed = 0;
     const std::int64_t cap = static_cast<std::int64_t>(options.levels + 1) * kFramesPerLevelCap;
@@ -348,13 +402,17 @@ int runAutoplay(const AppOptions& options, std::ostream& out, std::ostream& err)
       for (; printed < bot.results().size(); ++printed) {
         const LevelResult& r = bot.results()[printed];
         nlohmann::ordered_json j;
-        j["ground"] = r.ground;
+        if (r.mode != 0)
+          j["mode"] = r.mode;
+        else
+          j["ground"] = r.ground;
         j["level"] = r.level;
         j["won"] = r.won;
         j["frames"] = r.frames;
         j["kills"] = std::llround(r.kills);
         j["gold"] = std::llround(r.gold);
         j["score"] = std::llround(r.score);
+        if (r.mode != 0) j["hp"] = std::llround(r.hp);
         out << j.dump() << '\n';
       }
     }

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <deque>
 #include <iosfwd>
+#include <map>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "app/app.h"
@@ -23,6 +23,7 @@ struct BotOptions {
   // Keep the pointer down on the target instead of tapping (for the
   // fast-fire weapon, which shoots every held frame).
   bool holdFire = false;
+  int mode = 0;  // 1..4: play that war-game mode's campaign from its briefing
 };
 
 struct LevelResult {
@@ -33,6 +34,8 @@ struct LevelResult {
   double kills = 0;         // kills made in the level
   double gold = 0;          // gold owned after it
   double score = 0;         // the ground's score after it
+  int mode = 0;             // the war-game mode played, 0 for a hunt
+  double hp = 0;            // the player's health after it (campaign)
 };
 
 class Bot {
@@ -60,6 +63,11 @@ class Bot {
   void dragBy(double dx, double sy);  // moves the view by dx (room units)
   void key(int code);
   bool tapInstance(std::string_view kind);
+  void onCampaignScreen();  // the way from the menu to a campaign level
+  // A target the campaign forbids or does not care for (comrades in a rescue,
+  // anything but the boss and grenades in a duel).
+  bool skipTarget(const Instance& c) const;
+  bool nearComrade(double roomX, double roomY) const;
 
   World& world_;
   BotOptions options_;
@@ -83,9 +91,9 @@ class Bot {
     double x = 0, y = 0;  // centre last frame
     double vx = 0, vy = 0;
   };
-  std::unordered_map<std::uint64_t, Seen> seen_;
-  int sweep_ = 1;                     // pan direction while nothing is in sight
-  std::optional<double> lastSightX_;  // where the last creature in sight went
+  std::map<std::uint64_t, Seen> seen_;  // ordered: walked when deciding where to pan
+  int sweep_ = 1;                       // pan direction while nothing is in sight
+  std::optional<double> lastSightX_;    // where the last creature in sight went
   std::int64_t nextStrike_ = 0;
   bool lightningNext_ = true;
   bool holding_ = false;  // holdFire: the pointer is down on a target

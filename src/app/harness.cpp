@@ -1,6 +1,7 @@
 #include "app/harness.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <iostream>
@@ -140,6 +141,67 @@ bool call(const std::string& what, std::string& fn, std::string& arg) {
 
 std::string formatValue(double v) { return IniFile::formatNumber(v); }
 
+// Splits a line into words: blanks separate them, `#` starts a comment, and
+// a word in double quotes keeps its blanks (it is stored with its quotes).
+bool splitWords(const std::string& text, std::vector<std::string>& words, std::string& error) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const char ch = text[i];
+    if (ch == '#') break;
+    if (std::isspace(static_cast<unsigned char>(ch))) {
+      ++i;
+      continue;
+    }
+    std::size_t end = i;
+    if (ch == '"') {
+      end = text.find('"', i + 1);
+      if (end == std::string::npos) {
+        error = "unterminated quote";
+        return false;
+      }
+      ++end;
+    } else {
+      while (end < text.size() && !std::isspace(static_cast<unsigned char>(text[end])) &&
+             text[end] != '#' && text[end] != '"')
+        ++end;
+    }
+    words.push_back(text.substr(i, end - i));
+    i = end;
+  }
+  return true;
+}
+
+bool isQuoted(const std::string& w) { return w.size() >= 2 && w.front() == '"' && w.back() == '"'; }
+
+// "X,Y" of text(X,Y) as two numbers.
+bool textPoint(const std::string& arg, double& x, double& y) {
+  const auto comma = arg.find(',');
+  return comma != std::string::npos && parseNumber(arg.substr(0, comma), x) &&
+         parseNumber(arg.substr(comma + 1), y);
+}
+
+// "KIND.FIELD" split at its dot.
+bool instanceField(const std::string& what, std::string& kind, std::string& field) {
+  const auto dot = what.find('.');
+  if (dot == std::string::npos || dot == 0 || dot + 1 == what.size()) return false;
+  kind = what.substr(0, dot);
+  field = what.substr(dot + 1);
+  return true;
+}
+
+double getBuiltin(const Instance& i, const std::string& f) {
+  if (f == "x") return i.x;
+  if (f == "y") return i.y;
+  if (f == "speed") return i.speed();
+  if (f == "hspeed") return i.hspeed;
+  if (f == "vspeed") return i.vspeed;
+  if (f == "direction") return i.direction();
+  if (f == "xscale") return i.xscale;
+  if (f == "yscale") return i.yscale;
+  if (f == "depth") return i.depth;
+  return i.timer(std::stoi(f.substr(5)));
+}
+
 }  // namespace
 
 Harness::Harness(World& world, HeadlessPlatform& platform, std::ostream& out, std::ostream& err)
@@ -154,13 +216,14 @@ int Harness::run(std::istream& script) {
   std::vector<Command> commands;
   std::string text;
   for (int line = 1; std::getline(script, text); ++line) {
-    if (const auto hash = text.find('#'); hash != std::string::npos) text.resize(hash);
     Command c;
     c.line = line;
-    std::istringstream words(text);
-    for (std::string w; words >> w;) c.words.push_back(w);
-    if (c.words.empty()) continue;
     std::string error;
+    if (!splitWords(text, c.words, error)) {
+      err_ << "line " << line << ": " << error << '\n';
+      return 2;
+    }
+    if (c.words.empty()) continue;
     if (!validate(c, error)) {
       err_ << "line " << line << ": " << error << '\n';
       return 2;
@@ -260,7 +323,38 @@ bool Harness::validate(const Command& c, std::string& error) const {
       error = "expect: unknown operator '" + op + "'";
       return false;
     }
-    std::string fn, arg;
+    std::string fn, arg, kind, field;
+    if (call(what, fn, arg) && fn == "text") {
+      double tx = 0, ty = 0;
+      if (!textPoint(arg, tx, ty)) {
+        error = "expect: text() needs a screen point X,Y";
+        return false;
+      }
+      if (op != "==" && op != "!=") {
+        error = "expect: text is compared with == or != only";
+        return false;
+      }
+      if (!isQuoted(value) && value != "none") {
+        error = "expect: text is compared with a \"quoted text\" or none";
+        return false;
+      }
+      return true;
+    }
+    if (!call(what, fn, arg) && instanceField(what, kind, field)) {
+      if (!wantKind(kind, false)) return false;
+      bool known = isBuiltin(field);
+      for (KindId m : reg.kindInfo(reg.kindId(kind)).members)
+        for (const auto& f : ownFieldNames(reg, m)) known = known || f == field;
+      if (!known) {
+        error = "expect: kind '" + kind + "' has no field '" + field + "'";
+        return false;
+      }
+      if (!isNumber(value)) {
+        error = "expect: '" + value + "' is not a number";
+        return false;
+      }
+      return true;
+    }
     if (what == "room") {
       if (op != "==" && op != "!=") {
         error = "expect: room is compared with == or != only";
@@ -427,9 +521,35 @@ int Harness::execute(const Command& c) {
     const std::string& what = w[1];
     const std::string& op = w[2];
     const std::string& value = w[3];
-    std::string fn, a, found;
+    std::string fn, a, found, kind, field;
     bool ok = false;
-    if (what == "room") {
+    if (call(what, fn, a) && fn == "text") {
+      // The text drawn last at that point of the screen layer in the last frame.
+      double tx = 0, ty = 0;
+      textPoint(a, tx, ty);
+      found = "none";
+      for (const DrawCommand& d : world_.canvas().commands())
+        if (d.type == DrawCommand::Type::Text && d.layer == Layer::Screen &&
+            std::fabs(d.x - tx) <= 1e-9 && std::fabs(d.y - ty) <= 1e-9)
+          found = '"' + d.text + '"';
+      ok = (found == value) == (op == "==");
+    } else if (!call(what, fn, a) && instanceField(what, kind, field)) {
+      // A field of the live instance of KIND created first.
+      Instance* inst = world_.first(world_.kindId(kind));
+      double v = 0;
+      bool have = inst != nullptr;
+      if (inst && isBuiltin(field)) {
+        v = getBuiltin(*inst, field);
+      } else if (inst) {
+        FieldList fl;
+        inst->fields(fl);
+        const double* p = fl.find(field);
+        have = p != nullptr;
+        if (p) v = *p;
+      }
+      found = have ? formatValue(v) : "no live instance";
+      ok = have && compare(v, op, number(value));
+    } else if (what == "room") {
       found = world_.room().name;
       ok = (found == value) == (op == "==");
     } else if (call(what, fn, a) && fn == "save") {

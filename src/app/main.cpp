@@ -24,6 +24,10 @@ int main(int argc, char** argv) {
       "Let the built-in player play (headless: one JSON line per level; in a window: watch it)");
   app.add_option("--ground", o.ground, "Autoplay: the hunting ground to play (1-8)")
       ->check(CLI::Range(1, 8));
+  app.add_option("--mode", o.mode,
+                 "Autoplay: play the campaign of a war-game mode (1 mission, 2 defend, 3 rescue, "
+                 "4 duel)")
+      ->check(CLI::Range(1, 4));
   app.add_option("--levels", o.levels, "Autoplay: how many levels to play")
       ->check(CLI::PositiveNumber);
   app.add_option("--screenshot", o.screenshot, "Windowed: save a PNG of the window and quit");

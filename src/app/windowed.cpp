@@ -14,12 +14,12 @@
 #include "app/app.h"
 #include "app/bot.h"
 #include "core/game.h"
-#include "runtime/sdl/ad_placeholder.h"
 #include "runtime/sdl/audio.h"
 #include "runtime/sdl/keymap.h"
-#include "runtime/sdl/pointer_queue.h"
 #include "runtime/sdl/renderer.h"
 #include "runtime/sdl/sdl_platform.h"
+#include "runtime/window/ad_placeholder.h"
+#include "runtime/window/pointer_queue.h"
 
 #ifndef EG_ASSET_DIR
 #define EG_ASSET_DIR "assets"
@@ -79,7 +79,7 @@ class WindowedGame {
         registry_(gameRegistry()),
         renderer_(renderer, registry_, findAssetDir()),
         ads_(!options.noAds),
-        platform_(options, audio_, ads_) {}
+        platform_(SdlPlatformSettings{options.platform, options.saveDir}, audio_, ads_) {}
 
   int run() {
     std::string error;
@@ -94,6 +94,7 @@ class WindowedGame {
     startGame(world, game_);
     if (options_.autoplay) {
       BotOptions bo;
+      bo.mode = options_.mode;
       bo.ground = options_.ground;
       bo.levels = options_.levels;
       bot_.emplace(world, bo);

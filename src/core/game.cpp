@@ -12,6 +12,8 @@ void registerGame(Registry& reg) {
   registerWildlife(reg);
   registerArms(reg);
   registerStore(reg);
+  registerCampaignScreens(reg);
+  registerCampaignField(reg);  // the level rooms and what stands on the battlefields
   reg.finalise();
 }
 

@@ -51,6 +51,8 @@ void registerLevel(Registry& reg);
 void registerWildlife(Registry& reg);
 void registerArms(Registry& reg);
 void registerStore(Registry& reg);
+void registerCampaignScreens(Registry& reg);
+void registerCampaignField(Registry& reg);  // after registerLevel: the level rooms by mode
 
 // What the wildlife and arms subsystems stand in field room `field` (1..4)
 // from the room's start (props; the rifle and weapon buttons). Called by the

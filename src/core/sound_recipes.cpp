@@ -1,5 +1,5 @@
 // The game's sounds, each built from a few synthesised voices (see
-// runtime/sdl/synth.h for how a voice sounds). Levels here are only the
+// runtime/window/synth.h for how a voice sounds). Levels here are only the
 // balance inside one sound; the backend evens out loudness between sounds.
 #include "core/sound_recipes.h"
 

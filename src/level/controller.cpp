@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "campaign/battlefield.h"
 #include "core/save.h"
 #include "screens/adverts.h"
 
@@ -20,8 +21,10 @@ void LevelController::onCreate() {
   GameState& s = gs();
   World& w = world();
 
-  const std::string field = "spr_field" + std::to_string(irandom(1, 4));
-  w.background.sprite = w.registry().sprites().find(field);
+  if (!campaign_) {  // a battlefield keeps its room's own background
+    const std::string field = "spr_field" + std::to_string(irandom(1, 4));
+    w.background.sprite = w.registry().sprites().find(field);
+  }
   w.background.x = w.viewX;
   w.background.y = w.viewY;
 
@@ -30,7 +33,7 @@ void LevelController::onCreate() {
   s.ammo = s.ammo_max;
   platform().adInterstitialLoad();
   platform().adBannerRemove();
-  s.mode = 0;
+  if (!campaign_) s.mode = 0;
   s.ready_go = 0;
   s.timer = ground_.clock;
   s.require = s.level * 10 + static_cast<double>(irandom(10, 30)) + ground_.requireExtra;
@@ -44,10 +47,12 @@ void LevelController::onCreate() {
   s.gun = 1;
   s.gunpower = 10;
   arm(kTimerStart, 70);
+  setUpMode();
 }
 
 void LevelController::startLevel() {
-  for (std::string_view kind : ground_.spawners) {
+  // A battlefield's enemies come from its own spawners.
+  for (std::string_view kind : campaign_ ? std::vector<std::string_view>{} : ground_.spawners) {
     const auto sx = static_cast<double>(irandom(100, 1000));
     const auto sy = static_cast<double>(irandom(50, 450));
     spawn(kind, sx, sy);  // a spawner that is not registered is simply absent
@@ -61,6 +66,11 @@ void LevelController::startLevel() {
 }
 
 void LevelController::onStep() {
+  if (mode() != 0) {
+    followPlayer();
+    modeEndTests();
+    return;
+  }
   GameState& s = gs();
   if (s.timer <= kEpsilon && ta < 0.5) {
     arm(kTimerDefeat, 10);
@@ -90,6 +100,11 @@ void LevelController::showButtons(const char* playButton, bool defeat) {
   }
   // Between levels the player can go shopping.
   spawn("storebut", w.viewX + 992, w.viewY + 576);
+  if (!defeat) {  // a won campaign level moves its mode's progress on
+    if (mode() == kModeDefend) gs().def_level += 1;
+    if (mode() == kModeRescue) gs().res_level += 1;
+    if (mode() == kModeDuel) gs().duel_rank -= 1;
+  }
   levelEndAdvert(gs(), platform(), defeat, ground_.ground);
   writeLevelEnd(gs(), platform());
 }
@@ -102,6 +117,7 @@ void LevelController::onTimer(int n) {
       break;
     case kTimerClock:
       if (s.timer > kEpsilon && ta < 0.5) s.timer -= 1;
+      if (mode() == kModeDefend && defend_time > kEpsilon && ta < 0.5) defend_time -= 1;
       arm(kTimerClock, 30);
       break;
     case kTimerCombo:
@@ -162,7 +178,12 @@ void LevelController::onKeyPress(int code) {
   }
 }
 
-void LevelController::onDrawScreen(Canvas& canvas) { drawHud(canvas, *hud_, gs(), ground_); }
+void LevelController::onDrawScreen(Canvas& canvas) {
+  if (mode() != 0)
+    campaignHud(canvas);
+  else
+    drawHud(canvas, *hud_, gs(), ground_);
+}
 
 void FieldControl::onCreate() {
   const int cup = static_cast<int>(whole(gs().cup));

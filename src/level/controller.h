@@ -27,23 +27,41 @@ enum ControllerTimer : int {
 
 class LevelController : public GameObject {
  public:
-  explicit LevelController(int ground) : ground_(*groundInfo(ground)) {}
+  // A campaign controller plays its level as the mode the game state holds
+  // (mission, defend, rescue, duel) and keeps that mode.
+  explicit LevelController(int ground, bool campaign = false)
+      : ground_(*groundInfo(ground)), campaign_(campaign) {}
   void onCreate() override;
   void onStep() override;
   void onTimer(int n) override;
   void onKeyPress(int code) override;
   void onDrawScreen(Canvas& canvas) override;
-  void fields(FieldVisitor& v) override { v.field("ta", ta); }
+  void fields(FieldVisitor& v) override {
+    v.field("ta", ta);
+    if (!campaign_) return;
+    v.field("defend_time", defend_time);
+    v.field("out", out);
+  }
+  // A wave creature got past the defenders' line (defend mode).
+  void enemyThrough() { out -= 1; }
 
   const GroundInfo& ground() const { return ground_; }
   double ta = 0;  // 1 once the level's end has been triggered
+  // Defend mode: seconds still to hold, and enemies that may still get through.
+  double defend_time = 0, out = 0;
 
  private:
   void startLevel();
   void showResult(const char* banner, int resultTimer);
   void showButtons(const char* playButton, bool defeat);
+  int mode() const;  // the war-game mode played, 0 for a hunt
+  void setUpMode();
+  void modeEndTests();
+  void followPlayer();
+  void campaignHud(Canvas& canvas);
 
   const GroundInfo& ground_;
+  bool campaign_ = false;
   std::optional<HudAssets> hud_;
 };
 

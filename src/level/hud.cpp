@@ -34,16 +34,24 @@ void hudText(Canvas& c, double x, double y, std::string_view s) { c.text(x, y, s
 
 }  // namespace
 
-void drawHud(Canvas& c, const HudAssets& a, const GameState& s, const GroundInfo& g) {
+void drawHud(Canvas& c, const HudAssets& a, const GameState& s, const GroundInfo& g,
+             const HudLines* lines) {
   c.setAlign(HAlign::Left, VAlign::Top);
   const bool running = is(s.ready_go, 1);
   if (is(s.ready_go, 0)) {
     c.rect(0, 250, 1136, 448, kWhite);
     c.setFont(a.font0);
     c.setColour(kDarkGreen);
-    hudText(c, 100, 300, g.readyText);
+    hudText(c, 100, 300, lines ? std::string_view(lines->readyText) : g.readyText);
   }
-  if (running) {
+  if (running && lines) {
+    c.setFont(a.fontGold);
+    c.setColour(g.hudColour);
+    hudText(c, 10, 10, lines->topLeft);
+    hudText(c, 450, 10, lines->topMiddle);
+    hudText(c, 850, 10, lines->topRight);
+    hudText(c, 850, 40, lines->belowRight);
+  } else if (running) {
     c.setFont(a.fontGold);
     c.setColour(g.hudColour);
     hudText(c, 10, 10, TextLine("LEVEL ").whole(s.level));

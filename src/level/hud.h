@@ -1,5 +1,7 @@
 #pragma once
 // The heads-up display of a hunting level, drawn on the screen layer.
+#include <string>
+
 #include "core/game_state.h"
 #include "level/grounds.h"
 #include "runtime/canvas.h"
@@ -17,6 +19,14 @@ struct HudAssets {
 // x of the leftmost bullet for a magazine of n, or -1 when no row is drawn.
 double bulletRowLeft(int n);
 
-void drawHud(Canvas& canvas, const HudAssets& a, const GameState& s, const GroundInfo& g);
+// The four lines at the top and the ready text of a level that is not a hunt
+// (a war-game mode shows its own goal there).
+struct HudLines {
+  std::string readyText;
+  std::string topLeft, topMiddle, topRight, belowRight;
+};
+
+void drawHud(Canvas& canvas, const HudAssets& a, const GameState& s, const GroundInfo& g,
+             const HudLines* lines = nullptr);
 
 }  // namespace eg

@@ -1,5 +1,9 @@
 #include "level/result.h"
 
+#include <algorithm>
+#include <cmath>
+#include <string>
+
 namespace eg {
 
 void ViewFollower::onCreate() {
@@ -35,8 +39,15 @@ void ResultBanner::onDraw(Canvas& canvas) {
 void RestartButton::onReleaseOn() { world().restartRoom(); }
 
 void NextLevelButton::onReleaseOn() {
-  gs().level += 1;
-  world().restartRoom();
+  GameState& s = gs();
+  s.level += 1;
+  // The next mission of the campaign is the next room along the map (the
+  // last room serves every mission after it).
+  const long long level = std::llround(s.level);
+  if (std::llround(s.mode) == 1 && level >= 1 && world().room().name.rfind("room_level", 0) == 0)
+    world().gotoRoom("room_level" + std::to_string(std::min<long long>(level, 22)));
+  else
+    world().restartRoom();
 }
 
 void BackToMapButton::onReleaseOn() { world().gotoRoom("room_levelselect"); }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "runtime/canvas.h"
+#include "runtime/detmath.h"
 #include "runtime/world.h"
 
 namespace eg {
@@ -75,18 +76,18 @@ void* Instance::operator new(std::size_t size) { return pool().allocate(size); }
 void Instance::operator delete(void* p, std::size_t size) noexcept { pool().release(p, size); }
 #endif
 
-double Instance::speed() const { return std::hypot(hspeed, vspeed); }
+double Instance::speed() const { return dm::hypot(hspeed, vspeed); }
 
 double Instance::direction() const {
   if (hspeed == 0 && vspeed == 0) return 0;
-  double d = std::atan2(-vspeed, hspeed) / kDegToRad;
+  double d = dm::atan2(-vspeed, hspeed) / kDegToRad;
   if (d < 0) d += 360;
   return d;
 }
 
 void Instance::setMotion(double degrees, double s) {
-  hspeed = std::cos(degrees * kDegToRad) * s;
-  vspeed = -std::sin(degrees * kDegToRad) * s;
+  hspeed = dm::cos(degrees * kDegToRad) * s;
+  vspeed = -dm::sin(degrees * kDegToRad) * s;
   // Keep exact zeros for the axis directions, so that 180 degrees walks straight.
   if (std::fabs(hspeed) < 1e-12) hspeed = 0;
   if (std::fabs(vspeed) < 1e-12) vspeed = 0;
@@ -97,7 +98,7 @@ void Instance::setDirection(double degrees) { setMotion(degrees, speed()); }
 
 void Instance::moveToward(double px, double py, double s) {
   const double dx = px - x, dy = py - y;
-  const double len = std::hypot(dx, dy);
+  const double len = dm::hypot(dx, dy);
   if (len <= 0) {
     hspeed = vspeed = 0;
     return;

@@ -42,6 +42,20 @@ RoomDef& Registry::room(std::string name, double width, double height) {
   return r;
 }
 
+RoomDef& Registry::roomVariant(std::string name, double width, double height) {
+  RoomDef& r = variants_.emplace_back();
+  r.name = std::move(name);
+  r.width = width;
+  r.height = height;
+  return r;
+}
+
+const RoomDef& Registry::resolveRoom(const RoomDef& room, const World& world) const {
+  if (!resolver_) return room;
+  const RoomDef* chosen = resolver_(room, world);
+  return chosen ? *chosen : room;
+}
+
 KindId Registry::kindId(std::string_view name) const {
   auto it = kindIndex_.find(name);
   return it == kindIndex_.end() ? -1 : it->second;
@@ -83,13 +97,15 @@ void Registry::finalise() {
                                  ": parent cycle");
     }
   }
-  for (const auto& r : rooms_) {
+  const auto checkRoom = [this](const RoomDef& r) {
     if (!r.background.empty() && sprites_.find(r.background) < 0)
       throw std::runtime_error("room " + r.name + ": unknown background " + r.background);
     for (const auto& p : r.placements)
       if (kindId(p.kind) < 0 || !kinds_[static_cast<std::size_t>(kindId(p.kind))].factory)
         throw std::runtime_error("room " + r.name + ": cannot place " + p.kind);
-  }
+  };
+  for (const auto& r : rooms_) checkRoom(r);
+  for (const auto& r : variants_) checkRoom(r);
 }
 
 }  // namespace eg

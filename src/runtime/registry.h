@@ -2,6 +2,7 @@
 // What the game is made of: object kinds (with their parent groups, default
 // pictures, depths and collision partners), rooms, sprites, fonts, sounds and
 // paths. Built once at start; the world only reads it.
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -25,6 +26,13 @@ struct RoomDef {
   Colour clearColour{40, 60, 40};
   std::vector<RoomPlacement> placements;
 };
+
+class World;
+
+// Picks, at each start of a room, the layout it opens with: one of the room's
+// variants, or nullptr for the room as registered. The game installs it; the
+// runtime knows nothing of what decides.
+using RoomResolver = std::function<const RoomDef*(const RoomDef& room, const World& world)>;
 
 using CollisionHandler = std::function<void(Instance& self, Instance& other)>;
 
@@ -85,6 +93,12 @@ class Registry {
   KindBuilder addKind(std::string name, std::function<std::unique_ptr<Instance>()> factory);
 
   RoomDef& room(std::string name, double width = kScreenWidth, double height = kScreenHeight);
+  // Another layout of room `name`, which only the resolver hands out; it
+  // carries the room's name, so a restart starts the room (and asks) again.
+  RoomDef& roomVariant(std::string name, double width, double height);
+  void setRoomResolver(RoomResolver resolver) { resolver_ = std::move(resolver); }
+  // The layout room `room` opens with in `world` now.
+  const RoomDef& resolveRoom(const RoomDef& room, const World& world) const;
   int sprite(SpriteInfo info) { return sprites_.add(std::move(info)); }
   int font(FontInfo info) { return fonts_.add(std::move(info)); }
   int sound(SoundInfo info) { return sounds_.add(std::move(info)); }
@@ -111,6 +125,8 @@ class Registry {
   std::vector<KindInfo> kinds_;
   NameMap<KindId> kindIndex_;
   std::vector<RoomDef> rooms_;
+  std::deque<RoomDef> variants_;  // stable addresses: the resolver hands them out
+  RoomResolver resolver_;
   NamedTable<SpriteInfo> sprites_;
   NamedTable<FontInfo> fonts_;
   NamedTable<SoundInfo> sounds_;

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "runtime/detmath.h"
+
 namespace eg {
 
 World::World(const Registry& registry, Platform& platform, std::uint64_t seed)
@@ -35,8 +37,8 @@ World::World(const Registry& registry, Platform& platform, std::uint64_t seed)
   for (const PathInfo& p : registry.paths().all()) {
     std::vector<double> cum{0};
     for (std::size_t i = 1; i < p.points.size(); ++i)
-      cum.push_back(cum.back() + std::hypot(p.points[i].first - p.points[i - 1].first,
-                                            p.points[i].second - p.points[i - 1].second));
+      cum.push_back(cum.back() + dm::hypot(p.points[i].first - p.points[i - 1].first,
+                                           p.points[i].second - p.points[i - 1].second));
     pathLengths_.push_back(std::move(cum));
   }
 }
@@ -72,7 +74,7 @@ void World::applyRoomChange() {
   removed_ = 0;
   pending_.clear();
   std::fill(liveCount_.begin(), liveCount_.end(), 0);
-  room_ = next;
+  room_ = &registry_.resolveRoom(*next, *this);
   viewX = viewY = 0;
   background = Background{};
   if (!room_->background.empty()) background.sprite = registry_.sprites().find(room_->background);

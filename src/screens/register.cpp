@@ -26,6 +26,7 @@ void registerScreens(Registry& reg) {
   for (int n = 1; n <= 8; ++n)
     select.placements.push_back({"cup" + std::to_string(n), 213.0 + 426.0 * (n - 1), 280});
   select.placements.push_back({"backtomenu", 1024, 576});
+  select.placements.push_back({"warbutt", 780, 576});  // the way to the war games
 }
 
 }  // namespace eg

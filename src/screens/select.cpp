@@ -50,6 +50,7 @@ void LevelSelectControl::onCreate() {
   s.diem = 0;
   for (int n = 1; n <= 8; ++n) s.diem += *s.groundScore(n);
   s.holding_time = 0;
+  s.mode = 0;  // a ground picked here is always a hunt
   platform().adBannerRemove();
   background_ = world().registry().sprites().find("spr_select_bg");
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/game.h"
+#include "runtime/whole_number.h"  // the screens print their numbers with it
 
 namespace eg {
 

@@ -66,6 +66,9 @@ class DeathKind : public GameObject {
     gs().gold += 100;
     gs().kill += 1;
     if (traits_.missionCount && gs().mode == 1) gs().enemy_require -= 1;
+    // In a rescue, the kind-4 creatures are the comrades: shooting one
+    // means one more to bring home.
+    if (!traits_.missionCount && gs().mode == 3) gs().rescue_require += 1;
     arm(0, kDeathLife);
   }
   void onStep() override { applyPerspective(*this, traits_.factor, PerspectiveForm::Plain); }

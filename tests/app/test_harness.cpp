@@ -43,6 +43,13 @@ TEST(HarnessTest, BadScriptsExitTwoNamingTheLineBeforeRunningAnything) {
       {"expect sound(sound_boom) == 0\n", "line 1: expect: unknown sound 'sound_boom'"},
       {"tapon rate\ntapon rate\ngoto room_store\ntapon rate\n",
        "line 4: tapon: no live instance of rate"},
+      {"expect text(5) == none\n", "line 1: expect: text() needs a screen point X,Y"},
+      {"expect text(5,5) < none\n", "line 1: expect: text is compared with == or != only"},
+      {"expect text(5,5) == LEVEL\n",
+       "line 1: expect: text is compared with a \"quoted text\" or none"},
+      {"expect text(5,5) == \"LEVEL 1\n", "line 1: unterminated quote"},
+      {"expect rate.hp == 1\n", "line 1: expect: kind 'rate' has no field 'hp'"},
+      {"expect dragon.x == 1\n", "line 1: expect: unknown kind 'dragon'"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.script);
@@ -61,6 +68,23 @@ TEST(HarnessTest, FailedExpectExitsOneWithWhatWasFound) {
   EXPECT_EQ(r.err, "line 2: expected gun == 1, found 5\n");
   EXPECT_EQ(runScript("expect save(gold) == 0\n").status, 1);
   EXPECT_EQ(runScript("expect save(gold) == none\nexpect room != room_store\n").status, 0);
+}
+
+TEST(HarnessTest, TextsAndInstanceFieldsAreChecked) {
+  // A quoted text keeps its blanks and a `#` inside it; the first rate
+  // button is the one checked.
+  EXPECT_EQ(runScript("step 1\nexpect text(1,1) == none\nexpect rate.x == 420 # placed\n"
+                      "create rate 10 10\nexpect rate.x == 420\nexpect rate.timer3 == -1\n")
+                .status,
+            0);
+  const ScriptRun wrong = runScript("step 1\nexpect rate.y > 540\n");
+  EXPECT_EQ(wrong.status, 1);
+  EXPECT_EQ(wrong.err, "line 2: expected rate.y > 540, found 540\n");
+  const ScriptRun none = runScript("goto room_store\nexpect rate.x == 420\n");
+  EXPECT_EQ(none.err, "line 2: expected rate.x == 420, found no live instance\n");
+  const ScriptRun text = runScript("goto room_duel\nstep 1\nexpect text(800,230) == \"9999 # \"\n");
+  EXPECT_EQ(text.status, 1);
+  EXPECT_EQ(text.err, "line 3: expected text(800,230) == \"9999 # \", found \"9999\"\n");
 }
 
 TEST(HarnessTest, SameSeedAndScriptGiveByteIdenticalDumps) {

@@ -247,7 +247,7 @@ TEST(LevelController, CreationReadsTheSaveAndResetsTheRunningLevel) {
   s.ammo = 2;
   s.reloading = 1;
   s.combo = 5;
-  s.mode = 3;
+  s.mode = 7;  // modes 1..4 open the room as a battlefield; any other is reset
   s.die = 1;
   g.world.startRoom("room_level1");
   EXPECT_EQ(s.gold, 750);

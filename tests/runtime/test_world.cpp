@@ -257,3 +257,48 @@ TEST(RandomTest, SameSeedSameSequenceAndBothBoundsOccur) {
 
 }  // namespace
 }  // namespace eg
+
+namespace eg {
+namespace {
+
+// A room whose layout the game picks at each of its starts: the variant keeps
+// the room's name, so a restart starts the same room and asks again.
+TEST(RoomVariantTest, TheResolverPicksTheLayoutAtEveryStartOfTheRoom) {
+  Registry reg;
+  reg.kind<Ticker>("ticker");
+  reg.kind<Maker>("maker");
+  reg.room("field", 1000, 600).placements = {{"ticker", 0, 0}};
+  RoomDef& tall = reg.roomVariant("field", 1000, 6000);
+  tall.placements = {{"maker", 0, 0}, {"maker", 0, 0}};
+  bool wantTall = false;
+  reg.setRoomResolver([&](const RoomDef& room, const World&) -> const RoomDef* {
+    return room.name == "field" && wantTall ? &tall : nullptr;
+  });
+  reg.finalise();
+  HeadlessPlatform platform{"desktop", "/nonexistent"};
+  World w(reg, platform);
+  w.startRoom("field");
+  EXPECT_EQ(w.count("ticker"), 1);
+  EXPECT_EQ(w.room().height, 600);
+  wantTall = true;
+  w.restartRoom();
+  w.applyRoomChange();
+  EXPECT_EQ(w.room().name, "field");
+  EXPECT_EQ(w.room().height, 6000);
+  EXPECT_EQ(w.count("maker"), 2);
+  EXPECT_EQ(w.count("ticker"), 0);
+  wantTall = false;
+  w.gotoRoom("field");
+  w.applyRoomChange();
+  EXPECT_EQ(w.count("ticker"), 1);
+}
+
+TEST(RoomVariantTest, AVariantThatPlacesAnUnknownKindIsCaughtAtRegistration) {
+  Registry reg;
+  reg.room("field");
+  reg.roomVariant("field", 100, 100).placements = {{"nothing", 0, 0}};
+  EXPECT_THROW(reg.finalise(), std::runtime_error);
+}
+
+}  // namespace
+}  // namespace eg

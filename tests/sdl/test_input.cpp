@@ -3,9 +3,9 @@
 #include <SDL2/SDL_keyboard.h>
 #include <gtest/gtest.h>
 
-#include "runtime/sdl/ad_placeholder.h"
+#include "runtime/window/ad_placeholder.h"
 #include "runtime/sdl/keymap.h"
-#include "runtime/sdl/pointer_queue.h"
+#include "runtime/window/pointer_queue.h"
 
 namespace eg {
 namespace {

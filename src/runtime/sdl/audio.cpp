@@ -3,7 +3,7 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
 
-#include "runtime/sdl/synth.h"
+#include "runtime/window/synth.h"
 
 namespace eg {
 

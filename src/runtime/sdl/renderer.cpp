@@ -9,9 +9,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "runtime/sdl/ad_placeholder.h"
-#include "runtime/sdl/placement.h"
-#include "runtime/sdl/text_wrap.h"
+#include "runtime/window/ad_placeholder.h"
+#include "runtime/window/placement.h"
+#include "runtime/window/text_wrap.h"
 #include "runtime/world.h"
 
 namespace eg {

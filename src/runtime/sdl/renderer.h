@@ -21,7 +21,7 @@
 
 #include "runtime/canvas.h"
 #include "runtime/registry.h"
-#include "runtime/sdl/letterbox.h"
+#include "runtime/window/letterbox.h"
 #include "runtime/sdl/raster.h"
 
 typedef struct _TTF_Font TTF_Font;

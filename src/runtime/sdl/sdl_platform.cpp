@@ -4,10 +4,10 @@
 
 namespace eg {
 
-SdlPlatform::SdlPlatform(const AppOptions& options, SdlAudio& audio, AdPlaceholder& ads)
-    : audio_(audio), ads_(ads), system_(options.platform) {
-  if (!options.saveDir.empty()) {
-    saveDir_ = options.saveDir;
+SdlPlatform::SdlPlatform(const SdlPlatformSettings& settings, SdlAudio& audio, AdPlaceholder& ads)
+    : audio_(audio), ads_(ads), system_(settings.systemName) {
+  if (!settings.saveDir.empty()) {
+    saveDir_ = settings.saveDir;
   } else if (char* pref = SDL_GetPrefPath("EightGrounds", "EightGrounds")) {
     saveDir_ = pref;
     SDL_free(pref);

@@ -2,16 +2,24 @@
 // The desktop's services for the game: sound through the mixer, web
 // addresses through the system's browser, the user's data directory, and the
 // advert placeholder.
-#include "app/app.h"
+#include <filesystem>
+#include <string>
+
 #include "runtime/platform.h"
-#include "runtime/sdl/ad_placeholder.h"
 #include "runtime/sdl/audio.h"
+#include "runtime/window/ad_placeholder.h"
 
 namespace eg {
 
+// What the app tells the backend; nothing of the command line itself.
+struct SdlPlatformSettings {
+  std::string systemName = "desktop";  // what the game is told it runs on
+  std::filesystem::path saveDir;       // empty: the user's data directory
+};
+
 class SdlPlatform final : public Platform {
  public:
-  SdlPlatform(const AppOptions& options, SdlAudio& audio, AdPlaceholder& ads);
+  SdlPlatform(const SdlPlatformSettings& settings, SdlAudio& audio, AdPlaceholder& ads);
 
   void playSound(std::string_view name) override { audio_.play(name); }
   void openUrl(std::string_view url) override;

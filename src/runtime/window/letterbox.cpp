@@ -1,4 +1,4 @@
-#include "runtime/sdl/letterbox.h"
+#include "runtime/window/letterbox.h"
 
 #include <algorithm>
 #include <cmath>

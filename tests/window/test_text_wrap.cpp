@@ -1,7 +1,7 @@
 // Word wrapping of text drawn with a wrap width.
 #include <gtest/gtest.h>
 
-#include "runtime/sdl/text_wrap.h"
+#include "runtime/window/text_wrap.h"
 
 namespace eg {
 namespace {

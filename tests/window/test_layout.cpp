@@ -1,8 +1,8 @@
 // The letterbox fit and where scaled, mirrored pictures land.
 #include <gtest/gtest.h>
 
-#include "runtime/sdl/letterbox.h"
-#include "runtime/sdl/placement.h"
+#include "runtime/window/letterbox.h"
+#include "runtime/window/placement.h"
 
 namespace eg {
 namespace {

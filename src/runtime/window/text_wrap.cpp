@@ -1,4 +1,4 @@
-#include "runtime/sdl/text_wrap.h"
+#include "runtime/window/text_wrap.h"
 
 namespace eg {
 

@@ -1,4 +1,4 @@
-#include "runtime/sdl/synth.h"
+#include "runtime/window/synth.h"
 
 #include <algorithm>
 #include <cmath>

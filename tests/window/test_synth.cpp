@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "core/sound_recipes.h"
-#include "runtime/sdl/synth.h"
+#include "runtime/window/synth.h"
 
 namespace eg {
 namespace {

@@ -1,4 +1,4 @@
-#include "runtime/sdl/pointer_queue.h"
+#include "runtime/window/pointer_queue.h"
 
 namespace eg {
 

@@ -1,4 +1,4 @@
-#include "runtime/sdl/ad_placeholder.h"
+#include "runtime/window/ad_placeholder.h"
 
 namespace eg {
 

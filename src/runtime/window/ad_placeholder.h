@@ -1,5 +1,5 @@
 #pragma once
-// Stand-in for an advertising network on desktop: a labelled banner and a
+// Stand-in for an advertising network in a window: a labelled banner and a
 // full-screen card the player dismisses with a tap. It never blocks and never
 // reports anything back to the game. Disabled (--no-ads), every call is a no-op.
 #include <string>

@@ -1,0 +1,114 @@
+// The campaign screens: how the briefings draw their texts, the mission
+// titles, and the map picture's points against the marker's table.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "campaign/campaign.h"
+#include "level/world_fixture.h"
+
+namespace eg {
+namespace {
+
+TEST(Briefings, TextsInWhiteFont0WrappedAt950With60BetweenLinesAboveWhatTheLevelAsks) {
+  const struct {
+    const char* room;
+    std::vector<std::string> texts;  // heading, line, number
+  } cases[] = {
+      {"room_mission", {"MISSION MODE", "MISSION 4: THE STRONG BASE "}},
+      {"room_defend", {"DEFEND MODE", "DEFEND YOUR BASE PART", "7"}},
+      {"room_rescue", {"RESCUE MODE", "RESCUE YOUR COMRADES PART", "5"}},
+      {"room_duel", {"DUEL MODE", "DEFEAT THE BOSS RANK ", "9990"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.room);
+    test::GameWorld g;
+    g.state().level = 4;
+    g.state().def_level = 7;
+    g.state().res_level = 5;
+    g.state().duel_rank = 9990;
+    g.world.startRoom(c.room);
+    g.frames(1);
+    const auto texts = g.drawn(Layer::Screen);
+    ASSERT_EQ(texts.size(), c.texts.size() + 1);  // and the line of what the level asks
+    double lowest = 0;
+    for (std::size_t i = 0; i < c.texts.size(); ++i) {
+      const DrawCommand& d = texts[i];
+      EXPECT_EQ(d.text, c.texts[i]);
+      EXPECT_EQ(d.font, g.world.registry().fonts().find("font0"));
+      EXPECT_EQ(d.colour, kWhite);
+      EXPECT_EQ(d.halign, HAlign::Left);
+      EXPECT_EQ(d.valign, VAlign::Top);
+      EXPECT_DOUBLE_EQ(d.wrapWidth, 950);
+      EXPECT_DOUBLE_EQ(d.lineSpacing, 60);
+      lowest = std::max(lowest, d.y);
+    }
+    // One line (60) below the lowest of the briefing's own texts at least.
+    EXPECT_GE(texts.back().y, lowest + 60);
+    EXPECT_EQ(texts.back().halign, HAlign::Left);
+  }
+}
+
+TEST(Briefings, MissionTitlesEndInABlankFromTheThirdOn) {
+  EXPECT_EQ(missionTitle(1), "MISSION 1: THE FIRST ATTACK");
+  EXPECT_EQ(missionTitle(2), "MISSION 2: THE WAR BEGIN");
+  for (int n = 3; n <= 35; ++n) {
+    SCOPED_TRACE(n);
+    const std::string t = missionTitle(n);
+    EXPECT_EQ(t.rfind("MISSION " + std::to_string(n) + ": ", 0), 0u);
+    EXPECT_EQ(t.back(), ' ');
+    EXPECT_NE(t[t.size() - 2], ' ');
+  }
+  EXPECT_EQ(missionTitle(36), "MISSION XX: XXXXXXXXXXXX ");
+  EXPECT_EQ(missionTitle(1000), "MISSION XX: XXXXXXXXXXXX ");
+  EXPECT_EQ(missionTitle(0), "");
+  EXPECT_EQ(missionTitle(-3), "");
+}
+
+TEST(CampaignMap, ThePictureShowsAPointAtEveryMarkerPosition) {
+  std::ifstream in(std::string(EG_ASSET_DIR) + "/sprites/spr_map.svg");
+  ASSERT_TRUE(in) << "spr_map.svg is missing";
+  std::stringstream text;
+  text << in.rdbuf();
+  for (int n = 1; n <= kMapLevels; ++n) {
+    SCOPED_TRACE(n);
+    double x = 0, y = 0;
+    ASSERT_TRUE(mapPoint(n, x, y));
+    const std::string point = "<circle cx=\"" + std::to_string(static_cast<int>(x)) + "\" cy=\"" +
+                              std::to_string(static_cast<int>(y)) + "\" r=\"18\"";
+    EXPECT_NE(text.str().find(point), std::string::npos);
+  }
+  double x = 0, y = 0;
+  EXPECT_FALSE(mapPoint(0, x, y));
+  EXPECT_FALSE(mapPoint(23, x, y));
+  EXPECT_FALSE(mapPoint(2.5, x, y));
+  EXPECT_EQ(mapLevelRoom(2.5), "");
+  EXPECT_EQ(mapLevelRoom(22.5), "room_level22");
+}
+
+TEST(CampaignMap, LevelsBelowTheCurrentOneAreMarkedDone) {
+  const struct {
+    double level;
+    int done;
+  } cases[] = {{1, 0}, {5, 4}, {22, 21}, {40, 22}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.level);
+    test::GameWorld g;
+    g.state().level = c.level;
+    g.world.startRoom("room_map");
+    g.frames(1);
+    std::vector<std::pair<double, double>> marks;
+    for (const DrawCommand& d : g.drawn(Layer::World))
+      if (d.sprite == g.sprite("spr_map_done")) marks.emplace_back(d.x, d.y);
+    ASSERT_EQ(static_cast<int>(marks.size()), c.done);
+    for (int n = 1; n <= c.done; ++n) {
+      double x = 0, y = 0;
+      mapPoint(n, x, y);
+      EXPECT_EQ(marks[static_cast<std::size_t>(n - 1)], std::make_pair(x, y)) << "level " << n;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace eg
