@@ -370,6 +370,41 @@ const SdlRenderer::TextEntry* SdlRenderer::text(int font, const std::string& s, 
 
 // ---- drawing
 
+void SdlRenderer::copy(SDL_Texture* t, const SDL_Rect* src, const SDL_FRect& dst, double angle,
+                       const SDL_FPoint* pivot, int flip) {
+  if (trace_) {
+    TracedDraw d;
+    d.texture = t;
+    d.wholeTexture = !src;
+    if (src) d.src = *src;
+    d.dst = dst;
+    d.angle = angle;
+    if (pivot) d.pivot = *pivot;
+    d.flip = flip;
+    SDL_GetTextureColorMod(t, &d.r, &d.g, &d.b);
+    SDL_GetTextureAlphaMod(t, &d.a);
+    trace_->push_back(d);
+  }
+  if (!pivot) {
+    const SDL_Rect whole{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w),
+                         static_cast<int>(dst.h)};
+    SDL_RenderCopy(renderer_, t, src, &whole);
+  } else {
+    SDL_RenderCopyExF(renderer_, t, src, &dst, angle, pivot, static_cast<SDL_RendererFlip>(flip));
+  }
+}
+
+void SdlRenderer::fill(const SDL_FRect& rect, Colour colour, Uint8 alpha) {
+  if (trace_) {
+    TracedDraw d;
+    d.dst = rect;
+    d.r = colour.r, d.g = colour.g, d.b = colour.b, d.a = alpha;
+    trace_->push_back(d);
+  }
+  SDL_SetRenderDrawColor(renderer_, colour.r, colour.g, colour.b, alpha);
+  SDL_RenderFillRectF(renderer_, &rect);
+}
+
 void SdlRenderer::render(const World& world, const AdPlaceholder& ads) {
   pump();
   ++frame_;
@@ -459,8 +494,7 @@ void SdlRenderer::drawSprite(const DrawCommand& c, double shiftX, double shiftY)
   SDL_SetTextureColorMod(slot->texture, c.colour.r, c.colour.g, c.colour.b);
   SDL_SetTextureAlphaMod(slot->texture, alphaByte(c.alpha));
   // The game's angles turn counter-clockwise; SDL's turn clockwise.
-  SDL_RenderCopyExF(renderer_, slot->texture, &src, &dst, -c.angle, &pivot,
-                    static_cast<SDL_RendererFlip>(flip));
+  copy(slot->texture, &src, dst, -c.angle, &pivot, flip);
 }
 
 void SdlRenderer::fillLayoutRect(double x1, double y1, double x2, double y2, Colour colour,
@@ -468,8 +502,7 @@ void SdlRenderer::fillLayoutRect(double x1, double y1, double x2, double y2, Col
   const double l = box_.toPixelX(std::min(x1, x2)), t = box_.toPixelY(std::min(y1, y2));
   const double r = box_.toPixelX(std::max(x1, x2)), b = box_.toPixelY(std::max(y1, y2));
   const SDL_FRect rect{f(l), f(t), f(r - l), f(b - t)};
-  SDL_SetRenderDrawColor(renderer_, colour.r, colour.g, colour.b, alphaByte(alpha));
-  SDL_RenderFillRectF(renderer_, &rect);
+  fill(rect, colour, alphaByte(alpha));
 }
 
 void SdlRenderer::outlineLayoutRect(double x1, double y1, double x2, double y2, Colour colour,
@@ -514,11 +547,12 @@ void SdlRenderer::drawText(const DrawCommand& c, double shiftX, double shiftY) {
       SDL_SetTextureColorMod(e->texture, 0, 0, 0);
       SDL_SetTextureAlphaMod(e->texture, alphaByte(c.alpha * 0.55));
       const SDL_Rect shadow{dst.x + d, dst.y + d, dst.w, dst.h};
-      SDL_RenderCopy(renderer_, e->texture, nullptr, &shadow);
+      copy(e->texture, nullptr, SDL_FRect{f(shadow.x), f(shadow.y), f(shadow.w), f(shadow.h)}, 0,
+           nullptr, 0);
     }
     SDL_SetTextureColorMod(e->texture, c.colour.r, c.colour.g, c.colour.b);
     SDL_SetTextureAlphaMod(e->texture, alphaByte(c.alpha));
-    SDL_RenderCopy(renderer_, e->texture, nullptr, &dst);
+    copy(e->texture, nullptr, SDL_FRect{f(dst.x), f(dst.y), f(dst.w), f(dst.h)}, 0, nullptr, 0);
     return;
   }
   SDL_SetTextureColorMod(e->texture, c.colour.r, c.colour.g, c.colour.b);
@@ -527,8 +561,7 @@ void SdlRenderer::drawText(const DrawCommand& c, double shiftX, double shiftY) {
   const SDL_FRect dst{f(p.x), f(p.y), f(p.w), f(p.h)};
   const SDL_FPoint pivot{f(p.pivotX), f(p.pivotY)};
   const int flip = (p.flipX ? SDL_FLIP_HORIZONTAL : 0) | (p.flipY ? SDL_FLIP_VERTICAL : 0);
-  SDL_RenderCopyExF(renderer_, e->texture, nullptr, &dst, -c.angle, &pivot,
-                    static_cast<SDL_RendererFlip>(flip));
+  copy(e->texture, nullptr, dst, -c.angle, &pivot, flip);
 }
 
 void SdlRenderer::drawLabel(int font, const std::string& s, double x, double y, Colour colour,

@@ -21,8 +21,8 @@
 
 #include "runtime/canvas.h"
 #include "runtime/registry.h"
-#include "runtime/window/letterbox.h"
 #include "runtime/sdl/raster.h"
+#include "runtime/window/letterbox.h"
 
 typedef struct _TTF_Font TTF_Font;
 
@@ -62,6 +62,21 @@ class SdlRenderer {
   // Pictures are rasterised ahead of need from start-up on, and again after
   // the scale changes (the old ones are drawn scaled meanwhile).
   void pump();
+
+  // One drawing call as render() made it, for the render benchmark, which
+  // replays the same textures at the same places through plain SDL calls.
+  struct TracedDraw {
+    SDL_Texture* texture = nullptr;  // null: a filled rectangle
+    bool wholeTexture = true;
+    SDL_Rect src{};
+    SDL_FRect dst{};
+    double angle = 0;
+    SDL_FPoint pivot{};
+    int flip = 0;
+    Uint8 r = 255, g = 255, b = 255, a = 255;
+  };
+  // While set, render() appends every drawing call to it.
+  void traceInto(std::vector<TracedDraw>* trace) { trace_ = trace; }
 
   // The graphics device lost every texture (it happens on some systems):
   // forget them all; they are rebuilt when next drawn.
@@ -114,6 +129,10 @@ class SdlRenderer {
                  HAlign h = HAlign::Centre, VAlign v = VAlign::Middle);
   void drawAds(const AdPlaceholder& ads);
   void warnOnce(const std::string& key, const std::string& message);
+  void copy(SDL_Texture* t, const SDL_Rect* src, const SDL_FRect& dst, double angle,
+            const SDL_FPoint* pivot, int flip);
+  void fill(const SDL_FRect& rect, Colour colour, Uint8 alpha);
+  std::vector<TracedDraw>* trace_ = nullptr;
 
   SDL_Renderer* renderer_;
   const Registry& registry_;
