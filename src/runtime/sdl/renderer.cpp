@@ -225,6 +225,7 @@ bool SdlRenderer::accept(RasterResult&& r) {
       freeSprite(slot);
       SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
       slot.texture = t;
+      slot.opaque = r.opaque;
       slot.texW = r.surface->w;
       slot.texH = r.surface->h;
       slot.builtGeneration = r.generation;
@@ -371,7 +372,7 @@ const SdlRenderer::TextEntry* SdlRenderer::text(int font, const std::string& s, 
 // ---- drawing
 
 void SdlRenderer::copy(SDL_Texture* t, const SDL_Rect* src, const SDL_FRect& dst, double angle,
-                       const SDL_FPoint* pivot, int flip) {
+                       const SDL_FPoint* pivot, int flip, bool visible) {
   if (trace_) {
     TracedDraw d;
     d.texture = t;
@@ -385,6 +386,7 @@ void SdlRenderer::copy(SDL_Texture* t, const SDL_Rect* src, const SDL_FRect& dst
     SDL_GetTextureAlphaMod(t, &d.a);
     trace_->push_back(d);
   }
+  if (!visible) return;  // traced all the same: a plain loop would draw it
   if (!pivot) {
     const SDL_Rect whole{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w),
                          static_cast<int>(dst.h)};
@@ -409,16 +411,29 @@ void SdlRenderer::render(const World& world, const AdPlaceholder& ads) {
   pump();
   ++frame_;
   SDL_RenderSetClipRect(renderer_, nullptr);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
   // The layout's pixels: from its rounded top-left to its rounded bottom-right.
   const int vx = static_cast<int>(box_.offsetX), vy = static_cast<int>(box_.offsetY);
   const SDL_Rect viewport{vx, vy, static_cast<int>(std::lround(box_.toPixelX(kScreenWidth))) - vx,
                           static_cast<int>(std::lround(box_.toPixelY(kScreenHeight))) - vy};
-  SDL_RenderSetClipRect(renderer_, &viewport);
+  viewport_ = viewport;
   const Colour clear = world.hasRoom() ? world.room().clearColour : kBlack;
-  SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
-  SDL_RenderFillRect(renderer_, &viewport);
+  int outW = 0, outH = 0;
+  SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+  if (viewport.x <= 0 && viewport.y <= 0 && viewport.x + viewport.w >= outW &&
+      viewport.y + viewport.h >= outH) {
+    // No bars: one clear in the room's colour is the whole background.
+    SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderSetClipRect(renderer_, &viewport);
+  } else {
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderSetClipRect(renderer_, &viewport);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
+    SDL_RenderFillRect(renderer_, &viewport);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  }
 
   for (const DrawCommand& c : world.canvas().commands()) {
     // Room-space layers go through the view; the screen layer is fixed.
@@ -491,10 +506,25 @@ void SdlRenderer::drawSprite(const DrawCommand& c, double shiftX, double shiftY)
   const SDL_FRect dst{f(p.x), f(p.y), f(p.w), f(p.h)};
   const SDL_FPoint pivot{f(p.pivotX), f(p.pivotY)};
   const int flip = (p.flipX ? SDL_FLIP_HORIZONTAL : 0) | (p.flipY ? SDL_FLIP_VERTICAL : 0);
+  // Wholly outside the view (for a turned picture: outside the circle its
+  // corners sweep around the pivot): nothing to draw.
+  const double reach = c.angle == 0 ? 0 : std::hypot(p.w, p.h);
+  const double left = c.angle == 0 ? p.x : p.x + p.pivotX - reach;
+  const double top = c.angle == 0 ? p.y : p.y + p.pivotY - reach;
+  const double right = c.angle == 0 ? p.x + p.w : p.x + p.pivotX + reach;
+  const double bottom = c.angle == 0 ? p.y + p.h : p.y + p.pivotY + reach;
+  const bool outside = right < viewport_.x || bottom < viewport_.y ||
+                       left > viewport_.x + viewport_.w || top > viewport_.y + viewport_.h;
+  const Uint8 alpha = alphaByte(c.alpha);
   SDL_SetTextureColorMod(slot->texture, c.colour.r, c.colour.g, c.colour.b);
-  SDL_SetTextureAlphaMod(slot->texture, alphaByte(c.alpha));
+  SDL_SetTextureAlphaMod(slot->texture, alpha);
+  // An opaque picture drawn whole and unturned covers what is under it: no
+  // blending needed.
+  SDL_SetTextureBlendMode(slot->texture, slot->opaque && alpha == 255 && c.angle == 0
+                                             ? SDL_BLENDMODE_NONE
+                                             : SDL_BLENDMODE_BLEND);
   // The game's angles turn counter-clockwise; SDL's turn clockwise.
-  copy(slot->texture, &src, dst, -c.angle, &pivot, flip);
+  copy(slot->texture, &src, dst, -c.angle, &pivot, flip, !outside);
 }
 
 void SdlRenderer::fillLayoutRect(double x1, double y1, double x2, double y2, Colour colour,

@@ -86,6 +86,7 @@ class SdlRenderer {
   struct SpriteSlot {
     bool missing = false;  // no usable picture: drawn as a box
     bool strip = true;
+    bool opaque = false;                     // drawn unblended at full alpha
     std::shared_ptr<const std::string> svg;  // the file, read once
     SDL_Texture* texture = nullptr;
     int texW = 0, texH = 0;
@@ -130,9 +131,10 @@ class SdlRenderer {
   void drawAds(const AdPlaceholder& ads);
   void warnOnce(const std::string& key, const std::string& message);
   void copy(SDL_Texture* t, const SDL_Rect* src, const SDL_FRect& dst, double angle,
-            const SDL_FPoint* pivot, int flip);
+            const SDL_FPoint* pivot, int flip, bool visible = true);
   void fill(const SDL_FRect& rect, Colour colour, Uint8 alpha);
   std::vector<TracedDraw>* trace_ = nullptr;
+  SDL_Rect viewport_{};  // the layout's pixels in this frame
 
   SDL_Renderer* renderer_;
   const Registry& registry_;
