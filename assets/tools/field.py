@@ -11,13 +11,15 @@ def shadow(cx, y, rx, op=0.2):
 
 
 # ---- tree: 260 x 420, trunk foot at (130, 415)
-def tree(defs, i, burning=False):
+def tree(defs, i, burning=False, snow=False):
     s = [shadow(130, 414, 90)]
     bark = "#3b2a20" if burning else "#7a4e2c"
     s.append(path(f"M112,415 C116,340 118,300 104,250 L124,262 L128,200 L142,205 L140,262 L158,246 "
                   f"C144,300 146,350 150,415 Z", fill=bark, stroke=OUT, sw=4))
     blobs = [(130, 150, 92), (70, 200, 56), (190, 196, 58), (96, 96, 60), (166, 92, 58), (130, 50, 48)]
     leaf = ["#3d8a3a", "#4fa446", "#2f7330"] if not burning else ["#4a3a2a", "#5b4631", "#3a2e22"]
+    if snow:  # a winter tree: dark needles under snow
+        leaf = ["#eef4fb", "#ffffff", "#4f6b62"]
     for k, (x, y, r) in enumerate(blobs):
         s.append(circle(x, y, r, fill=leaf[2], stroke=OUT, sw=4))
     for k, (x, y, r) in enumerate(blobs):
@@ -36,11 +38,13 @@ def tree(defs, i, burning=False):
 
 
 # ---- grass patch: 240 x 90, foot at (120, 85)
-def grass(defs, i, burning=False):
+def grass(defs, i, burning=False, snow=False):
     s = [shadow(120, 84, 110, 0.15)]
     rnd = random.Random(5)
     cols = ("#2f7330", "#4fa446", "#6cc04f") if not burning else ("#2b2018", "#4a3a2a", "#5d4a36")
     edge = "#1f4f22" if not burning else OUT
+    if snow:  # dry winter reeds, frosted at the tips
+        cols, edge = ("#8a7a5a", "#b3a27a", "#e6edf5"), "#5a4e38"
     # three rows of broad blades, the back row tallest and darkest
     for row, (n, hmul, col) in enumerate(((9, 1.0, cols[0]), (11, 0.8, cols[1]), (8, 0.55, cols[2]))):
         for k in range(n):
@@ -101,7 +105,7 @@ def metalbox(defs, i=0):
     return "".join(s)
 
 
-def dat(defs, i=0):
+def dat(defs, i=0, snow=False):
     """A heap of earth and stones the animals walk around."""
     s = [shadow(130, 104, 124, 0.18),
          path(smooth([(8, 106), (30, 70), (70, 48), (120, 34), (170, 40), (214, 58), (246, 84), (252, 106)], closed=False) + " Z",
@@ -111,6 +115,10 @@ def dat(defs, i=0):
                             (110, 100, 18, 10, "#7b8287")):
         s.append(ellipse(x, y, rx, ry, fill=c, stroke=OUT, sw=3))
         s.append(ellipse(x - rx * 0.3, y - ry * 0.4, rx * 0.35, ry * 0.25, fill="#ffffff", op=0.35))
+    if snow:  # a cap of snow instead of green tufts
+        s.append(path(smooth([(52, 60), (90, 44), (130, 36), (172, 42), (204, 56), (160, 58), (110, 54)]),
+                      fill="#f4f8fc", stroke=OUT, sw=2))
+        return "".join(s)
     for x in (30, 96, 180, 232):
         s.append(path(f"M{x},100 l-6,-18 M{x},100 l2,-22 M{x},100 l8,-16", stroke="#3d7a35", sw=3))
     return "".join(s)
@@ -281,11 +289,15 @@ def main():
     save("spr_treeone", 170, 273, 1, lambda d, i: g(tree(d, i), "scale(0.65)"))
     save("spr_treeone_chay", 170, 273, 6, lambda d, i: g(tree(d, i, True), "scale(0.65)"))
     save("spr_grass", 240, 90, 1, lambda d, i: grass(d, i))
+    # The snow field's own variants of the tree and the grass.
+    save("spr_treeone_snow", 170, 273, 1, lambda d, i: g(tree(d, i, snow=True), "scale(0.65)"))
+    save("spr_grass_snow", 240, 90, 1, lambda d, i: grass(d, i, snow=True))
     save("spr_grass_chay", 240, 90, 6, lambda d, i: grass(d, i, True))
     save("spr_woodenbox", 130, 120, 1, woodbox)
     save("spr_woodenbox_no", 130, 120, 3, woodbox_broken)
     save("spr_metalbox", 130, 120, 1, metalbox)
     save("spr_dat", 260, 110, 1, dat)
+    save("spr_dat_snow", 260, 110, 1, lambda d, i: dat(d, i, snow=True))
     save("spr_thungno", 100, 130, 4, barrel)
     save("spr_no", 80, 80, 4, spr_no)
     save("spr_die_no", 260, 260, 6, spr_die_no)

@@ -243,10 +243,6 @@ def ribbon(w, h, fill, edge, deco):
     return draw
 
 
-def stars_deco(w):
-    return (star_icon(w / 2 - 90, 178, 16) + star_icon(w / 2, 172, 22) + star_icon(w / 2 + 90, 178, 16))
-
-
 def hourglass_deco(w):
     """Time ran out: an hourglass on the ribbon's top edge."""
     x = w / 2
@@ -422,6 +418,40 @@ def ridge(cx, cy, r, base, amp, waves, phase=0, n=24):
     return pts
 
 
+# Small creature figures for the medallions, feet at (0, 0), facing left.
+def _deer():
+    c = "#8a5129"
+    return "".join([ellipse(0, -22, 20, 9, fill=c, stroke=OUT, sw=2), path("M-14,-26 L-22,-42 L-28,-40 L-20,-22 Z", fill=c, stroke=OUT, sw=2),
+                    path("M-22,-42 l4,-10 M-22,-42 l-6,-10", stroke=c, sw=3),
+                    path("M14,-16 l2,16 M6,-16 l0,16 M-10,-16 l-2,16 M-16,-18 l-4,16", stroke=c, sw=3.5)])
+
+
+def _hen():
+    return "".join([ellipse(0, -12, 11, 9, fill="#ffffff", stroke=OUT, sw=2), circle(-9, -22, 6, fill="#ffffff", stroke=OUT, sw=2),
+                    poly([(-14, -23), (-19, -21), (-14, -19)], fill="#f0a020"), path("M-11,-28 l2,-5 l2,5", stroke="#e0262a", sw=3),
+                    path("M-2,-4 l-1,4 M3,-4 l1,4", stroke="#f0a020", sw=2)])
+
+
+def _boar():
+    c = "#5a4032"
+    return "".join([ellipse(0, -14, 18, 11, fill=c, stroke=OUT, sw=2), ellipse(-18, -12, 8, 6, fill=c, stroke=OUT, sw=2),
+                    path("M-24,-10 l-3,2", stroke="#f7f1e3", sw=2.5), path("M10,-5 l0,6 M-8,-5 l0,6", stroke=c, sw=4)])
+
+
+def _fox():
+    c = "#d86a24"
+    return "".join([path("M14,-14 Q30,-20 28,-4", stroke=c, sw=7), ellipse(0, -12, 14, 7, fill=c, stroke=OUT, sw=2),
+                    poly([(-12, -16), (-24, -12), (-12, -8)], fill=c, stroke=OUT, sw=2), poly([(-12, -16), (-14, -24), (-8, -17)], fill=c),
+                    path("M8,-6 l0,6 M-6,-6 l0,6", stroke=OUT, sw=2.5)])
+
+
+CRITTERS = {"deer": _deer, "hen": _hen, "boar": _boar, "fox": _fox}
+
+# Every ground holds the same creatures (which ones come out depends on the
+# level): deer, hens, boars and foxes, nearest first.
+GROUND_CREATURE_ROW = [("fox", 236, 196, 0.85), ("boar", 186, 200, 0.95), ("deer", 126, 204, 1.05),
+                       ("hen", 78, 208, 1.1)]
+
 MEDALLIONS = {
     # sky top, sky bottom, far hills, near ground, accent
     1: ("#ffb38a", "#ffe2b0", "#8fbf7a", "#5d9e4a", "deer"),
@@ -456,38 +486,15 @@ def medallion(n):
         if sun:
             s.insert(4, circle(sun[0], sun[1], 20, fill=sun[2], op=0.9))
         s.append(path(band(cx, cy, r, ridge(cx, cy, r, 196, 10, 2, 1.2)), fill=near, stroke=OUT, sw=3))
-        if accent == "deer":
-            s.append(g([ellipse(0, 0, 20, 9, fill="#8a5129"), path("M14,-4 L22,-20 L28,-18 L20,0 Z", fill="#8a5129"),
-                        path("M22,-20 l-4,-10 M22,-20 l6,-10", stroke="#8a5129", sw=3),
-                        path("M-14,6 l-2,16 M-6,6 l0,16 M10,6 l2,16 M16,4 l4,16", stroke="#8a5129", sw=3.5)],
-                       "translate(170,178)"))
-        elif accent == "barn":
-            s.append(rect(70, 140, 50, 40, fill="#c0392b", stroke=OUT, sw=3) +
-                     poly([(64, 142), (95, 118), (126, 142)], fill="#8e2a20", stroke=OUT, sw=3) +
-                     rect(86, 158, 18, 22, fill="#f7f1e3", stroke=OUT, sw=2))
-            s.append(circle(190, 196, 11, fill="#ffffff", stroke=OUT, sw=2.5) + circle(200, 186, 6, fill="#ffffff", stroke=OUT, sw=2) +
-                     poly([(202, 178), (206, 174), (208, 180)], fill="#e0262a"))
-        elif accent == "pines":
-            for x, y, hh in ((80, 190, 70), (120, 186, 90), (200, 190, 76), (232, 196, 50)):
-                s.append(poly([(x, y - hh), (x - hh * 0.32, y), (x + hh * 0.32, y)], fill="#1f5230", stroke=OUT, sw=3))
-        elif accent == "hills":
-            s.append(path(band(cx, cy, r, ridge(cx, cy, r, 178, 18, 1.5, 0.2)), fill="#b8863a", stroke=OUT, sw=3))
-        elif accent == "cactus":
-            s.append(path("M200,196 L200,140 M200,170 Q186,168 186,152 M200,160 Q214,158 214,146", stroke=OUT, sw=14) +
-                     path("M200,196 L200,140 M200,170 Q186,168 186,152 M200,160 Q214,158 214,146", stroke="#4a9a4a", sw=8))
-        elif accent == "reeds":
-            s.append(path(band(cx, cy, r, [(cx - chord_x(cx, cy, r, 205), 205), (cx + chord_x(cx, cy, r, 205), 205)]),
-                          fill="#6aa0b8", stroke=OUT, sw=3))
-            for x in (70, 84, 96, 210, 224):
-                s.append(path(f"M{x},214 Q{x - 4},180 {x + 2},160", stroke="#3d6a3a", sw=4) + ellipse(x + 2, 164, 4, 10, fill="#6b4426"))
-        elif accent == "snow":
-            for x, y, hh in ((90, 186, 60), (206, 190, 70)):
-                s.append(poly([(x, y - hh), (x - hh * 0.34, y), (x + hh * 0.34, y)], fill="#2f6b5a", stroke=OUT, sw=3))
-                s.append(poly([(x, y - hh), (x - hh * 0.16, y - hh * 0.5), (x + hh * 0.16, y - hh * 0.5)], fill="#ffffff"))
+        # What the ground holds: the creatures a hunter meets there, standing
+        # on its near ground (no scenery the fields never show).
+        if accent == "snow":
             for k in range(12):
                 fx, fy = 50 + (k * 53) % 200, 40 + (k * 37) % 120
                 if (fx - cx) ** 2 + (fy - cy) ** 2 < (r - 8) ** 2:
                     s.append(circle(fx, fy, 3, fill="#ffffff"))
+        for kind, x, y, sc in GROUND_CREATURE_ROW:
+            s.append(g(CRITTERS[kind](), f"translate({x},{y}) scale({sc})"))
         # the ground's number on a plate at the top
         s.append(rect(cx - 30, 4, 60, 52, fill="#6b4426", stroke=OUT, sw=4, rx=12))
         s.append(letters(str(n), cx, 14, 32, colour="#ffe066"))
@@ -516,7 +523,8 @@ def main():
     save("spr_backtomap", 260, 100, 1, button(260, 100, BLUE, map_icon))
     save("spr_storebut", 220, 90, 1, button(220, 90, ORANGE, cart_icon))
     save("spr_gameover", 640, 200, 1, ribbon(640, 200, RED[0], RED[1], hourglass_deco))
-    save("spr_levelcom", 640, 200, 1, ribbon(640, 200, GREEN[0], GREEN[1], stars_deco))
+    # No stars on the ribbon: the result summary rates the level with its own.
+    save("spr_levelcom", 640, 200, 1, ribbon(640, 200, GREEN[0], GREEN[1], lambda w: ""))
     save("spr_full", 1136, 640, 1, full)
     save("spr_reload_but", 329, 93, 1, reload_key)
     save("spr_set", 125, 125, 1, strike_icon("set"))

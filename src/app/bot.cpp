@@ -9,6 +9,7 @@
 #include "app/headless_game.h"
 #include "app/save_dir.h"
 #include "core/game.h"
+#include "level/frame_ui.h"
 #include "runtime/detmath.h"
 #include "runtime/headless/headless_platform.h"
 #include "runtime/whole_number.h"
@@ -28,7 +29,9 @@ constexpr int kFramesPerLevelCap = 20000;
 
 // On-screen key areas and the weapon buttons: a tap there is not meant as a shot.
 bool overControls(double sx, double sy) {
-  const Box areas[] = {{20, 465, 349, 613}, {50, 465, 100, 515}, {120, 465, 170, 515}};
+  // The reload and strike key areas, and the pause button.
+  const Box areas[] = {
+      {20, 465, 349, 613}, {50, 465, 100, 515}, {120, 465, 170, 515}, kPauseButton};
   for (const Box& b : areas)
     if (b.contains(sx, sy)) return true;
   return false;

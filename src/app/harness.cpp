@@ -605,7 +605,9 @@ std::string Harness::dump(const std::vector<std::string>& kinds) {
   platform_.clear();
   Json screen = Json::array(), worldTexts = Json::array();
   for (const DrawCommand& d : world_.canvas().commands()) {
-    if (d.type != DrawCommand::Type::Text) continue;
+    // The overlay (pause card, hints, kill feedback) frames the game; it is not
+    // one of the game's own texts.
+    if (d.type != DrawCommand::Type::Text || d.layer == Layer::Overlay) continue;
     Json t;
     t["text"] = d.text;
     t["x"] = num(d.x);

@@ -13,6 +13,7 @@
 
 #include "app/app.h"
 #include "app/bot.h"
+#include "app/window_cards.h"
 #include "core/game.h"
 #include "runtime/sdl/audio.h"
 #include "runtime/sdl/keymap.h"
@@ -126,7 +127,7 @@ class WindowedGame {
       const double elapsed = static_cast<double>(now - last) / freq;
       last = now;
       bool stepped = false;
-      if (paused()) {
+      if (paused() || pauseCard_.showing()) {
         acc = 0;
       } else if (resumed_) {
         // Time spent paused or behind the card is not made up for.
@@ -163,6 +164,7 @@ class WindowedGame {
   bool tick() {
     ++ticks_;
     bool advanced = false;
+    if (bot_ && botCards_.tick(ads_)) cardClosed();
     if (!ads_.cardShowing()) {
       FrameInput in;
       pointer_.take(in);
@@ -187,6 +189,7 @@ class WindowedGame {
     if (!resized && !needRender_ && !shotDue_ && !saveF12_ && renderer_.repeats(*world_, ads_))
       return;  // the window already shows this frame
     renderer_.render(*world_, ads_);
+    if (pauseCard_.showing()) renderer_.drawPausedCard();
     if (shotDue_) {
       if (!renderer_.saveScreenshot(options_.screenshot)) exitCode_ = 1;
       shotDue_ = false;
@@ -213,7 +216,10 @@ class WindowedGame {
       pointer_.reset();
       keysPressed_.clear();
       keysReleased_.clear();
+      pauseCard_.windowAway();
     } else {
+      pauseCard_.windowBack();
+      if (bot_) pauseCard_.key();  // the built-in player plays on at once
       resumed_ = true;
     }
     needRender_ = true;
@@ -231,6 +237,11 @@ class WindowedGame {
 
   void pointerEvent(PointerQueue::Kind kind, double wx, double wy) {
     if (paused()) return;
+    if (pauseCard_.showing()) {
+      if (kind == PointerQueue::Kind::Down) pauseCard_.press();
+      if (kind == PointerQueue::Kind::Up && pauseCard_.release()) cardClosed();
+      return;
+    }
     double lx, ly;
     toLayout(wx, wy, lx, ly);
     if (!ads_.cardShowing()) {
@@ -263,6 +274,11 @@ class WindowedGame {
         saveF12_ = true;
         return;
       }
+    }
+    if (k.type == SDL_KEYDOWN && !paused() && pauseCard_.key()) {
+      cardKeys_.insert(sc);  // its release belongs to the card too
+      cardClosed();
+      return;
     }
     const int code = gameKeyCode(sc);
     if (code == 0 || paused()) return;
@@ -379,6 +395,8 @@ class WindowedGame {
   Game game_;
   World* world_ = nullptr;
   std::optional<Bot> bot_;  // --autoplay: the built-in player at the controls
+  BotCardCloser botCards_;
+  PauseCard pauseCard_;
 
   PointerQueue pointer_;
   std::vector<int> keysPressed_, keysReleased_;

@@ -22,5 +22,9 @@ DamageRange explodingShotDamage(int gun, double gunpower);
 // a fresh draw from the damage table (or, for the boss target under weapon 1,
 // from boss_hp), then a small blast at the hitter's position.
 void landHit(GameObject& hitter, Creature& target);
+// A blast left by a hit is made during the collision phase, after the pass
+// that would have tested it: it hits what it overlaps at once, so that it
+// hits in every frame of its life, the first included.
+void blastNow(Instance* blast);
 
 }  // namespace eg

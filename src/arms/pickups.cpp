@@ -16,6 +16,7 @@ class Pickup : public GameObject {
     if (Instance* rifle = world().first(world().kindId("rifle")))
       moveToward(rifle->x, rifle->y, 15);
     arm(0, 30);
+    applyPerspective(*this, kNearFactor, PerspectiveForm::Hiding);
   }
   void onStep() override { applyPerspective(*this, kNearFactor, PerspectiveForm::Hiding); }
   void onTimer(int n) override {

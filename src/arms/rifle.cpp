@@ -39,10 +39,14 @@ class Rifle : public GameObject {
       y = world().viewY + w->py;
     }
   }
-  void onPress() override { spawn("sight1", world().pointerX(), world().pointerY()); }
+  void onPress() override {
+    pressGun_ = gun();
+    spawn("sight1", world().pointerX(), world().pointerY());
+  }
   void onHeld() override {
     GameState& s = gs();
     s.holding += 1;
+    if (onGunChange_) return;  // a tap on the weapon button is not a shot
     const int g = gun();
     if (g == 5 && s.ammo5 > 0) {
       firing(5);
@@ -55,7 +59,11 @@ class Rifle : public GameObject {
   }
   void onRelease() override {
     GameState& s = gs();
-    const int g = gun();
+    // The release fires the weapon held when the press began: a tap that
+    // changes weapon never fires the one it selects.
+    const int g = onGunChange_ ? 0 : pressGun_ > 0 ? pressGun_ : gun();
+    pressGun_ = 0;
+    onGunChange_ = false;
     if (g == 1) {
       if (s.ammo > 0 && s.holding < kTapFrames && s.reloading == 0) {
         firing(1);
@@ -88,6 +96,8 @@ class Rifle : public GameObject {
 
  private:
   int gun() const { return static_cast<int>(std::lround(gs().gun)); }
+  int pressGun_ = 0;          // the weapon when the pointer went down; 0 for none
+  bool onGunChange_ = false;  // the press began on the gun-change button
   const Weapon* weapon() const {
     const int g = gun();
     return g >= 1 && g <= 8 ? &kWeapons[g - 1] : nullptr;
@@ -105,6 +115,7 @@ class Rifle : public GameObject {
     imageIndex = 0;
   }
   friend class ReloadButton;
+  friend class GunChange;
 };
 
 // Follows the finger while the pointer is down.
@@ -135,12 +146,17 @@ class ScreenButton : public GameObject {
 };
 
 // Steps the weapon 1 -> 5 -> 8 -> 1 and shows it at rest shortly after. The
-// weapon changes in the release on the button, before the rifle's own release
-// handling, so the tap does not fire the old weapon; the rifle's return to
-// rest is armed after the rifle's release (which arms its own 15 frames).
+// weapon changes in the release on the button; a gesture that began on the
+// button fires no weapon at all, neither the old one nor the one selected.
+// The rifle's return to rest is armed after the rifle's release (which arms
+// its own 15 frames).
 class GunChange : public ScreenButton {
  public:
   GunChange() : ScreenButton(288, 592) {}
+  void onPressOn() override {
+    world().each(world().kindId("rifle"),
+                 [](Instance& r) { static_cast<Rifle&>(r).onGunChange_ = true; });
+  }
   void onReleaseOn() override {
     GameState& s = gs();
     if (s.gun == 1)

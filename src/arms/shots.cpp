@@ -77,7 +77,7 @@ class ExplodingShot : public Shot {
   }
   void onHitExploding(Creature& c) {
     c.hp -= draw(rnd(), explodingShotDamage(currentGun(gs()), gs().gunpower));
-    spawn("die_no", x, y);
+    blastNow(spawn("die_no", x, y));
   }
 };
 
@@ -88,6 +88,7 @@ class Blast : public GameObject {
   void onCreate() override {
     if (sound_) sound(sound_);
     arm(0, life_);
+    applyPerspective(*this, kNearFactor, PerspectiveForm::Plain);
   }
   void onStep() override { applyPerspective(*this, kNearFactor, PerspectiveForm::Plain); }
   void onTimer(int n) override {
@@ -120,7 +121,11 @@ void landHit(GameObject& hitter, Creature& target) {
         static_cast<double>(r.integer(std::llround(s.gunpower), std::llround(s.gunpower + 20)));
   else
     target.hp -= draw(r, creatureDamage(gun, s.gunpower));
-  hitter.world().create("no", hitter.x, hitter.y);
+  blastNow(hitter.world().create("no", hitter.x, hitter.y));
+}
+
+void blastNow(Instance* blast) {
+  if (blast) blast->world().collideNow(*blast);
 }
 
 void registerShots(Registry& reg) {

@@ -1,7 +1,11 @@
 // Special strikes: ten lightning bolts over 90 frames, or two barrages of
 // nine artillery shells; and the two bells.
 
+#include <algorithm>
+#include <cstdint>
+
 #include "arms/arms.h"
+#include "runtime/canvas.h"
 #include "wildlife/perspective.h"
 
 namespace eg {
@@ -37,6 +41,8 @@ class Bolt : public GameObject {
     imageSpeed = 1;
     sound("sound_gun");
     arm(0, 1);
+    applyPerspective(*this, kFarFactor, PerspectiveForm::Plain);
+    game().bolts.push_back({x, y, xscale, world().frameCount()});
   }
   void onStep() override { applyPerspective(*this, kFarFactor, PerspectiveForm::Plain); }
   void onTimer(int n) override {
@@ -65,11 +71,33 @@ class Shell : public GameObject {
     imageSpeed = 1;
     sound("sound_gun");
     arm(0, 10);
+    born_ = world().frameCount();
   }
   void onTimer(int n) override {
     if (n == 0) destroy();
   }
+  // The blast's fire and smoke, and a short shake of the picture (drawing
+  // only; "reduce flashing" leaves the shake out).
+  void onDraw(Canvas& canvas) override {
+    const Registry& reg = world().registry();
+    const double age = static_cast<double>(world().frameCount() - born_);
+    const double t = std::clamp(age / 10, 0.0, 1.0);
+    const int fire = reg.sprites().find("spr_die_no"), smoke = reg.sprites().find("spr_dust");
+    canvas.sprite(smoke, static_cast<int>(age / 3) % 4, x - 10, y - 20 - 30 * t, 0.9 + t, 0.9 + t,
+                  0, {90, 90, 95}, 0.7 * (1 - t));
+    canvas.sprite(fire, static_cast<int>(age * 0.6) % 6, x, y, 0.5 + 0.3 * t, 0.5 + 0.3 * t, 0,
+                  kWhite, 0.9 * (1 - t));
+    drawSelf(canvas);
+    if (!game().prefs.reduceFlashing && age < 8) {
+      const double a = 7 * (1 - age / 8);
+      canvas.shakeX = (static_cast<long long>(age) % 2 == 0 ? a : -a);
+      canvas.shakeY = (static_cast<long long>(age) % 3 == 0 ? -a : a) * 0.5;
+    }
+  }
   void onHit(Creature& c) { landHit(*this, c); }
+
+ private:
+  std::int64_t born_ = 0;
 };
 
 class Bell : public GameObject {

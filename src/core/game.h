@@ -3,8 +3,11 @@
 // registry of everything the game is made of, and the base class of the
 // game's object kinds.
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "core/game_state.h"
+#include "core/prefs.h"
 #include "runtime/registry.h"
 #include "runtime/world.h"
 
@@ -14,6 +17,21 @@ struct Game {
   GameState state;
   std::uint64_t startSeed = 1;  // what start-up seeds the generator with
   bool started = false;         // start-up runs once per run of the program
+  Prefs prefs;                  // read from the settings file at start-up
+  // Floating score of recent kills (drawing only, never part of the rules).
+  struct KillPopup {
+    double x, y;  // room point of the kill
+    std::string text;
+    std::int64_t frame;  // the frame it was made in
+  };
+  std::vector<KillPopup> popups;
+  // Lightning bolts of the last frames, drawn fading after the one frame the
+  // bolt itself lives (drawing only).
+  struct BoltMark {
+    double x, y, scale;
+    std::int64_t frame;
+  };
+  std::vector<BoltMark> bolts;
 };
 
 // Everything the game registers, finalised once.
@@ -32,7 +50,10 @@ class GameObject : public Instance {
   GameState& gs() const { return game().state; }
   Random& rnd() const { return world().random(); }
   Platform& platform() const { return world().platform(); }
-  void sound(std::string_view name) const { world().platform().playSound(name); }
+  // Every sound of the game goes through here, so that "sound off" holds.
+  void sound(std::string_view name) const {
+    if (game().prefs.sound) world().platform().playSound(name);
+  }
   long long irandom(long long lo, long long hi) const { return rnd().integer(lo, hi); }
   Instance* spawn(std::string_view kind, double px, double py) const {
     return world().create(kind, px, py);

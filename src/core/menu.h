@@ -1,45 +1,56 @@
 #pragma once
 // Start-up and the main menu.
+#include "core/button.h"
 #include "core/game.h"
 
 namespace eg {
 
 // Start-up object: prepares the game state from the save file on the first
 // entry of the main menu; the back key on the main menu quits.
+// It also carries the sound switch of the menu's bottom-right corner (a grab
+// area: a tap there reaches nothing else).
 class Quit : public GameObject {
  public:
+  static constexpr Box kSoundSwitch{1030, 540, 1120, 625};
   void onCreate() override;
   void onKeyPress(int code) override;
+  void onPress() override;
+  void onRelease() override;
+  void onDrawScreen(Canvas& canvas) override;
+
+ private:
+  bool switchPressed_ = false;
 };
 
 // Opens the ground selection screen on a release over it.
-class StartButton : public GameObject {
+class StartButton : public PressableButton {
  public:
   void onReleaseOn() override;
 };
 
 // Opens the store the moment it is pressed; keeps its place on the screen.
-class StoreButton : public GameObject {
+class StoreButton : public PressableButton {
  public:
   void onCreate() override { onStep(); }
   void onStep() override;
   void onPressOn() override;
 };
 
-class RateButton : public GameObject {
+class RateButton : public PressableButton {
  public:
   void onReleaseOn() override;
 };
 
-class MoreGamesButton : public GameObject {
+class MoreGamesButton : public PressableButton {
  public:
   void onReleaseOn() override;
 };
 
-// On the store screen: back to ground selection, on a press.
-class BackButton : public GameObject {
+// On the store screen: back to ground selection, on a press or the back key.
+class BackButton : public PressableButton {
  public:
   void onPressOn() override;
+  void onKeyPress(int code) override;
 };
 
 }  // namespace eg

@@ -7,11 +7,13 @@
 namespace eg {
 
 void registerCore(Registry& reg) {
-  // font0: bold sans for notices, counts and briefings. font_gold: a smaller
-  // bold serif for the HUD lines (30 units apart) and prices, so that
-  // "SCORE 1234567" at x 850 still ends inside the 1136-unit screen.
+  // One family for every text. font0: bold sans for notices, counts and
+  // briefings. font_gold: smaller, for the HUD lines (30 units apart) and
+  // prices, so that "SCORE 1234567" at x 850 still ends inside the 1136-unit
+  // screen. font_small: labels of the frame around the game.
   reg.font({"font0", 30, true, false});
-  reg.font({"font_gold", 24, true, true});
+  reg.font({"font_gold", 24, true, false});
+  reg.font({"font_small", 19, true, false});
   registerSounds(reg);
 
   registerSprites(reg);

@@ -29,6 +29,11 @@ void LevelController::onCreate() {
   w.background.y = w.viewY;
 
   readLevelCreation(s, platform());
+  pause_.attach(*this);
+  summary_.killsAtStart = s.kill;
+  summary_.goldAtStart = s.gold;
+  if (const double* score = s.groundScore(ground_.ground)) summary_.scoreAtStart = *score;
+  summary_.clock = static_cast<int>(ground_.clock);
   s.die = 0;
   s.ammo = s.ammo_max;
   platform().adInterstitialLoad();
@@ -59,6 +64,7 @@ void LevelController::startLevel() {
   }
   gs().ready_go = 1;
   World& w = world();
+  hints_.start(w, gs());
   w.addKeyArea({20, 520, 20 + 329, 520 + 93}, kKeyReload);
   w.addKeyArea({50, 465, 50 + 50, 465 + 50}, kKeyLightning);
   w.addKeyArea({120, 465, 120 + 50, 465 + 50}, kKeyArtillery);
@@ -72,6 +78,7 @@ void LevelController::onStep() {
     return;
   }
   GameState& s = gs();
+  hints_.update(world(), s, game());
   if (s.timer <= kEpsilon && ta < 0.5) {
     arm(kTimerDefeat, 10);
     ta = 1;
@@ -98,6 +105,8 @@ void LevelController::showButtons(const char* playButton, bool defeat) {
     spawn(playButton, w.viewX + 568, w.viewY + 450);
     spawn("backtomap", w.viewX + 968, w.viewY + 450);
   }
+  summary_.shown = true;
+  summary_.defeat = defeat;
   // Between levels the player can go shopping.
   spawn("storebut", w.viewX + 992, w.viewY + 576);
   if (!defeat) {  // a won campaign level moves its mode's progress on
@@ -145,7 +154,19 @@ void LevelController::onTimer(int n) {
   }
 }
 
+void LevelController::onPress() {
+  pause_.press(world().pointerScreenX(), world().pointerScreenY());
+}
+
+void LevelController::onRelease() {
+  pause_.release(*this, game(), world().pointerScreenX(), world().pointerScreenY());
+}
+
 void LevelController::onKeyPress(int code) {
+  if (pause_.open()) {  // the card takes the keys; back shuts it
+    if (code == kKeyBack) pause_.back(*this);
+    return;
+  }
   GameState& s = gs();
   World& w = world();
   switch (code) {
@@ -179,10 +200,19 @@ void LevelController::onKeyPress(int code) {
 }
 
 void LevelController::onDrawScreen(Canvas& canvas) {
-  if (mode() != 0)
+  const Registry& reg = world().registry();
+  drawBoltMarks(canvas, reg, world(), game());
+  if (mode() != 0) {
     campaignHud(canvas);
-  else
+  } else {
     drawHud(canvas, *hud_, gs(), ground_);
+    // The hunt's own frame: its goal, first-time hints and result summary.
+    drawReadyGoal(canvas, reg, gs(), static_cast<int>(ground_.clock));
+    if (!summary_.shown && !pause_.open()) hints_.draw(canvas, reg, game(), gs());
+    summary_.draw(canvas, reg, gs(), ground_.ground);
+  }
+  drawKillPopups(canvas, reg, world(), game());
+  pause_.draw(canvas, reg, game());
 }
 
 void FieldControl::onCreate() {

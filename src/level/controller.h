@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "core/game.h"
+#include "level/frame_ui.h"
 #include "level/grounds.h"
 #include "level/hud.h"
 
@@ -35,6 +36,8 @@ class LevelController : public GameObject {
   void onStep() override;
   void onTimer(int n) override;
   void onKeyPress(int code) override;
+  void onPress() override;
+  void onRelease() override;
   void onDrawScreen(Canvas& canvas) override;
   void fields(FieldVisitor& v) override {
     v.field("ta", ta);
@@ -63,6 +66,10 @@ class LevelController : public GameObject {
   const GroundInfo& ground_;
   bool campaign_ = false;
   std::optional<HudAssets> hud_;
+  // The frame around the level (drawing and menus; no rule reads them).
+  PauseMenu pause_;
+  Hints hints_;
+  LevelSummary summary_;
 };
 
 // Stands in the field shared by grounds 1 and 5..8 and, at the room's start,

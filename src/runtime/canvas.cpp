@@ -31,4 +31,9 @@ void Canvas::text(double x, double y, std::string_view text, double lineSpacing,
   c.text = text;
 }
 
+void Canvas::textAlpha(double x, double y, std::string_view s, double alpha) {
+  text(x, y, s);
+  commands_.back().alpha = alpha;
+}
+
 }  // namespace eg

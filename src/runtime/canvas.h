@@ -9,7 +9,9 @@
 
 namespace eg {
 
-enum class Layer : std::uint8_t { Background, World, Screen };
+// Overlay: screen units like Screen, drawn after everything else; the frame
+// around the game (pause card, hints, kill feedback) rather than its texts.
+enum class Layer : std::uint8_t { Background, World, Screen, Overlay };
 enum class HAlign : std::uint8_t { Left, Centre, Right };
 enum class VAlign : std::uint8_t { Top, Middle, Bottom };
 
@@ -34,7 +36,13 @@ struct DrawCommand {
 
 class Canvas {
  public:
-  void clear() { commands_.clear(); }
+  void clear() {
+    commands_.clear();
+    shakeX = shakeY = 0;
+  }
+  // A brief shake of the world's picture, in room units: drawing only (the
+  // view does not move); backends offset the world layers by it.
+  double shakeX = 0, shakeY = 0;
   void setLayer(Layer l) { layer_ = l; }
   Layer layer() const { return layer_; }
 
@@ -66,6 +74,8 @@ class Canvas {
   // Text in the current font and colour; wrapWidth/lineSpacing -1 = none / default.
   void text(double x, double y, std::string_view text, double lineSpacing = -1,
             double wrapWidth = -1);
+  // Text at an opacity below 1 (faded labels, fading feedback).
+  void textAlpha(double x, double y, std::string_view text, double alpha);
 
   const std::vector<DrawCommand>& commands() const { return commands_; }
   std::vector<DrawCommand>& commands() { return commands_; }

@@ -75,6 +75,8 @@ void World::applyRoomChange() {
   pending_.clear();
   std::fill(liveCount_.begin(), liveCount_.end(), 0);
   room_ = &registry_.resolveRoom(*next, *this);
+  keeper_ = grabber_ = 0;
+  grabAreas_.clear();
   viewX = viewY = 0;
   background = Background{};
   if (!room_->background.empty()) background.sprite = registry_.sprites().find(room_->background);
@@ -147,6 +149,24 @@ void World::destroyAll(KindId kindOrGroup) {
       inst->destroy();
 }
 
+void World::collideNow(Instance& inst) {
+  if (!inst.alive_ || !inst.hasHitBox()) return;
+  const Box mine = inst.bbox();
+  const std::vector<Instance*> others = live();
+  for (const auto& c : registry_.kindInfo(inst.kind_).collisions)
+    for (Instance* other : others)
+      if (other != &inst && inst.alive_ && other->alive_ && isA(other->kind_, c.target) &&
+          other->hasHitBox() && other->bbox().overlaps(mine))
+        c.handler(inst, *other);
+  for (Instance* other : others) {
+    if (other == &inst || !other->alive_) continue;
+    for (const auto& c : registry_.kindInfo(other->kind_).collisions)
+      if (inst.alive_ && other->alive_ && isA(inst.kind_, c.target) && other->hasHitBox() &&
+          other->bbox().overlaps(mine))
+        c.handler(*other, inst);
+  }
+}
+
 std::vector<Instance*> World::live() const {
   std::vector<Instance*> out;
   for (const auto* list : {&all_, &pending_})
@@ -170,6 +190,16 @@ void World::compact() {
   // The draw order holds plain pointers: drop the dead before they are freed.
   std::erase_if(drawOrder_, [](const DrawKey& k) { return !k.inst->alive_; });
   std::erase_if(all_, [](const std::unique_ptr<Instance>& i) { return !i->alive_; });
+}
+
+void World::freeze(Instance& keeper) { keeper_ = keeper.id_; }
+
+void World::addGrabArea(Box area, const Instance& owner) {
+  grabAreas_.push_back({area, owner.id_});
+}
+
+void World::removeGrabAreas(const Instance& owner) {
+  std::erase_if(grabAreas_, [&](const GrabArea& g) { return g.owner == owner.id_; });
 }
 
 void World::addKeyArea(Box area, int code) {
@@ -207,6 +237,10 @@ void World::frame(const FrameInput& input) {
   if (!room_ || quit_) return;
   ++frames_;
   input_ = input;
+  if (keeper_) {
+    runFrozen(input);
+    return;
+  }
   join();  // created between frames (by a script or a test): counts from this frame
   runTimers();
   join();
@@ -252,7 +286,55 @@ void World::runTimers() {
   }
 }
 
+void World::deliver(Instance& to, const FrameInput& in) {
+  const double rx = viewX + in.x, ry = viewY + in.y;
+  const auto under = [&] { return to.alive_ && to.hasHitBox() && to.bbox().contains(rx, ry); };
+  if (in.pressed) {
+    if (under()) to.onPressOn();
+    if (to.alive_) to.onPress();
+  }
+  if (to.alive_ && (in.pointerDown || (in.pressed && in.released))) to.onHeld();
+  if (in.released) {
+    if (under()) to.onReleaseOn();
+    if (to.alive_) to.onRelease();
+  }
+}
+
+void World::runFrozen(const FrameInput& in) {
+  join();
+  Instance* keeper = find(keeper_);
+  if (!keeper) {
+    keeper_ = 0;
+  } else {
+    for (int code : in.keysPressed)
+      if (keeper->alive_) keeper->onKeyPress(code);
+    for (int code : in.keysReleased)
+      if (keeper->alive_) keeper->onKeyRelease(code);
+    deliver(*keeper, in);
+    if (keeper->alive_) keeper->onStep();
+  }
+  join();
+  runDraw();
+  join();
+  compact();
+  applyRoomChange();
+}
+
 void World::runInput(const FrameInput& in) {
+  if (in.pressed && !grabber_)
+    for (const GrabArea& g : grabAreas_)
+      if (g.area.contains(in.x, in.y) && find(g.owner)) {
+        grabber_ = g.owner;
+        break;
+      }
+  if (grabber_) {
+    // The gesture belongs to the grab area's owner alone.
+    for (int code : in.keysPressed) dispatch([&](Instance& i) { i.onKeyPress(code); });
+    for (int code : in.keysReleased) dispatch([&](Instance& i) { i.onKeyRelease(code); });
+    if (Instance* owner = find(grabber_)) deliver(*owner, in);
+    if (in.released) grabber_ = 0;
+    return;
+  }
   for (int code : in.keysPressed) dispatch([&](Instance& i) { i.onKeyPress(code); });
   for (int code : in.keysReleased) dispatch([&](Instance& i) { i.onKeyRelease(code); });
   const double rx = viewX + in.x, ry = viewY + in.y;
@@ -433,7 +515,7 @@ void World::runDraw() {
     canvas_.setLayer(Layer::Background);
     canvas_.sprite(background.sprite, 0, background.x, background.y);
   }
-  background.y += background.vspeed;
+  if (!keeper_) background.y += background.vspeed;
   // The draw order of the last frame is nearly right for this one: keep the
   // keys whose depth did not change (still in order among themselves), sort
   // the moved and the new ones, and merge the two runs. Linear in the number

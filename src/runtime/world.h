@@ -66,6 +66,10 @@ class World {
       }
   }
   void destroyAll(KindId kindOrGroup);
+  // Runs the collision handlers between this instance and every live instance
+  // its hit box overlaps now, in both directions, outside the collision phase's
+  // own pass: for an object made during that phase that must act in it.
+  void collideNow(Instance& inst);
   std::vector<Instance*> live() const;  // creation order
   KindId kindId(std::string_view name) const { return registry_.kindId(name); }
   bool isA(KindId kind, KindId kindOrGroup) const {
@@ -84,6 +88,19 @@ class World {
   double pointerScreenY() const { return input_.y; }
   double pointerX() const { return viewX + input_.x; }
   double pointerY() const { return viewY + input_.y; }
+
+  // While frozen the world does not advance: only the keeper gets input and
+  // its step; no timer counts, nothing else steps, moves or collides, and
+  // everything is drawn as it stands. A room change thaws it.
+  void freeze(Instance& keeper);
+  void thaw() { keeper_ = 0; }
+  bool frozen() const { return keeper_ != 0; }
+
+  // Grab areas (screen units): a press that begins inside one goes, with the
+  // rest of its gesture, only to the instance that owns the area; nothing
+  // else sees it. A room change clears them.
+  void addGrabArea(Box area, const Instance& owner);
+  void removeGrabAreas(const Instance& owner);
 
   // On-screen key areas (screen units): a press inside raises the key code.
   // Registering the same area twice keeps one.
@@ -144,6 +161,15 @@ class World {
     int code;
   };
   std::vector<KeyArea> keyAreas_;
+  struct GrabArea {
+    Box area;
+    std::uint64_t owner;
+  };
+  std::vector<GrabArea> grabAreas_;
+  std::uint64_t grabber_ = 0;  // owner of the gesture under way, 0 for none
+  std::uint64_t keeper_ = 0;   // the instance that froze the world, 0 when not frozen
+  void runFrozen(const FrameInput& in);
+  void deliver(Instance& to, const FrameInput& in);
   std::vector<int> areaKeysDown_;
   std::vector<std::vector<double>> pathLengths_;  // cumulative per path
   // scratch for the collision phase

@@ -27,10 +27,12 @@ void StockDisplay::drawPips(Canvas& canvas, int n) const {
   for (int i = 0; i < n; ++i) canvas.sprite(pip_, sub, x + 100 + 30 * i, y);
 }
 
-void StockDisplay::drawPriceAndCount(Canvas& canvas, const char* price, double count) const {
+void StockDisplay::drawPriceAndCount(Canvas& canvas, const char* price, double count,
+                                     double cost) const {
   canvas.setAlign(HAlign::Left, VAlign::Top);
   canvas.setFont(priceFont_);
-  canvas.text(x, y + 124, price);
+  // A price the gold cannot pay is drawn faded.
+  canvas.textAlpha(x, y + 124, price, gs().gold >= cost - 1e-9 ? 1 : 0.4);
   canvas.setFont(countFont_);
   canvas.text(x + 160, y + 25, stockCountText(count));
 }
@@ -47,12 +49,12 @@ void ReloadShow::onDraw(Canvas& canvas) {
 
 void SetShow::onDraw(Canvas& canvas) {
   drawSelf(canvas);
-  drawPriceAndCount(canvas, "10 GOLD", gs().set);
+  drawPriceAndCount(canvas, "10 GOLD", gs().set, 10);
 }
 
 void PhaohoaShow::onDraw(Canvas& canvas) {
   drawSelf(canvas);
-  drawPriceAndCount(canvas, "5 GOLD", gs().phao);
+  drawPriceAndCount(canvas, "5 GOLD", gs().phao, 5);
 }
 
 }  // namespace eg

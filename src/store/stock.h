@@ -18,7 +18,8 @@ class StockDisplay : public GameObject {
 
  protected:
   void drawPips(Canvas& canvas, int n) const;
-  void drawPriceAndCount(Canvas& canvas, const char* price, double count) const;
+  // The price fades when the gold cannot pay `cost`.
+  void drawPriceAndCount(Canvas& canvas, const char* price, double count, double cost) const;
 
  private:
   int pip_ = -1, priceFont_ = -1, countFont_ = -1;

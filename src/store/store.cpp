@@ -7,18 +7,23 @@ namespace eg {
 namespace {
 
 constexpr double kEps = 1e-9;
+constexpr double kFadedPrice = 0.4;
 
-const Offer kAmmoUp{50,         &GameState::ammo_max,
-                    +1,         [](const GameState& s) { return s.ammo_max < 15 - kEps; },
-                    "ammo_max", "50 GOLD"};
+const Offer kAmmoUp{50,           &GameState::ammo_max,
+                    +1,           [](const GameState& s) { return s.ammo_max < 15 - kEps; },
+                    "ammo_max",   "50 GOLD",
+                    "MAGAZINE +1"};
 const Offer kReloadUp{80,
                       &GameState::reload_speed,
                       -1,
                       [](const GameState& s) { return s.reload_speed > 5 + kEps; },
                       "reload_speed",
-                      "80 GOLD"};
-const Offer kBuySet{10, &GameState::set, +1, [](const GameState&) { return true; }, "set", ""};
-const Offer kBuyPhao{5, &GameState::phao, +1, [](const GameState&) { return true; }, "phao", ""};
+                      "80 GOLD",
+                      "FASTER RELOAD"};
+const Offer kBuySet{10, &GameState::set, +1, [](const GameState&) { return true; }, "set",
+                    "", "LIGHTNING"};
+const Offer kBuyPhao{5,  &GameState::phao, +1, [](const GameState&) { return true; }, "phao",
+                     "", "ARTILLERY"};
 
 }  // namespace
 
@@ -27,7 +32,10 @@ ReloadUp::ReloadUp() : PurchaseButton(kReloadUp) {}
 BuySet::BuySet() : PurchaseButton(kBuySet) {}
 BuyPhao::BuyPhao() : PurchaseButton(kBuyPhao) {}
 
-void PurchaseButton::onCreate() { font_ = world().registry().fonts().find("font_gold"); }
+void PurchaseButton::onCreate() {
+  font_ = world().registry().fonts().find("font_gold");
+  labelFont_ = world().registry().fonts().find("font_small");
+}
 
 void PurchaseButton::onReleaseOn() {
   GameState& s = gs();
@@ -51,12 +59,34 @@ void PurchaseButton::onReleaseOn() {
 }
 
 void PurchaseButton::onDraw(Canvas& canvas) {
-  drawSelf(canvas);
-  if (offer_.priceLabel.empty()) return;
-  // The price keeps whatever text colour is set.
-  canvas.setFont(font_);
+  drawButton(canvas);
+  const GameState& s = gs();
+  const bool atLimit = !offer_.available(s);
+  const bool affordable = s.gold >= offer_.price - kEps;
+  // What it buys, under the button, on the overlay.
+  const Layer layer = canvas.layer();
+  const Colour colour = canvas.colour();
+  canvas.setLayer(Layer::Overlay);
+  canvas.setFont(labelFont_);
+  canvas.setAlign(HAlign::Centre, VAlign::Middle);
+  canvas.setColour({0, 0, 0});
+  canvas.textAlpha(x + 2, y + 67, std::string(offer_.name), 0.6);
+  canvas.setColour(kWhite);
+  canvas.text(x, y + 65, std::string(offer_.name));
+  if (atLimit && !offer_.priceLabel.empty()) {
+    canvas.setColour({120, 230, 120});
+    canvas.setAlign(HAlign::Left, VAlign::Top);
+    canvas.text(x + 90, y + 22, "MAX");
+  }
+  canvas.setLayer(layer);
+  canvas.setColour(colour);
   canvas.setAlign(HAlign::Left, VAlign::Top);
-  canvas.text(x + 90, y - 10, std::string(offer_.priceLabel));
+  if (offer_.priceLabel.empty()) return;
+  // The price keeps whatever text colour is set; one that cannot be paid, or
+  // that buys nothing more, is drawn faded.
+  canvas.setFont(font_);
+  canvas.textAlpha(x + 90, y - 10, std::string(offer_.priceLabel),
+                   affordable && !atLimit ? 1 : kFadedPrice);
 }
 
 }  // namespace eg

@@ -3,6 +3,7 @@
 // when gold runs short.
 #include <string_view>
 
+#include "core/button.h"
 #include "core/game.h"
 
 namespace eg {
@@ -15,11 +16,12 @@ struct Offer {
   bool (*available)(const GameState&);  // false once the item's limit is reached
   std::string_view key;                 // the save-file key of the item
   std::string_view priceLabel;          // drawn beside the button; empty for none
+  std::string_view name;                // what it buys, under the button
 };
 
 // Buys its offer on a release over it: a click and the saved purchase, or the
 // refusal sound (and, when gold is short, the notice) with nothing changed.
-class PurchaseButton : public GameObject {
+class PurchaseButton : public PressableButton {
  public:
   explicit PurchaseButton(const Offer& offer) : offer_(offer) {}
   void onCreate() override;
@@ -28,7 +30,7 @@ class PurchaseButton : public GameObject {
 
  private:
   const Offer& offer_;
-  int font_ = -1;
+  int font_ = -1, labelFont_ = -1;
 };
 
 class AmmoUp : public PurchaseButton {

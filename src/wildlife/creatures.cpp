@@ -54,6 +54,7 @@ class Walker : public Creature {
     else
       setMotion(traits_.heading > 0 ? 0 : 180, speed);
     arm(0, static_cast<int>(irandom(traits_.turnLo, traits_.turnHi)));
+    applyPerspective(*this, traits_.factor, PerspectiveForm::Plain);
   }
   void onStep() override {
     if (hp <= 0) {
@@ -98,6 +99,7 @@ class Boss : public Creature {
     setMotion(heading_ > 0 ? 0 : 180, rnd().real(4, 8));
     arm(0, static_cast<int>(irandom(30, 300)));
     arm(1, static_cast<int>(irandom(90, 150)));
+    applyPerspective(*this, kNearFactor, PerspectiveForm::Plain);
   }
   void onStep() override {
     if (hp <= 0) {
@@ -145,6 +147,7 @@ class PathCreature : public Creature {
     hp = 20;
     startPath(world().registry().paths().find(path_),
               static_cast<double>(irandom(speedLo_, speedHi_)));
+    applyPerspective(*this, kFarFactor, PerspectiveForm::Plain);
   }
   void onStep() override {
     if (hp <= 0) {

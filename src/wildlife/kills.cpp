@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <string>
 
 #include "core/game.h"
 #include "wildlife/perspective.h"
@@ -70,6 +71,7 @@ class DeathKind : public GameObject {
     // means one more to bring home.
     if (!traits_.missionCount && gs().mode == 3) gs().rescue_require += 1;
     arm(0, kDeathLife);
+    applyPerspective(*this, traits_.factor, PerspectiveForm::Plain);
   }
   void onStep() override { applyPerspective(*this, traits_.factor, PerspectiveForm::Plain); }
   void onTimer(int n) override {
@@ -82,13 +84,21 @@ class DeathKind : public GameObject {
     const double cup = gs().cup;
     if (cup >= 1 && cup <= 8 && cup == std::floor(cup)) {
       const int ground = static_cast<int>(cup);
-      *gs().groundScore(ground) +=
-          traits_.points[static_cast<std::size_t>(ground - 1)] * gs().combo;
+      const double points = traits_.points[static_cast<std::size_t>(ground - 1)] * gs().combo;
+      *gs().groundScore(ground) += points;
+      popup(points, gs().combo);
     }
   }
 
  private:
   const DeathTraits& traits_;
+
+  // The floating score over the kill (drawn by the level's frame).
+  void popup(double points, double combo) const {
+    std::string text = "+" + std::to_string(std::llround(points));
+    if (combo > 1.5) text += "  x" + std::to_string(std::llround(combo));
+    game().popups.push_back({x, y, std::move(text), world().frameCount()});
+  }
 };
 
 // A killed boss of the duel: paid at once, no coin, combo or score.
@@ -100,6 +110,7 @@ class BossDie : public GameObject {
     gs().gold += 100;
     gs().kill += 1;
     arm(0, kDeathLife);
+    applyPerspective(*this, kNearFactor, PerspectiveForm::Plain);
   }
   void onStep() override { applyPerspective(*this, kNearFactor, PerspectiveForm::Plain); }
   void onTimer(int n) override {
@@ -115,6 +126,7 @@ class Coin : public GameObject {
   void onCreate() override {
     imageSpeed = 0.3;
     arm(0, 20);
+    applyPerspective(*this, kFarFactor, PerspectiveForm::Plain);
   }
   void onTimer(int n) override {
     if (n != 0) return;
@@ -139,6 +151,7 @@ class CoinEat : public GameObject {
     if (Instance* rifle = world().first(world().kindId("rifle")))
       moveToward(rifle->x, rifle->y, 15);
     arm(0, 30);
+    applyPerspective(*this, kNearFactor, PerspectiveForm::Hiding);
   }
   void onTimer(int n) override {
     if (n != 0) return;

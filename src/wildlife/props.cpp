@@ -2,6 +2,7 @@
 // spark, barrels explode; all of them hide above the view's top edge.
 #include <memory>
 
+#include "runtime/canvas.h"
 #include "wildlife/creature.h"
 #include "wildlife/perspective.h"
 #include "wildlife/wildlife.h"
@@ -14,6 +15,31 @@ constexpr double kShotDamage = 5, kBlastDamage = 500;
 class Prop : public GameObject {
  public:
   void onStep() override { applyPerspective(*this, kNearFactor, PerspectiveForm::Hiding); }
+  // On the snow field a prop with a winter picture shows it while it is
+  // unharmed (drawing only: the hit box is the same).
+  void onDraw(Canvas& canvas) override {
+    const auto& sprites = world().registry().sprites();
+    if (snowField_ < 0) {
+      snowField_ = sprites.find("spr_field4");
+      const int base = world().registry().kindInfo(kind()).sprite;
+      plain_ = base;
+      if (base >= 0) winter_ = sprites.find(sprites[base].name + "_snow");
+    }
+    if (winter_ >= 0 && sprite == plain_ && world().background.sprite == snowField_) {
+      canvas.sprite(winter_, 0, x, y, xscale, yscale, angle, tint, alpha);
+      return;
+    }
+    drawSelf(canvas);
+  }
+
+ protected:
+  // The blast a shot leaves hits at once, in the frame it is made.
+  void blast(Instance* b) const {
+    if (b) world().collideNow(*b);
+  }
+
+ private:
+  int snowField_ = -1, plain_ = -1, winter_ = -1;
 };
 
 // A prop with health that shows a hit picture and goes some frames after
@@ -90,7 +116,7 @@ class WoodenBox : public Burnable {
 
 class MetalBox : public Prop {
  public:
-  void onShot(Instance& shot) { spawn("no", shot.x, shot.y); }
+  void onShot(Instance& shot) { blast(spawn("no", shot.x, shot.y)); }
 };
 
 class Barrel : public Prop {
@@ -101,7 +127,7 @@ class Barrel : public Prop {
   void onBlast(Instance&) { hurt(); }
   void onShot(Instance& shot) {
     hurt();
-    spawn("no", shot.x, shot.y);
+    blast(spawn("no", shot.x, shot.y));
   }
 
  private:

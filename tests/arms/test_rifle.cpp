@@ -168,3 +168,50 @@ TEST(StandAloneGunTest, SixReleasesEmptyTheMagazineAndStartAReloadThatRefusesSho
 
 }  // namespace
 }  // namespace eg
+
+namespace eg {
+namespace {
+
+// A tap on the gun-change button changes weapon and fires nothing: neither
+// the weapon it selects nor the one held (it stands in the reload key area,
+// so weapon 1 would not fire there anyway).
+TEST(GunChangeTest, ATapOnTheButtonFiresNoWeapon) {
+  for (double from : {1.0, 5.0, 8.0}) {
+    Field f;
+    f.make("rifle", 924, 515);
+    Instance& button = *f.make("thaysung", 288, 592);
+    f.state().gun = from;
+    f.step();
+    const Box b = button.bbox();
+    const double sx = (b.left + b.right) / 2, sy = (b.top + b.bottom) / 2;
+    f.press(sx, sy);
+    f.step(2);
+    f.release();
+    f.step();  // the release frame: what it fires lives in it
+    SCOPED_TRACE(from);
+    EXPECT_NE(f.state().gun, from);
+    EXPECT_EQ(f.count("no_dan"), 0);
+    EXPECT_EQ(f.count("dan"), 0);
+    EXPECT_EQ(f.state().ammo8, 2000);
+    EXPECT_EQ(f.state().ammo5, 9000);
+    EXPECT_EQ(f.state().ammo, 6);
+    EXPECT_EQ(f.count("sight1"), 0);
+  }
+}
+
+TEST(RifleTest, TheReleaseUsesTheWeaponHeldWhenThePressBegan) {
+  Field f;
+  f.make("rifle", 924, 515);
+  f.state().gun = 8;
+  f.step();
+  f.press(500, 300);
+  f.step();
+  f.state().gun = 1;  // a picked-up weapon runs out under the finger
+  f.release();
+  f.world.frame(f.input);
+  EXPECT_EQ(f.count("no_dan"), 1);
+  EXPECT_EQ(f.state().ammo, 6);
+}
+
+}  // namespace
+}  // namespace eg

@@ -24,7 +24,6 @@ TEST(CreatureTest, WalkingSpeedFollowsLevelAndGround) {
     Instance& i = *f.make(c.kind, 1000, 400);
     SCOPED_TRACE(c.kind);
     EXPECT_DOUBLE_EQ(i.hspeed, c.hspeed);
-    EXPECT_EQ(i.xscale, 0.2);
     EXPECT_EQ(i.imageSpeed, 0.2);
     EXPECT_TRUE(i.isA(f.world.kindId("enemygroup")));
   }

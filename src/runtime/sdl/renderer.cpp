@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "runtime/window/ad_placeholder.h"
 #include "runtime/window/placement.h"
@@ -42,6 +43,7 @@ std::string findFont(const char* file) {
 
 Uint8 alphaByte(double a) { return static_cast<Uint8>(std::lround(std::clamp(a, 0.0, 1.0) * 255)); }
 float f(double v) { return static_cast<float>(v); }
+SDL_FRect whole(const SDL_Rect& r) { return {f(r.x), f(r.y), f(r.w), f(r.h)}; }
 
 }  // namespace
 
@@ -123,6 +125,21 @@ bool SdlRenderer::openFonts() {
 bool SdlRenderer::updateLayout() {
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(renderer_, &w, &h);
+  // Leaving full screen can leave the renderer drawing into a surface of the
+  // full-screen size when the window system's size report is dropped as a
+  // repeat. Two size changes make SDL renew its surface for the real size.
+  if (SDL_Window* window = SDL_RenderGetWindow(renderer_);
+      window && !(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN)) {
+    int pw = 0, ph = 0;
+    SDL_GetWindowSizeInPixels(window, &pw, &ph);
+    if ((pw != w || ph != h) && pw > 0 && ph > 0) {
+      int ww = 0, wh = 0;
+      SDL_GetWindowSize(window, &ww, &wh);
+      SDL_SetWindowSize(window, ww + 1, wh);
+      SDL_SetWindowSize(window, ww, wh);
+      SDL_GetRendererOutputSize(renderer_, &w, &h);
+    }
+  }
   const Letterbox next = Letterbox::fit(w, h);
   const bool scaleChanged = std::fabs(next.scale - box_.scale) > 1e-9;
   const bool changed = scaleChanged || next.offsetX != box_.offsetX ||
@@ -388,9 +405,9 @@ void SdlRenderer::copy(SDL_Texture* t, const SDL_Rect* src, const SDL_FRect& dst
   }
   if (!visible) return;  // traced all the same: a plain loop would draw it
   if (!pivot) {
-    const SDL_Rect whole{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w),
-                         static_cast<int>(dst.h)};
-    SDL_RenderCopy(renderer_, t, src, &whole);
+    const SDL_Rect rect{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w),
+                        static_cast<int>(dst.h)};
+    SDL_RenderCopy(renderer_, t, src, &rect);
   } else {
     SDL_RenderCopyExF(renderer_, t, src, &dst, angle, pivot, static_cast<SDL_RendererFlip>(flip));
   }
@@ -435,22 +452,27 @@ void SdlRenderer::render(const World& world, const AdPlaceholder& ads) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   }
 
-  for (const DrawCommand& c : world.canvas().commands()) {
-    // Room-space layers go through the view; the screen layer is fixed.
-    const bool screen = c.layer == Layer::Screen;
-    const double sx = screen ? 0 : world.viewX, sy = screen ? 0 : world.viewY;
-    switch (c.type) {
-      case DrawCommand::Type::Sprite:
-        drawSprite(c, sx, sy);
-        break;
-      case DrawCommand::Type::Rect:
-        drawRect(c, sx, sy);
-        break;
-      case DrawCommand::Type::Text:
-        drawText(c, sx, sy);
-        break;
+  // The overlay comes last, over everything else.
+  for (const bool overlay : {false, true})
+    for (const DrawCommand& c : world.canvas().commands()) {
+      if ((c.layer == Layer::Overlay) != overlay) continue;
+      // Room-space layers go through the view; the screen layers are fixed.
+      const bool screen = c.layer == Layer::Screen || c.layer == Layer::Overlay;
+      const Canvas& cv = world.canvas();
+      const double sx = screen ? 0 : world.viewX - cv.shakeX,
+                   sy = screen ? 0 : world.viewY - cv.shakeY;
+      switch (c.type) {
+        case DrawCommand::Type::Sprite:
+          drawSprite(c, sx, sy);
+          break;
+        case DrawCommand::Type::Rect:
+          drawRect(c, sx, sy);
+          break;
+        case DrawCommand::Type::Text:
+          drawText(c, sx, sy);
+          break;
+      }
     }
-  }
   drawAds(ads);
   SDL_RenderSetClipRect(renderer_, nullptr);
   trimSprites();
@@ -468,6 +490,7 @@ void SdlRenderer::render(const World& world, const AdPlaceholder& ads) {
 bool SdlRenderer::repeats(const World& world, const AdPlaceholder& ads) const {
   const Box b = ads.bannerBox();
   return shown_.valid && shown_.viewX == world.viewX && shown_.viewY == world.viewY &&
+         world.canvas().shakeX == 0 && world.canvas().shakeY == 0 &&
          shown_.clear == (world.hasRoom() ? world.room().clearColour : kBlack) &&
          shown_.banner == ads.bannerVisible() && shown_.card == ads.cardShowing() &&
          (!shown_.banner || (shown_.bannerBox.left == b.left && shown_.bannerBox.top == b.top)) &&
@@ -567,18 +590,26 @@ void SdlRenderer::drawText(const DrawCommand& c, double shiftX, double shiftY) {
   const double oy = c.valign == VAlign::Top ? 0 : c.valign == VAlign::Middle ? e->h / 2.0 : e->h;
   const double ax = box_.toPixelX(c.x - shiftX), ay = box_.toPixelY(c.y - shiftY);
   if (c.xscale == 1 && c.yscale == 1 && c.angle == 0) {
-    // Plain text lands on whole pixels, one texel per pixel: crisp. A soft
-    // dark shadow under light text keeps it readable over bright fields.
+    // Plain text lands on whole pixels, one texel per pixel: crisp. Light
+    // text gets a dark outline and a drop shadow, dark text a light outline,
+    // so that every colour reads on the brightest and the snowiest field.
     const SDL_Rect dst{static_cast<int>(std::lround(ax - ox)),
                        static_cast<int>(std::lround(ay - oy)), e->w, e->h};
     const int luma = (c.colour.r * 3 + c.colour.g * 6 + c.colour.b) / 10;
-    if (luma > 110) {
-      const int d = std::max(1, static_cast<int>(std::lround(2 * s)));
-      SDL_SetTextureColorMod(e->texture, 0, 0, 0);
-      SDL_SetTextureAlphaMod(e->texture, alphaByte(c.alpha * 0.55));
-      const SDL_Rect shadow{dst.x + d, dst.y + d, dst.w, dst.h};
-      copy(e->texture, nullptr, SDL_FRect{f(shadow.x), f(shadow.y), f(shadow.w), f(shadow.h)}, 0,
-           nullptr, 0);
+    const bool light = luma > 110;
+    const int d = std::max(1, static_cast<int>(std::lround(1.5 * s)));
+    const Uint8 edge = light ? 0 : 255;
+    SDL_SetTextureColorMod(e->texture, edge, edge, edge);
+    if (light) {
+      SDL_SetTextureAlphaMod(e->texture, alphaByte(c.alpha * 0.5));
+      const SDL_Rect shadow{dst.x + 2 * d, dst.y + 2 * d, dst.w, dst.h};
+      copy(e->texture, nullptr, whole(shadow), 0, nullptr, 0);
+    }
+    SDL_SetTextureAlphaMod(e->texture, alphaByte(c.alpha * (light ? 0.85 : 0.6)));
+    for (const auto& [dx, dy] :
+         {std::pair{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}}) {
+      const SDL_Rect around{dst.x + dx * d, dst.y + dy * d, dst.w, dst.h};
+      copy(e->texture, nullptr, whole(around), 0, nullptr, 0);
     }
     SDL_SetTextureColorMod(e->texture, c.colour.r, c.colour.g, c.colour.b);
     SDL_SetTextureAlphaMod(e->texture, alphaByte(c.alpha));
@@ -630,6 +661,16 @@ void SdlRenderer::drawAds(const AdPlaceholder& ads) {
     drawLabel(small, "Placeholder: no advertising network on desktop", kScreenWidth / 2, 440,
               {160, 165, 180});
   }
+}
+
+void SdlRenderer::drawPausedCard() {
+  const int body = overlayFont_ + 2, title = overlayFont_ + 3;
+  fillLayoutRect(0, 0, kScreenWidth, kScreenHeight, {10, 12, 18}, 0.6);
+  const double l = 318, t = 200, r = 818, b = 440;
+  fillLayoutRect(l, t, r, b, {38, 42, 54}, 0.95);
+  outlineLayoutRect(l, t, r, b, {255, 205, 70}, 1, 3);
+  drawLabel(title, "PAUSED", kScreenWidth / 2, 290, {255, 205, 70});
+  drawLabel(body, "Tap or press a key to play on", kScreenWidth / 2, 380, kWhite);
 }
 
 bool SdlRenderer::saveScreenshot(const std::string& path) {

@@ -56,6 +56,8 @@ class SdlRenderer {
   bool repeats(const World& world, const AdPlaceholder& ads) const;
   // Saves the back buffer as drawn by the last render() as a PNG.
   bool saveScreenshot(const std::string& path);
+  // The "PAUSED" card over the frame just rendered.
+  void drawPausedCard();
   void present() { SDL_RenderPresent(renderer_); }
 
   // Takes in pictures rasterised in the background since the last call.

@@ -1,0 +1,77 @@
+#pragma once
+// What frames a hunting level without being one of its rules: the pause
+// button and its card, the first-time hints, the floating score of a kill and
+// the summary on the result screen. All of it draws on the overlay layer, and
+// none of it touches the game state.
+#include <cstdint>
+
+#include "core/game.h"
+#include "runtime/canvas.h"
+#include "runtime/geometry.h"
+
+namespace eg {
+
+// The pause button sits on the top edge between the clock and the
+// requirement, where it covers no text of the display.
+inline constexpr Box kPauseButton{734, 6, 786, 58};
+
+class PauseMenu {
+ public:
+  enum Item { kNone = -1, kButton, kResume, kRestart, kMap, kSound, kFlash, kItems };
+  // The card's item under a screen point (kButton for the pause button while
+  // the card is shut).
+  Item itemAt(double sx, double sy) const;
+  static Box itemBox(Item item);
+
+  void attach(Instance& owner) const;  // claims the button's area for owner
+  bool open() const { return open_; }
+  void press(double sx, double sy) { pressed_ = itemAt(sx, sy); }
+  // Acts when the release ends on the item the press began on.
+  void release(Instance& owner, Game& game, double sx, double sy);
+  // The back key shuts the card; true when it was open.
+  bool back(Instance& owner);
+  void draw(Canvas& canvas, const Registry& reg, const Game& game) const;
+
+ private:
+  void shut(Instance& owner);
+  bool open_ = false;
+  Item pressed_ = kNone;
+};
+
+// The first-time hints: look around, shoot, reload, one at a time, each until
+// the player has done it once; what was learnt is kept in the settings.
+class Hints {
+ public:
+  void start(const World& world, const GameState& s);
+  // Watches what the player did this frame; saves the settings when a hint
+  // was learnt.
+  void update(World& world, const GameState& s, Game& game);
+  // The hint to show now, or nullptr.
+  const char* current(const Game& game, const GameState& s) const;
+  void draw(Canvas& canvas, const Registry& reg, const Game& game, const GameState& s) const;
+
+ private:
+  double viewX_ = 0, viewY_ = 0, ammo_ = 0;
+};
+
+// The summary of a finished level, from what the state held at its start.
+struct LevelSummary {
+  double killsAtStart = 0, goldAtStart = 0, scoreAtStart = 0;
+  int clock = 0;  // the level's clock in seconds
+  bool shown = false, defeat = false;
+  // Stars by the share of the clock left at a completion; none at a defeat.
+  static int stars(bool defeat, double timeLeft, int clock);
+  void draw(Canvas& canvas, const Registry& reg, const GameState& s, int ground) const;
+};
+
+// The floating "+score" of every kill, over the world, fading in a second.
+void drawKillPopups(Canvas& canvas, const Registry& reg, const World& world, Game& game);
+
+// Lightning bolts stay a few frames, fading, with a brief flash of the screen
+// unless the player asked for fewer flashes.
+void drawBoltMarks(Canvas& canvas, const Registry& reg, const World& world, Game& game);
+
+// Under the ready text, in its white band: what the level asks for.
+void drawReadyGoal(Canvas& canvas, const Registry& reg, const GameState& s, int clock);
+
+}  // namespace eg
