@@ -36,6 +36,7 @@ std::string wholeNumber(double v) {
 
 TextLine& TextLine::append(std::string_view text) {
   const std::size_t n = std::min(text.size(), kCapacity - size_);
+  if (n == 0) return *this;  // an empty view may hold no pointer at all
   std::memcpy(buf_ + size_, text.data(), n);
   size_ += n;
   return *this;
