@@ -14,8 +14,8 @@ thread_local bool tracing = false;
 void trace() {
   if (!tracing) return;
   tracing = false;  // backtrace itself may allocate
-  void* frames[16];
-  const int n = backtrace(frames, 16);
+  void* frames[24];
+  const int n = backtrace(frames, 24);
   const char line[] = "---- allocation\n";
   (void)!write(2, line, sizeof line - 1);
   backtrace_symbols_fd(frames, n, 2);

@@ -1,6 +1,26 @@
 #include "runtime/canvas.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace eg {
+
+std::string_view TextStore::keep(std::string_view s) {
+  if (s.empty()) return {};
+  while (block_ < blocks_.size() && used_ + s.size() > blocks_[block_].size) {
+    ++block_;
+    used_ = 0;
+  }
+  if (block_ == blocks_.size()) {
+    const std::size_t size = std::max(kBlock, s.size());
+    blocks_.push_back({std::make_unique<char[]>(size), size});
+    used_ = 0;
+  }
+  char* at = blocks_[block_].chars.get() + used_;
+  std::memcpy(at, s.data(), s.size());
+  used_ += s.size();
+  return {at, s.size()};
+}
 
 void Canvas::rect(double x1, double y1, double x2, double y2, Colour colour, double alpha,
                   bool filled) {
@@ -28,7 +48,7 @@ void Canvas::text(double x, double y, std::string_view text, double lineSpacing,
   c.valign = valign_;
   c.lineSpacing = lineSpacing;
   c.wrapWidth = wrapWidth;
-  c.text = text;
+  c.text = texts_.keep(text);
 }
 
 void Canvas::textAlpha(double x, double y, std::string_view s, double alpha) {

@@ -1,6 +1,7 @@
 #pragma once
 // The draw list: every frame records its drawing as plain commands, which a
 // backend renders (desktop) or keeps for inspection (headless).
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,14 +31,36 @@ struct DrawCommand {
   double alpha = 1;
   Colour colour{};                          // tint for sprites, colour for rectangles and text
   double wrapWidth = -1, lineSpacing = -1;  // Text: -1 means none / the font's own
-  std::string text;
+  // Text: its characters, held by the canvas that recorded the command (until
+  // that canvas is next cleared); a copy of the list kept past that needs its
+  // own TextStore.
+  std::string_view text;
   friend bool operator==(const DrawCommand&, const DrawCommand&) = default;
+};
+
+// Characters of a frame's texts, in blocks kept from frame to frame, so that
+// a steady frame records its texts without touching the heap. A view it hands
+// out holds until the next clear().
+class TextStore {
+ public:
+  std::string_view keep(std::string_view s);
+  void clear() { block_ = used_ = 0; }
+
+ private:
+  static constexpr std::size_t kBlock = 4096;
+  struct Block {
+    std::unique_ptr<char[]> chars;
+    std::size_t size;
+  };
+  std::vector<Block> blocks_;
+  std::size_t block_ = 0, used_ = 0;
 };
 
 class Canvas {
  public:
   void clear() {
     commands_.clear();
+    texts_.clear();
     shakeX = shakeY = 0;
   }
   // A brief shake of the world's picture, in room units: drawing only (the
@@ -82,6 +105,7 @@ class Canvas {
 
  private:
   std::vector<DrawCommand> commands_;
+  TextStore texts_;
   Layer layer_ = Layer::World;
   Colour colour_ = kWhite;
   int font_ = 0;

@@ -152,19 +152,27 @@ void World::destroyAll(KindId kindOrGroup) {
 void World::collideNow(Instance& inst) {
   if (!inst.alive_ || !inst.hasHitBox()) return;
   const Box mine = inst.bbox();
-  const std::vector<Instance*> others = live();
+  // The instances live now, in creation order, by index (handlers may create
+  // more, past the counts taken here, and those are left out).
+  const std::size_t joined = all_.size(), waiting = pending_.size();
+  const auto eachOther = [&](auto&& f) {
+    for (std::size_t i = 0; i < joined + waiting; ++i) {
+      Instance* other = i < joined ? all_[i].get() : pending_[i - joined].get();
+      if (other != &inst && other->alive_) f(*other);
+    }
+  };
   for (const auto& c : registry_.kindInfo(inst.kind_).collisions)
-    for (Instance* other : others)
-      if (other != &inst && inst.alive_ && other->alive_ && isA(other->kind_, c.target) &&
-          other->hasHitBox() && other->bbox().overlaps(mine))
-        c.handler(inst, *other);
-  for (Instance* other : others) {
-    if (other == &inst || !other->alive_) continue;
-    for (const auto& c : registry_.kindInfo(other->kind_).collisions)
-      if (inst.alive_ && other->alive_ && isA(inst.kind_, c.target) && other->hasHitBox() &&
-          other->bbox().overlaps(mine))
-        c.handler(*other, inst);
-  }
+    eachOther([&](Instance& other) {
+      if (inst.alive_ && other.alive_ && isA(other.kind_, c.target) && other.hasHitBox() &&
+          other.bbox().overlaps(mine))
+        c.handler(inst, other);
+    });
+  eachOther([&](Instance& other) {
+    for (const auto& c : registry_.kindInfo(other.kind_).collisions)
+      if (inst.alive_ && other.alive_ && isA(inst.kind_, c.target) && other.hasHitBox() &&
+          other.bbox().overlaps(mine))
+        c.handler(other, inst);
+  });
 }
 
 std::vector<Instance*> World::live() const {

@@ -319,7 +319,7 @@ void SdlRenderer::clearText() {
   textIndex_.clear();
 }
 
-const SdlRenderer::TextEntry* SdlRenderer::text(int font, const std::string& s, double wrapPx,
+const SdlRenderer::TextEntry* SdlRenderer::text(int font, std::string_view s, double wrapPx,
                                                 double spacingPx, HAlign halign) {
   if (font < 0 || font >= static_cast<int>(fonts_.size()) ||
       !fonts_[static_cast<std::size_t>(font)].font) {
@@ -330,8 +330,8 @@ const SdlRenderer::TextEntry* SdlRenderer::text(int font, const std::string& s, 
   const long wrap = wrapPx < 0 ? -1 : std::lround(wrapPx);
   const long spacing = spacingPx < 0 ? -1 : std::lround(spacingPx);
   std::string key = std::to_string(font) + '|' + std::to_string(wrap) + '|' +
-                    std::to_string(spacing) + '|' + std::to_string(static_cast<int>(halign)) + '|' +
-                    s;
+                    std::to_string(spacing) + '|' + std::to_string(static_cast<int>(halign)) + '|';
+  key.append(s);
   if (auto it = textIndex_.find(key); it != textIndex_.end()) {
     textLru_.splice(textLru_.begin(), textLru_, it->second);
     return &*it->second;
@@ -479,6 +479,10 @@ void SdlRenderer::render(const World& world, const AdPlaceholder& ads) {
 
   shown_.valid = true;
   shown_.commands = world.canvas().commands();
+  // The canvas's texts last until its next frame: keep copies to compare with.
+  shown_.texts.clear();
+  for (DrawCommand& c : shown_.commands)
+    if (!c.text.empty()) c.text = shown_.texts.keep(c.text);
   shown_.viewX = world.viewX;
   shown_.viewY = world.viewY;
   shown_.clear = clear;

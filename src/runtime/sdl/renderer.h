@@ -117,7 +117,7 @@ class SdlRenderer {
   bool accept(RasterResult&& result);
   void freeSprite(SpriteSlot& slot);
   void trimSprites();
-  const TextEntry* text(int font, const std::string& s, double wrapPx, double spacingPx,
+  const TextEntry* text(int font, std::string_view s, double wrapPx, double spacingPx,
                         HAlign halign);
   void clearText();
   bool openFonts();
@@ -157,6 +157,7 @@ class SdlRenderer {
   struct Shown {
     bool valid = false;
     std::vector<DrawCommand> commands;
+    TextStore texts;  // the characters of their texts
     double viewX = 0, viewY = 0;
     Colour clear;
     bool banner = false, card = false;
