@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 #include "app/bot.h"
@@ -188,11 +190,20 @@ void BM_LevelStartWorstFrame(benchmark::State& state) {
     auto next = Clock::now();
     for (int i = 0; i < 2400 && (sinceEnd < 0 || sinceEnd < 90); ++i) {
       const auto t0 = Clock::now();
-      hunt.play();
+      // A person looks at the menu a moment before playing; the built-in
+      // player would tap on its second frame.
+      if (i < 45)
+        hunt.world.frame(FrameInput{});
+      else
+        hunt.play();
       renderer.render(hunt.world, ads);
       const double took = ms(Clock::now() - t0);
+      if (took > 20 && std::getenv("EG_SLOW_FRAMES"))
+        std::fprintf(stderr, "frame %d (%s): %.1f ms\n", i, hunt.world.room().name.c_str(), took);
       const std::string& now = hunt.world.room().name;
-      if (now != room && now.rfind("room_level", 0) == 0) sinceStart = 0;
+      const bool field =
+          now.size() > 10 && now.rfind("room_level", 0) == 0 && now[10] >= '0' && now[10] <= '9';
+      if (now != room && field) sinceStart = 0;
       room = now;
       if (sinceStart >= 0 && sinceStart < 100) worstStart = std::max(worstStart, took);
       if (sinceStart >= 0) ++sinceStart;

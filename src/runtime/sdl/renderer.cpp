@@ -280,6 +280,15 @@ SdlRenderer::SpriteSlot* SdlRenderer::sprite(int index, int tier) {
     queue(index);  // the old picture, scaled, stands in until the new one is ready
     return &slot;
   }
+  const SpriteInfo& info = registry_.sprites()[index];
+  const double ppu = box_.scale * slot.tier;
+  if (static_cast<double>(info.width) * info.frames * info.height * ppu * ppu > kLargePixels) {
+    // A field background takes a third of a second to rasterise: the worker
+    // does it while the frame goes on (the room's clear colour shows until it
+    // is ready, usually within the level's ready band).
+    queue(index);
+    return nullptr;
+  }
   accept(rasterisePicture(jobFor(index)));  // never drawn before: wait for it
   return &slot;
 }
