@@ -19,6 +19,23 @@ struct AppOptions {
   int mode = 0;            // autoplay: 1..4 plays that war-game mode's campaign instead of a hunt
   std::string screenshot;  // windowed: save a PNG of the window then quit (for docs/CI)
   int screenshotFrame = 60;
+
+  // Replays and checks
+  std::string record;             // write a replay of the run to this file at its end
+  std::string replay;             // play this replay back
+  bool hash = false;              // headless: print the state hash at the end
+  int speed = 1;                  // windowed replay: 1, 2 or 4 times real time
+  bool perLevel = false;          // headless replay: one JSON line per level, not the final dump
+  std::string skill = "average";  // the built-in player's skill
+  std::string levelsText;         // --levels as given (a count, or for --balance a list)
+
+  // The balance report
+  bool balance = false;
+  std::string grounds = "1-8";
+  int seeds = 20;
+  std::string skills = "casual,average,expert";
+  int jobs = 0;  // 0: every core
+  std::string out;
 };
 
 int runWindowed(const AppOptions& options);
@@ -28,5 +45,9 @@ std::uint64_t launchSeed(const AppOptions& options);
 int runHeadless(const AppOptions& options);
 // Headless play by the built-in player; one JSON line per level on stdout.
 int runAutoplay(const AppOptions& options);
+// Headless playback of --replay: the final dump, or one JSON line per level.
+int runReplay(const AppOptions& options);
+// --balance: the grid of grounds, levels, seeds and skills, on every core.
+int runBalance(const AppOptions& options);
 
 }  // namespace eg

@@ -7,11 +7,14 @@
 #include <nlohmann/json.hpp>
 
 #include "app/headless_game.h"
+#include "app/replay.h"
 #include "app/save_dir.h"
+#include "app/state_hash.h"
 #include "core/game.h"
 #include "level/frame_ui.h"
 #include "runtime/detmath.h"
 #include "runtime/headless/headless_platform.h"
+#include "runtime/whole.h"
 #include "runtime/whole_number.h"
 #include "screens/select.h"
 
@@ -20,11 +23,13 @@ namespace eg {
 namespace {
 
 constexpr int kKeyReload = 16, kKeyLightning = 98, kKeyArtillery = 97;
-constexpr int kStrikeCrowd = 6;  // creatures in sight that call for a strike
-constexpr int kStrikeGap = 120;  // frames between two strikes
-constexpr int kShotMemory = 3;   // frames before the same creature is shot at again
-constexpr int kDragFrames = 8;   // long enough that the rifle does not fire
-constexpr double kSweep = 500;   // view travel of one searching drag
+constexpr int kStrikeCrowd = 6;    // creatures in sight that call for a strike
+constexpr int kStrikeGap = 120;    // frames between two strikes
+constexpr int kFastFireCrowd = 4;  // creatures in sight that call for the fast-fire weapon
+constexpr int kGunChangeGap = 60;  // frames at least between two changes of mind
+constexpr int kShotMemory = 3;     // frames before the same creature is shot at again
+constexpr int kDragFrames = 8;     // long enough that the rifle does not fire
+constexpr double kSweep = 500;     // view travel of one searching drag
 constexpr int kFramesPerLevelCap = 20000;
 
 // On-screen key areas and the weapon buttons: a tap there is not meant as a shot.
@@ -41,9 +46,11 @@ bool isField(const World& w) {
   return w.room().name.rfind("room_level", 0) == 0 && w.room().name != "room_levelselect";
 }
 
+// A finger lands on the same grid as a window's pointer, which keeps replays
+// of the player short.
 FrameInput frameAt(double sx, double sy, bool down, bool pressed, bool released) {
   FrameInput in;
-  in.x = sx, in.y = sy;
+  in.x = quantisePointer(sx), in.y = quantisePointer(sy);
   in.pointerDown = down;
   in.pressed = pressed;
   in.released = released;
@@ -52,7 +59,23 @@ FrameInput frameAt(double sx, double sy, bool down, bool pressed, bool released)
 
 }  // namespace
 
-Bot::Bot(World& world, BotOptions options) : world_(world), options_(options) {
+BotOptions botOptionsFor(const SkillProfile& skill) {
+  BotOptions o;
+  o.reactionFrames = skill.reactionFrames;
+  o.holdFrames = skill.holdFrames;
+  o.tapGap = static_cast<int>(std::lround(30 / skill.tapsPerSecond));
+  o.aimError = skill.aimError;
+  o.gunChange = skill.gunChange;
+  o.strikes = skill.strikes;
+  o.store = skill.store;
+  return o;
+}
+
+Bot::Bot(World& world, BotOptions options)
+    : world_(world),
+      options_(options),
+      rng_(options.seed ^ 0x5eed0b07ULL),
+      ground_(options.ground) {
   options_.holdFrames = std::clamp(options_.holdFrames, 1, 4);
   holdX_ = kScreenWidth / 2;
   holdY_ = kScreenHeight / 2;
@@ -103,23 +126,30 @@ FrameInput Bot::next() {
       onCampaignScreen();
     else if (room == "room_levelselect")
       onSelect();
+    else if (room == "room_store")
+      onStore();
   }
+  FrameInput in;
   if (plan_.empty()) {
-    FrameInput idle;
-    if (holding_) {
-      idle.pointerDown = true;
-      idle.x = holdX_, idle.y = holdY_;
-    }
-    return idle;
+    if (holding_) in = frameAt(holdX_, holdY_, true, false, false);
+  } else {
+    in = plan_.front();
+    plan_.pop_front();
   }
-  FrameInput in = plan_.front();
-  plan_.pop_front();
+  // A lifted finger stays where it was.
+  if (!in.pointerDown && !in.pressed && !in.released) in.x = lastX_, in.y = lastY_;
+  lastX_ = in.x, lastY_ = in.y;
   return in;
 }
 
 void Bot::play() { world_.frame(next()); }
 
 void Bot::onMenu() {
+  // Gold from earlier play: shop once before the first level.
+  if (shopVisits_ == 0 && wantsToShop()) {
+    ++shopVisits_;
+    if (tapInstance("store")) return;
+  }
   if (!tapInstance("start")) plan_.push_back(FrameInput{});
 }
 
@@ -166,21 +196,21 @@ bool Bot::nearComrade(double roomX, double roomY) const {
 }
 
 void Bot::onSelect() {
-  const GameState& s = gameOf(world_).state;
-  const GroundButtonInfo* info = groundButton(options_.ground);
+  GameState& s = gameOf(world_).state;
+  if (options_.career) ground_ = newestGround(s.diem);
+  const GroundButtonInfo* info = groundButton(ground_);
   if (!info) {
-    failure_ = "there is no ground " + std::to_string(options_.ground);
+    failure_ = "there is no ground " + std::to_string(ground_);
     refused_ = done_ = true;
     return;
   }
   if (!groundUnlocked(*info, s.diem)) {
-    failure_ = "ground " + std::to_string(options_.ground) +
-               " is locked: it needs a total score of " + wholeNumber(info->threshold) +
-               " and the save holds " + wholeNumber(s.diem);
+    failure_ = "ground " + std::to_string(ground_) + " is locked: it needs a total score of " +
+               wholeNumber(info->threshold) + " and the save holds " + wholeNumber(s.diem);
     refused_ = done_ = true;
     return;
   }
-  Instance* button = world_.first(world_.kindId("cup" + std::to_string(options_.ground)));
+  Instance* button = world_.first(world_.kindId("cup" + std::to_string(ground_)));
   if (!button) {
     plan_.push_back(FrameInput{});
     return;
@@ -188,9 +218,11 @@ void Bot::onSelect() {
   const Box b = button->bbox();
   const double sx = (b.left + b.right) / 2 - world_.viewX,
                sy = (b.top + b.bottom) / 2 - world_.viewY;
-  if (sx > 80 && sx < kScreenWidth - 80)
+  if (sx > 80 && sx < kScreenWidth - 80) {
+    // The balance report's plan picks the level; a player cannot.
+    if (planned_ < options_.levelPlan.size()) s.level = options_.levelPlan[planned_];
     tapAt(sx, sy, options_.holdFrames);
-  else
+  } else
     dragBy(sx - kScreenWidth / 2, 560);
 }
 
@@ -202,10 +234,16 @@ void Bot::onField() {
     roomStamp_ = live.front()->id();
     levelStartFrame_ = now;
     levelStartKills_ = s.kill;
+    levelStartGold_ = s.gold;
+    if (const double* score = s.groundScore(ground_)) levelStartScore_ = *score;
     levelRecorded_ = false;
     resultSeen_ = 0;
     seen_.clear();
     holding_ = false;
+    ownFastFire_ = leavingFastFire_ = false;
+    nextGunChange_ = 0;
+    nextTap_ = 0;
+    if (!options_.levelPlan.empty()) ++planned_;
   }
 
   // The result screen: note the level, then the button a player presses.
@@ -220,27 +258,34 @@ void Bot::onField() {
     if (!levelRecorded_) {
       levelRecorded_ = true;
       LevelResult r;
-      r.ground = options_.ground;
       r.mode = options_.mode;
       r.hp = s.hp;
-      r.level = static_cast<int>(s.level);
+      r.ground = options_.mode != 0 ? roundedInt(s.cup) : ground_;
+      r.level = roundedInt(s.level);
       r.won = won;
       r.frames = now - levelStartFrame_;
       r.kills = s.kill - levelStartKills_;
       r.gold = s.gold;
-      const int ground =
-          options_.mode != 0 ? static_cast<int>(std::lround(s.cup)) : options_.ground;
-      if (const double* score = s.groundScore(ground)) r.score = *score;
+      if (const double* score = s.groundScore(r.ground)) r.score = *score;
+      r.goldEarned = s.gold - levelStartGold_;
+      r.scoreEarned = r.score - levelStartScore_;
+      r.clockLeft = s.timer;
+      lossesInARow_ = won ? 0 : lossesInARow_ + 1;
       results_.push_back(r);
       if (static_cast<int>(results_.size()) >= options_.levels) {
         done_ = true;
+        return;
+      }
+      if (options_.maxLosses > 0 && lossesInARow_ >= options_.maxLosses) {
+        failure_ = "stuck at level " + wholeNumber(s.level);
+        stuck_ = done_ = true;
         return;
       }
     }
     if (++resultSeen_ < 15)  // a moment to read the result
       plan_.push_back(FrameInput{});
     else
-      tapInstance(won ? "nextlevelbut" : "restartbut");
+      afterResult(won);
     return;
   }
   // The level is over and its result is on screen: wait for the buttons, as
@@ -279,11 +324,15 @@ void Bot::onField() {
     Seen seen;
     if (auto it = seen_.find(c.id()); it != seen_.end()) {
       seen = it->second;
-      seen.vx = cx - seen.x;
-      seen.vy = cy - seen.y;
+      // The last look may lie several frames back (a tap or a drag was
+      // under way): the speed is per frame.
+      const double frames = static_cast<double>(std::max<std::int64_t>(1, now - seen.at));
+      seen.vx = (cx - seen.x) / frames;
+      seen.vy = (cy - seen.y) / frames;
     } else {
       seen.since = now;
     }
+    seen.at = now;
     seen.x = cx, seen.y = cy;
     seenNow[c.id()] = seen;
   });
@@ -297,13 +346,32 @@ void Bot::onField() {
       inSight.push_back({&c, &it->second, it->second.x, it->second.y});
   });
 
-  const int gun = static_cast<int>(std::lround(s.gun));
+  const int gun = roundedInt(s.gun);
+  // The fast-fire weapon (it fires every held frame) pays when a crowd is in
+  // sight; on a thin field the rifle's aimed taps do better. The gun change
+  // steps 1 -> 5 -> 8 -> 1; weapons from pick-ups are left alone.
+  if (gun == 1) ownFastFire_ = leavingFastFire_ = false;
+  if (options_.gunChange && s.ready_go == 1 && !holding_ && now >= nextGunChange_) {
+    const int crowd = static_cast<int>(inSight.size());
+    const bool take = gun == 1 && crowd >= kFastFireCrowd;
+    const bool leave = gun == 5 && ownFastFire_ && crowd <= 1;
+    const bool finish = gun == 8 && leavingFastFire_;
+    if ((take || leave || finish) && tapInstance("thaysung")) {
+      ownFastFire_ = take;
+      leavingFastFire_ = leave;
+      nextGunChange_ = now + (finish || take ? kGunChangeGap : 0);
+      return;
+    }
+  }
+  const bool holdFire = options_.holdFire || (ownFastFire_ && gun == 5);
   if (gun == 1 && s.ammo <= 0 && s.reloading == 0 && !holding_) {
     key(kKeyReload);
     return;
   }
-  if (static_cast<int>(inSight.size()) >= kStrikeCrowd && now >= nextStrike_ && s.ready_go == 1 &&
-      !holding_) {
+  if (options_.strikes && static_cast<int>(inSight.size()) >= kStrikeCrowd && now >= nextStrike_ &&
+      s.ready_go == 1 && !holding_ && (s.set > 0 || s.phao > 0)) {
+    if ((lightningNext_ && s.set <= 0) || (!lightningNext_ && s.phao <= 0))
+      lightningNext_ = !lightningNext_;
     key(lightningNext_ ? kKeyLightning : kKeyArtillery);
     lightningNext_ = !lightningNext_;
     nextStrike_ = now + kStrikeGap;
@@ -311,7 +379,8 @@ void Bot::onField() {
   }
 
   // The nearest creature to the finger that has been in sight long enough.
-  const int lead = options_.holdFire ? 1 : options_.holdFrames + 1;
+  // The shot lands in the frame of the release, after that frame's movement.
+  const int lead = holdFire ? 1 : options_.holdFrames + 1;
   const Target* best = nullptr;
   double bestD = 1e18, aimX = 0, aimY = 0;
   bool waiting = false;
@@ -320,7 +389,7 @@ void Bot::onField() {
       waiting = true;
       continue;
     }
-    if (!options_.holdFire && now - t.seen->lastShot < kShotMemory) continue;
+    if (!holdFire && now - t.seen->lastShot < kShotMemory) continue;
     const double sx = t.cx + t.seen->vx * lead - world_.viewX;
     const double sy = t.cy + t.seen->vy * lead - world_.viewY;
     if (sx < 0 || sx > kScreenWidth || sy < 0 || sy > kScreenHeight || overControls(sx, sy))
@@ -332,7 +401,14 @@ void Bot::onField() {
     if (d < bestD) best = &t, bestD = d, aimX = sx, aimY = sy;
   }
 
-  if (options_.holdFire) {
+  if (best && options_.aimError > 0) {
+    // A shaky aim still never lands on a control (a tap on the pause button
+    // would stop the game).
+    const double ex = aimX + rng_.real(-options_.aimError, options_.aimError);
+    const double ey = aimY + rng_.real(-options_.aimError, options_.aimError);
+    if (!overControls(ex, ey)) aimX = ex, aimY = ey;
+  }
+  if (holdFire) {
     if (best) {
       holdX_ = aimX, holdY_ = aimY;
       plan_.push_back(frameAt(aimX, aimY, true, !holding_, false));
@@ -346,13 +422,14 @@ void Bot::onField() {
     }
   } else if (best) {
     const bool canFire = gun != 1 || (s.ammo > 0 && s.reloading == 0);
-    if (!canFire) {
+    if (!canFire || now < nextTap_) {
       plan_.push_back(FrameInput{});
       return;
     }
     best->seen->lastShot = now;
     holdX_ = aimX, holdY_ = aimY;
     tapAt(aimX, aimY, options_.holdFrames);
+    nextTap_ = now + std::max(options_.tapGap, options_.holdFrames + 1);
     return;
   }
   // A battlefield is one view wide: nothing to pan to.
@@ -372,6 +449,83 @@ void Bot::onField() {
   dragBy(sweep_ * kSweep, 300);
 }
 
+namespace {
+// A thrifty player keeps this much gold in hand and stocks this many strikes.
+constexpr double kGoldReserve = 200;
+constexpr double kStrikeStock = 3;
+
+struct Purchase {
+  const char* button;
+  double price;
+};
+
+// What a thrifty player buys next, if anything: the upgrades first (a faster
+// reload, then a larger magazine), then strikes up to a small stock.
+std::optional<Purchase> nextPurchase(const GameState& s, bool strikes) {
+  const auto affordable = [&](double price) { return s.gold - price >= kGoldReserve; };
+  if (s.reload_speed > 5 && affordable(80)) return Purchase{"reloadup", 80};
+  if (s.ammo_max < 15 && affordable(50)) return Purchase{"ammo_up", 50};
+  if (strikes && s.set < kStrikeStock && affordable(10)) return Purchase{"buy_set", 10};
+  if (strikes && s.phao < kStrikeStock && affordable(5)) return Purchase{"buy_phao", 5};
+  return std::nullopt;
+}
+}  // namespace
+
+bool Bot::wantsToShop() const {
+  if (!options_.store) return false;
+  const GameState& s = gameOf(world_).state;
+  // Upgrades as soon as they are affordable; strikes only once both are used up.
+  if (s.reload_speed > 5 && s.gold - 80 >= kGoldReserve) return true;
+  if (s.ammo_max < 15 && s.gold - 50 >= kGoldReserve) return true;
+  return options_.strikes && s.set <= 0 && s.phao <= 0 && s.gold - 15 >= kGoldReserve;
+}
+
+double totalScore(GameState& s) {
+  double total = 0;
+  for (int n = 1; n <= 8; ++n) total += *s.groundScore(n);
+  return total;
+}
+
+int newestGround(double diem) {
+  int newest = 1;
+  for (int g = 1; g <= 8; ++g)
+    if (const GroundButtonInfo* info = groundButton(g); info && groundUnlocked(*info, diem))
+      newest = g;
+  return newest;
+}
+
+bool Bot::afterResult(bool won) {
+  // A career moves to a ground as soon as it opens.
+  if (options_.career && newestGround(totalScore(gameOf(world_).state)) > ground_)
+    return tapInstance("backtomap");
+  // Shopping costs a player nothing after a lost level (it is played again
+  // anyway), while after a won one the way back through the store starts the
+  // same level again: a thrifty player shops after a defeat.
+  if (!won && options_.mode == 0 && wantsToShop()) {
+    shopping_ = true;
+    ++shopVisits_;
+    return tapInstance("storebut");
+  }
+  const GameState& s = gameOf(world_).state;
+  if (planned_ < options_.levelPlan.size()) {
+    // The plan's next level: straight on when it follows a win, else by way
+    // of the ground selection, where it is set.
+    if (won && options_.levelPlan[planned_] == static_cast<int>(std::lround(s.level)) + 1)
+      return tapInstance("nextlevelbut");
+    return tapInstance("backtomap");
+  }
+  return tapInstance(won ? "nextlevelbut" : "restartbut");
+}
+
+void Bot::onStore() {
+  const GameState& s = gameOf(world_).state;
+  if (const auto p = nextPurchase(s, options_.strikes); p && options_.store) {
+    if (tapInstance(p->button)) return;
+  }
+  shopping_ = false;
+  if (!tapInstance("back")) plan_.push_back(FrameInput{});
+}
+
 int runAutoplay(const AppOptions& options, std::ostream& out, std::ostream& err) {
   if (!groundButton(options.ground)) {
     err << "eightgrounds: --ground must be 1 to 8\n";
@@ -382,48 +536,56 @@ int runAutoplay(const AppOptions& options, std::ostream& out, std::ostream& err)
     return 2;
   }
   std::optional<TempDir> temp;
-  const std::filesystem::path saveDir = saveDirFor(options.saveDir, temp);
+  std::string error;
+  const std::filesystem::path saveDir = saveDirFor(options.saveDir, temp, error);
   if (saveDir.empty()) {
-    err << "eightgrounds: cannot create a temporary save directory\n";
+    err << "eightgrounds: " << error << '\n';
     return 2;
   }
   int status = 0;
   {
-    HeadlessGame g(options.platform, saveDir, launchSeed(options));
+    const std::uint64_t seed = launchSeed(options);
+    const std::optional<std::string> save = readSaveFile(saveDir);
+    HeadlessGame g(options.platform, saveDir, seed);
     World& world = g.world;
     HeadlessPlatform& platform = g.platform;
-    BotOptions bo;
+    const std::optional<SkillProfile> skill = skillProfile(options.skill);
+    if (!skill) {
+      err << "eightgrounds: --skill must be casual, average or expert\n";
+      return 2;
+    }
+    BotOptions bo = botOptionsFor(*skill);
     bo.ground = options.ground;
     bo.levels = options.levels;
+    bo.seed = seed;
     bo.mode = options.mode;
     Bot bot(world, bo);
+    std::optional<ReplayRecorder> recorder;
+    if (!options.record.empty())
+      recorder.emplace(ReplayHeader{std::string(gameVersion()), options.platform, seed, save});
     std::size_t printed = 0;
-    const std::int64_t cap = static_cast<std::int64_t>(options.levels + 1) * kFramesPerLevelCap;
+    const std::int64_t cap = (static_cast<std::int64_t>(options.levels) + 1) * kFramesPerLevelCap;
     while (!bot.done() && !world.quitRequested() && world.frameCount() < cap) {
-      bot.play();
+      const FrameInput in = bot.next();
+      if (recorder) recorder->add(in);
+      world.frame(in);
       platform.clear();
-      for (; printed < bot.results().size(); ++printed) {
-        const LevelResult& r = bot.results()[printed];
-        nlohmann::ordered_json j;
-        if (r.mode != 0)
-          j["mode"] = r.mode;
-        else
-          j["ground"] = r.ground;
-        j["level"] = r.level;
-        j["won"] = r.won;
-        j["frames"] = r.frames;
-        j["kills"] = std::llround(r.kills);
-        j["gold"] = std::llround(r.gold);
-        j["score"] = std::llround(r.score);
-        if (r.mode != 0) j["hp"] = std::llround(r.hp);
-        out << j.dump() << '\n';
+      for (; printed < bot.results().size(); ++printed)
+        out << levelJson(bot.results()[printed]) << '\n';
+    }
+    if (options.hash) out << "{\"hash\":\"" << stateHashText(world) << "\"}\n";
+    out.flush();
+    if (recorder) {
+      std::string writeError;
+      if (!writeFileAtomically(options.record, recorder->text(), writeError)) {
+        err << "eightgrounds: " << writeError << '\n';
+        status = 1;
       }
     }
-    out.flush();
     if (!bot.failure().empty()) {
       err << "eightgrounds: " << bot.failure() << '\n';
       status = bot.refused() ? 2 : 1;
-    } else if (static_cast<int>(bot.results().size()) < options.levels) {
+    } else if (status == 0 && static_cast<int>(bot.results().size()) < options.levels) {
       err << "eightgrounds: the autoplay stopped after " << bot.results().size() << " of "
           << options.levels << " levels\n";
       status = 1;

@@ -11,6 +11,10 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/bot_skill.h"
+#include "app/level_watch.h"
+#include "core/game_state.h"
+#include "runtime/random.h"
 #include "runtime/world.h"
 
 namespace eg {
@@ -23,20 +27,32 @@ struct BotOptions {
   // Keep the pointer down on the target instead of tapping (for the
   // fast-fire weapon, which shoots every held frame).
   bool holdFire = false;
+  int tapGap = 0;          // frames from one tap to the next, at least
+  double aimError = 0;     // the aim strays up to this far (screen units, each axis)
+  bool gunChange = false;  // take the fast-fire weapon at each level's start (then hold fire)
+  bool strikes = true;     // call in strikes on a crowd
+  bool store = false;      // buy upgrades and strikes between levels
+  std::uint64_t seed = 1;  // the bot's own randomness (never the game's)
+  // For the balance report: the levels to play, in order. Each is started
+  // from the ground selection screen with `level` set to it, whatever the
+  // last one gave.
+  std::vector<int> levelPlan;
+  // Play as from a fresh install: always the newest ground open, moving to
+  // another as soon as it opens (`ground` is then ignored).
+  bool career = false;
+  // Stop, stuck, after this many lost attempts in a row (0: never).
+  int maxLosses = 0;
   int mode = 0;  // 1..4: play that war-game mode's campaign from its briefing
 };
 
-struct LevelResult {
-  int ground = 0;
-  int level = 0;
-  bool won = false;
-  std::int64_t frames = 0;  // from the field's start to the result buttons
-  double kills = 0;         // kills made in the level
-  double gold = 0;          // gold owned after it
-  double score = 0;         // the ground's score after it
-  int mode = 0;             // the war-game mode played, 0 for a hunt
-  double hp = 0;            // the player's health after it (campaign)
-};
+// The sum of the eight ground scores: the total the ground selection screen
+// opens grounds by (the HUD shows each part as it grows).
+double totalScore(GameState& s);
+// The highest ground open at total score `diem`.
+int newestGround(double diem);
+
+// The options that play like a person of that skill.
+BotOptions botOptionsFor(const SkillProfile& skill);
 
 class Bot {
  public:
@@ -53,6 +69,8 @@ class Bot {
   // The failure is a refusal to start (the ground cannot be played), not a
   // level that went wrong.
   bool refused() const { return refused_; }
+  // Stopped after maxLosses lost attempts in a row.
+  bool stuck() const { return stuck_; }
   const std::vector<LevelResult>& results() const { return results_; }
 
  private:
@@ -63,7 +81,11 @@ class Bot {
   void dragBy(double dx, double sy);  // moves the view by dx (room units)
   void key(int code);
   bool tapInstance(std::string_view kind);
-  void onCampaignScreen();  // the way from the menu to a campaign level
+  void onStore();
+  // After a level: whether a thrifty player would go shopping now.
+  bool wantsToShop() const;
+  bool afterResult(bool won);  // leaves the result screen; false when done
+  void onCampaignScreen();     // the way from the menu to a campaign level
   // A target the campaign forbids or does not care for (comrades in a rescue,
   // anything but the boss and grenades in a duel).
   bool skipTarget(const Instance& c) const;
@@ -88,16 +110,31 @@ class Bot {
   struct Seen {
     std::int64_t since = 0;  // first frame in sight
     std::int64_t lastShot = -100;
-    double x = 0, y = 0;  // centre last frame
-    double vx = 0, vy = 0;
+    std::int64_t at = 0;    // frame of the last look
+    double x = 0, y = 0;    // centre at the last look
+    double vx = 0, vy = 0;  // room units per frame
   };
-  std::map<std::uint64_t, Seen> seen_;  // ordered: walked when deciding where to pan
-  int sweep_ = 1;                       // pan direction while nothing is in sight
-  std::optional<double> lastSightX_;    // where the last creature in sight went
+  // Ordered by id, so that what the bot does never hangs on a hash order.
+  std::map<std::uint64_t, Seen> seen_;
+  Random rng_;
+  std::int64_t nextTap_ = 0;      // no tap before this frame
+  bool ownFastFire_ = false;      // the fast-fire weapon was taken with the gun change
+  bool leavingFastFire_ = false;  // half way back to the rifle (at weapon 8)
+  std::int64_t nextGunChange_ = 0;
+  bool shopping_ = false;  // on the way to the store and back
+  int shopVisits_ = 0;
+  std::size_t planned_ = 0;  // levels of the plan started
+  int ground_ = 1;           // the ground being played
+  int lossesInARow_ = 0;
+  bool stuck_ = false;
+  double levelStartGold_ = 0, levelStartScore_ = 0;
+  int sweep_ = 1;                     // pan direction while nothing is in sight
+  std::optional<double> lastSightX_;  // where the last creature in sight went
   std::int64_t nextStrike_ = 0;
   bool lightningNext_ = true;
   bool holding_ = false;  // holdFire: the pointer is down on a target
   double holdX_ = 0, holdY_ = 0;
+  double lastX_ = 0, lastY_ = 0;  // the pointer as last handed out
 };
 
 // eightgrounds --headless --autoplay: plays and prints one JSON line a level.

@@ -32,6 +32,14 @@ bool parseNumber(const std::string& s, double& out) {
   return ec == std::errc{} && ptr == last && std::isfinite(out);
 }
 
+// Text that reads as a number but not a finite one ("inf", "nan", "1e999").
+bool looksNumeric(const std::string& s) {
+  double d = 0;
+  const char* first = s.data() + (!s.empty() && (s[0] == '+' || s[0] == '-') ? 1 : 0);
+  const auto [ptr, ec] = std::from_chars(first, s.data() + s.size(), d);
+  return ptr == s.data() + s.size() && (ec == std::errc::result_out_of_range || !std::isfinite(d));
+}
+
 bool isNumber(const std::string& s) {
   double d;
   return parseNumber(s, d);
@@ -250,7 +258,8 @@ bool Harness::validate(const Command& c, std::string& error) const {
   const auto wantNumbers = [&](std::size_t from, std::size_t to) {
     for (std::size_t i = from; i <= to && i < w.size(); ++i)
       if (!isNumber(w[i])) {
-        error = cmd + ": '" + w[i] + "' is not a number";
+        error = cmd + ": '" + w[i] + "' is not " +
+                (looksNumeric(w[i]) ? "a finite number" : "a number");
         return false;
       }
     return true;
@@ -350,7 +359,8 @@ bool Harness::validate(const Command& c, std::string& error) const {
         return false;
       }
       if (!isNumber(value)) {
-        error = "expect: '" + value + "' is not a number";
+        error = "expect: '" + value + "' is not " +
+                (looksNumeric(value) ? "a finite number" : "a number");
         return false;
       }
       return true;
@@ -395,7 +405,8 @@ bool Harness::validate(const Command& c, std::string& error) const {
       return false;
     }
     if (!isNumber(value)) {
-      error = "expect: '" + value + "' is not a number";
+      error = "expect: '" + value + "' is not " +
+              (looksNumeric(value) ? "a finite number" : "a number");
       return false;
     }
     return true;
@@ -623,7 +634,7 @@ std::string Harness::dump(const std::vector<std::string>& kinds) {
     Json save = Json::object();
     const IniFile ini = IniFile::load(path);
     for (const auto& [k, v] : ini.entries(kSaveSection)) {
-      if (const auto n = ini.number(kSaveSection, k))
+      if (const auto n = IniFile::toNumber(v))
         save[k] = num(*n);
       else
         save[k] = v;
@@ -663,7 +674,8 @@ std::string Harness::dump(const std::vector<std::string>& kinds) {
     }
     j["instances"] = list;
   }
-  return j.dump();
+  // Texts from the save file need not be valid UTF-8: bad bytes are replaced.
+  return j.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 }  // namespace eg

@@ -1,13 +1,16 @@
 // Headless play: a script through the harness.
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <random>
 
 #include "app/app.h"
 #include "app/harness.h"
 #include "app/headless_game.h"
 #include "app/save_dir.h"
+#include "app/state_hash.h"
 
 namespace eg {
 
@@ -19,26 +22,40 @@ std::uint64_t launchSeed(const AppOptions& options) {
 
 int runHeadless(const AppOptions& options) {
   std::optional<TempDir> temp;
-  const std::filesystem::path saveDir = saveDirFor(options.saveDir, temp);
+  std::string error;
+  const std::filesystem::path saveDir = saveDirFor(options.saveDir, temp, error);
   if (saveDir.empty()) {
-    std::cerr << "eightgrounds: cannot create a temporary save directory\n";
+    std::cerr << "eightgrounds: " << error << '\n';
     return 2;
   }
 
-  std::ifstream file;
-  std::istream* script = &std::cin;
-  if (options.script != "-") {
-    file.open(options.script);
-    if (!file) {
-      std::cerr << "eightgrounds: cannot open script '" << options.script << "'\n";
+  // The whole script is read first, so that a script that cannot be read
+  // (a directory, an I/O error) is an error and never an empty script.
+  std::string text;
+  if (options.script == "-") {
+    text.assign(std::istreambuf_iterator<char>(std::cin), {});
+    if (std::cin.bad()) {
+      std::cerr << "eightgrounds: cannot read the script from standard input\n";
       return 2;
     }
-    script = &file;
+  } else {
+    std::error_code ec;
+    std::ifstream file;
+    if (!std::filesystem::is_directory(options.script, ec)) file.open(options.script);
+    if (file) text.assign(std::istreambuf_iterator<char>(file), {});
+    if (!file.is_open() || file.bad()) {
+      std::cerr << "eightgrounds: cannot read script '" << options.script << "'"
+                << (std::filesystem::is_directory(options.script, ec) ? ": it is a directory" : "")
+                << '\n';
+      return 2;
+    }
   }
 
   HeadlessGame g(options.platform, saveDir, launchSeed(options));
   Harness harness(g.world, g.platform, std::cout, std::cerr);
-  return harness.run(*script);
+  const int status = harness.run(text);
+  if (options.hash && status == 0) std::cout << "{\"hash\":\"" << stateHashText(g.world) << "\"}\n";
+  return status;
 }
 
 }  // namespace eg

@@ -1,10 +1,45 @@
 // eightgrounds: play in a window, or run headless for scripts and checks.
 #include <CLI/CLI.hpp>
+#include <charconv>
+#include <exception>
 #include <iostream>
+#include <limits>
 
 #include "app/app.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+// A whole number from lo to hi, written in plain digits. CLI11's own checks
+// let "-1" wrap round and "1e20" pass as a seed; this one says what is wrong
+// without echoing a number of hundreds of digits.
+std::string wholeError(const std::string& text, std::uint64_t lo, std::uint64_t hi) {
+  const std::string range = std::to_string(lo) + " to " + std::to_string(hi);
+  const std::string shown = "'" + (text.size() > 24 ? text.substr(0, 24) + "..." : text) + "'";
+  std::uint64_t v = 0;
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, v);
+  if (text.empty() || ptr != end || (ec != std::errc{} && ec != std::errc::result_out_of_range))
+    return shown + " is not a whole number from " + range;
+  if (ec == std::errc::result_out_of_range || v < lo || v > hi)
+    return shown + " is out of range (" + range + ")";
+  return {};
+}
+
+CLI::Validator wholeIn(std::uint64_t lo, std::uint64_t hi) {
+  return CLI::Validator([lo, hi](std::string& text) { return wholeError(text, lo, hi); },
+                        "WHOLE:" + std::to_string(lo) + " to " + std::to_string(hi));
+}
+
+// Any error that escapes as an exception ends the run with one line.
+int fail(const char* what) {
+  std::string line = what;
+  for (char& c : line)
+    if (c == '\n' || c == '\r') c = ' ';
+  std::cerr << "eightgrounds: " << line << '\n';
+  return 2;
+}
+
+int run(int argc, char** argv) {
   eg::AppOptions o;
   CLI::App app{"Eight Grounds: a hunting shooter. Without options it opens the game in a window."};
   app.name("eightgrounds");
@@ -12,7 +47,8 @@ int main(int argc, char** argv) {
   app.add_flag("--headless", o.headless, "Run without a window (needs --script or --autoplay)");
   app.add_option("--script", o.script, "Script of harness commands to run headless ('-' = stdin)");
   auto* seedOpt =
-      app.add_option("--seed", seed, "Seed of the random generator (default: varies per run)");
+      app.add_option("--seed", seed, "Seed of the random generator (default: varies per run)")
+          ->check(wholeIn(0, std::numeric_limits<std::uint64_t>::max()));
   app.add_option("--save-dir", o.saveDir,
                  "Directory of the save file (default: the user's data directory; headless: a "
                  "temporary one)");
@@ -23,22 +59,64 @@ int main(int argc, char** argv) {
       "--autoplay", o.autoplay,
       "Let the built-in player play (headless: one JSON line per level; in a window: watch it)");
   app.add_option("--ground", o.ground, "Autoplay: the hunting ground to play (1-8)")
-      ->check(CLI::Range(1, 8));
+      ->check(wholeIn(1, 8));
   app.add_option("--mode", o.mode,
                  "Autoplay: play the campaign of a war-game mode (1 mission, 2 defend, 3 rescue, "
                  "4 duel)")
-      ->check(CLI::Range(1, 4));
-  app.add_option("--levels", o.levels, "Autoplay: how many levels to play")
-      ->check(CLI::PositiveNumber);
+      ->check(wholeIn(1, 4));
+  app.add_option("--levels", o.levelsText,
+                 "Autoplay: how many levels to play; --balance: which levels (e.g. 1-15)");
   app.add_option("--screenshot", o.screenshot, "Windowed: save a PNG of the window and quit");
   app.add_option("--screenshot-frame", o.screenshotFrame, "Frame at which --screenshot is taken")
-      ->check(CLI::PositiveNumber);
+      ->check(wholeIn(1, std::numeric_limits<int>::max()));
+  // Replays, the state hash, the built-in player's skill and the balance report.
+  app.add_option("--record", o.record, "Write a replay of the run to FILE when it ends");
+  app.add_option("--replay", o.replay,
+                 "Play a replay back (headless: print the final dump; in a window: watch it)");
+  app.add_flag("--hash", o.hash, "Headless: print a hash of the whole game state at the end");
+  app.add_option("--speed", o.speed, "Watching a replay: 1, 2 or 4 times real time")
+      ->check(CLI::IsMember({1, 2, 4}));
+  app.add_flag("--per-level", o.perLevel, "Headless replay: one JSON line per level played");
+  app.add_option("--skill", o.skills,
+                 "The built-in player's skill: casual, average or expert (--balance: a list)");
+  app.add_flag("--balance", o.balance, "Play the balance grid and write a report to --out DIR");
+  app.add_option("--grounds", o.grounds, "Balance: the grounds to play (e.g. 1-8 or 2,5)");
+  app.add_option("--seeds", o.seeds, "Balance: games per ground, level and skill")
+      ->check(CLI::Range(1, 100000));
+  app.add_option("--jobs", o.jobs, "Balance: games played at once (default: every core)")
+      ->check(CLI::Range(1, 1024));
+  app.add_option("--out", o.out, "Balance: the directory the report is written to");
+  bool skillGiven = false;
   try {
     app.parse(argc, argv);
+    skillGiven = app.count("--skill") > 0;
+    if (!o.levelsText.empty() && !o.balance) {
+      constexpr auto kMaxLevels = static_cast<std::uint64_t>(std::numeric_limits<int>::max());
+      if (const std::string e = wholeError(o.levelsText, 1, kMaxLevels); !e.empty())
+        throw CLI::ValidationError("--levels: " + e);
+      o.levels = std::stoi(o.levelsText);
+    }
+    if (!o.balance && skillGiven) {
+      if (o.skills != "casual" && o.skills != "average" && o.skills != "expert")
+        throw CLI::ValidationError("--skill must be casual, average or expert");
+      o.skill = o.skills;
+    }
+    if (o.balance && o.out.empty()) throw CLI::ValidationError("--balance needs --out DIR");
+    if (!o.balance &&
+        (app.count("--grounds") || app.count("--seeds") || app.count("--jobs") || !o.out.empty()))
+      throw CLI::ValidationError("--grounds, --seeds, --jobs and --out belong to --balance");
+    if (!o.replay.empty() && (o.autoplay || !o.script.empty() || !o.record.empty()))
+      throw CLI::ValidationError("--replay excludes --autoplay, --script and --record");
+    if (!o.record.empty() && !o.script.empty())
+      throw CLI::ValidationError(
+          "--record works with play in a window and --autoplay, not with --script");
+    if (o.hash && !o.headless) throw CLI::ValidationError("--hash needs --headless");
+    if (o.perLevel && (o.replay.empty() || !o.headless))
+      throw CLI::ValidationError("--per-level needs --headless --replay FILE");
     if (o.autoplay && !o.script.empty())
       throw CLI::ValidationError("--autoplay and --script exclude each other");
-    if (o.headless && o.script.empty() && !o.autoplay)
-      throw CLI::ValidationError("--headless needs --script FILE or --autoplay");
+    if (o.headless && o.script.empty() && !o.autoplay && o.replay.empty())
+      throw CLI::ValidationError("--headless needs --script FILE, --autoplay or --replay FILE");
     if (!o.headless && !o.script.empty()) throw CLI::ValidationError("--script needs --headless");
   } catch (const CLI::CallForHelp& e) {
     return app.exit(e);
@@ -47,6 +125,11 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (*seedOpt) o.seed = seed;
+#ifdef EG_PARSE_ONLY
+  return 0;  // the command-line fuzz target stops here
+#endif
+  if (o.balance) return eg::runBalance(o);
+  if (!o.replay.empty() && o.headless) return eg::runReplay(o);
   if (o.autoplay && o.headless) return eg::runAutoplay(o);
   if (o.headless) return eg::runHeadless(o);
 #ifdef EG_WITH_SDL
@@ -55,4 +138,16 @@ int main(int argc, char** argv) {
   std::cerr << "eightgrounds: this build has no window; use --headless --script FILE\n";
   return 2;
 #endif
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return run(argc, argv);
+  } catch (const std::exception& e) {
+    return fail(e.what());
+  } catch (...) {
+    return fail("unexpected error");
+  }
 }

@@ -13,6 +13,8 @@
 
 #include "app/app.h"
 #include "app/bot.h"
+#include "app/replay.h"
+#include "app/save_dir.h"
 #include "app/window_cards.h"
 #include "core/game.h"
 #include "runtime/sdl/audio.h"
@@ -72,36 +74,70 @@ bool hasGpu() {
 #endif
 }
 
+// A fresh name for a bug report's replay.
+std::string bugReportName() {
+  char stamp[32];
+  const std::time_t now = std::time(nullptr);
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&now));
+  return std::string("replay-") + stamp + ".egr";
+}
+
+constexpr int kNoticeTicks = 150;  // a notice stays 5 seconds
+
 class WindowedGame {
  public:
-  WindowedGame(const AppOptions& options, SDL_Window* window, SDL_Renderer* renderer)
+  WindowedGame(const AppOptions& options, SDL_Window* window, SDL_Renderer* renderer,
+               const Replay* replay = nullptr)
       : options_(options),
         window_(window),
         registry_(gameRegistry()),
         renderer_(renderer, registry_, findAssetDir()),
         ads_(!options.noAds),
-        platform_(SdlPlatformSettings{options.platform, options.saveDir}, audio_, ads_) {}
+        platform_(SdlPlatformSettings{options.platform, options.saveDir}, audio_, ads_),
+        replay_(replay) {}
 
   int run() {
     std::string error;
+    if (const char* env = SDL_getenv("EG_ASSET_DIR"); env && *env) renderer_.trustAnyPicture();
     if (!renderer_.init(error)) {
       std::fprintf(stderr, "eightgrounds: %s\n", error.c_str());
       return 1;
     }
     audio_.open(registry_.sounds());
+    // The game goes on without a usable save directory, but the player is told.
+    if (const std::string why = probeSaveDir(platform_.saveDir()); !why.empty()) {
+      saveProblem_ = "Progress cannot be saved: " + why;
+      std::fprintf(stderr, "eightgrounds: cannot use save directory %s: %s\n",
+                   platform_.saveDir().string().c_str(), why.c_str());
+    }
     game_.startSeed = launchSeed(options_);
     World world(registry_, platform_, game_.startSeed);
     world_ = &world;
+    // The flight recorder: every run is recorded from its start, so that F9
+    // can write a bug report at any moment.
+    if (!replay_)
+      recorder_.emplace(ReplayHeader{std::string(gameVersion()), options_.platform, game_.startSeed,
+                                     readSaveFile(platform_.saveDir())});
     startGame(world, game_);
     if (options_.autoplay) {
-      BotOptions bo;
+      BotOptions bo =
+          botOptionsFor(skillProfile(options_.skill).value_or(*skillProfile("average")));
+      bo.seed = game_.startSeed;
       bo.mode = options_.mode;
       bo.ground = options_.ground;
       bo.levels = options_.levels;
       bot_.emplace(world, bo);
     }
+    if (replay_) updateOverlay();
     loop();
     world_ = nullptr;
+    if (recorder_ && !options_.record.empty()) {
+      std::string writeError;
+      if (!writeFileAtomically(options_.record, recorder_->text(), writeError)) {
+        std::fprintf(stderr, "eightgrounds: %s\n", writeError.c_str());
+        exitCode_ = 1;
+      }
+    }
     if (!options_.screenshot.empty() && !shotTaken_) {
       std::fprintf(stderr, "eightgrounds: closed before the screenshot frame; no %s written\n",
                    options_.screenshot.c_str());
@@ -164,24 +200,129 @@ class WindowedGame {
   bool tick() {
     ++ticks_;
     bool advanced = false;
+    if (noticeTicks_ > 0 && --noticeTicks_ == 0) updateOverlay();
     if (bot_ && botCards_.tick(ads_)) cardClosed();
-    if (!ads_.cardShowing()) {
+    if (replay_) {
+      advanced = replayTick();
+    } else if (!ads_.cardShowing()) {
       FrameInput in;
       pointer_.take(in);
+      in.x = quantisePointer(in.x);
+      in.y = quantisePointer(in.y);
       in.keysPressed.swap(keysPressed_);
       in.keysReleased.swap(keysReleased_);
       // Watching the built-in player: it owns the input.
       if (bot_) in = bot_->next();
+      if (recorder_) recorder_->add(in);
       world_->frame(in);
+      if (!saveProblem_.empty()) drawSaveProblem();
       advanced = true;
       if (world_->quitRequested()) running_ = false;
       if (bot_ && bot_->done() && options_.screenshot.empty()) running_ = false;
+      if (bot_ && bot_->done() && !bot_->failure().empty() && exitCode_ == 0) {
+        std::fprintf(stderr, "eightgrounds: %s\n", bot_->failure().c_str());
+        exitCode_ = bot_->refused() ? 2 : 1;
+        running_ = false;
+      }
     }
     if (!options_.screenshot.empty() && ticks_ >= options_.screenshotFrame) {
       shotDue_ = true;
       running_ = false;
     }
     return advanced;
+  }
+
+  // A replay's frames, `--speed` of them a tick, until it ends or is paused.
+  bool replayTick() {
+    if (replayPaused_) return false;
+    bool advanced = false;
+    for (int i = 0; i < options_.speed && replayPos_ < replay_->frames.size(); ++i) {
+      if (world_->quitRequested()) break;
+      world_->frame(replay_->frames[replayPos_++]);
+      advanced = true;
+    }
+    if (!replayEnded_ && (replayPos_ >= replay_->frames.size() || world_->quitRequested())) {
+      replayEnded_ = true;
+      updateOverlay();
+    }
+    return advanced;
+  }
+
+  // F9: the replay of the run so far, written beside the save file.
+  void writeBugReport() {
+    if (!recorder_) return;
+    const std::filesystem::path path = platform_.saveDir() / bugReportName();
+    std::string error;
+    if (writeFileAtomically(path, recorder_->text(), error)) {
+      SDL_Log("eightgrounds: bug report written to %s", path.string().c_str());
+      notice_ = "Bug report saved: " + path.string();
+    } else {
+      SDL_Log("eightgrounds: %s", error.c_str());
+      notice_ = "Could not save the bug report: " + error;
+    }
+    noticeTicks_ = kNoticeTicks;
+    updateOverlay();
+  }
+
+  // The window's own line at the top of the screen: a notice, or what a
+  // replay is doing.
+  void updateOverlay() {
+    std::string line;
+    if (noticeTicks_ > 0) {
+      line = notice_;
+    } else if (replay_) {
+      line = "REPLAY " + std::to_string(options_.speed) + "x";
+      if (replayEnded_)
+        line += "  finished";
+      else if (replayPaused_)
+        line += "  paused, Space goes on";
+      else
+        line += "  Space pauses";
+    }
+    std::vector<DrawCommand> overlay;
+    if (!line.empty()) {
+      DrawCommand back;
+      back.type = DrawCommand::Type::Rect;
+      back.layer = Layer::Screen;
+      // Below the HUD's top lines, centred, about as wide as the text.
+      const double half = std::min(kScreenWidth / 2, 8.5 * static_cast<double>(line.size()) + 20);
+      back.x = kScreenWidth / 2 - half, back.y = 78, back.x2 = kScreenWidth / 2 + half;
+      back.y2 = 112;
+      back.colour = kBlack;
+      back.alpha = 0.6;
+      overlay.push_back(back);
+      DrawCommand text;
+      text.type = DrawCommand::Type::Text;
+      text.layer = Layer::Screen;
+      text.font = registry_.fonts().find("font0");
+      text.x = kScreenWidth / 2, text.y = 82;
+      text.halign = HAlign::Centre;
+      text.colour = kWhite;
+      text.text = line;
+      overlay.push_back(text);
+    }
+    renderer_.setOverlay(std::move(overlay));
+    needRender_ = true;
+  }
+
+  // One line along the bottom of the screen, over whatever the game drew.
+  void drawSaveProblem() {
+    auto& list = world_->canvas().commands();
+    DrawCommand band;
+    band.type = DrawCommand::Type::Rect;
+    band.layer = Layer::Screen;
+    band.x = 0, band.y = 596, band.x2 = kScreenWidth, band.y2 = 640;
+    band.colour = {0, 0, 0};
+    band.alpha = 0.7;
+    list.push_back(band);
+    DrawCommand line;
+    line.type = DrawCommand::Type::Text;
+    line.layer = Layer::Screen;
+    line.font = registry_.fonts().find("font0");
+    line.x = 12, line.y = 600;
+    line.colour = {255, 255, 255};
+    line.text = saveProblem_;
+    list.push_back(line);
   }
 
   void draw() {
@@ -236,7 +377,7 @@ class WindowedGame {
   }
 
   void pointerEvent(PointerQueue::Kind kind, double wx, double wy) {
-    if (paused()) return;
+    if (paused() || replay_) return;
     if (pauseCard_.showing()) {
       if (kind == PointerQueue::Kind::Down) pauseCard_.press();
       if (kind == PointerQueue::Kind::Up && pauseCard_.release()) cardClosed();
@@ -274,12 +415,22 @@ class WindowedGame {
         saveF12_ = true;
         return;
       }
+      if (sc == SDL_SCANCODE_F9) {
+        writeBugReport();
+        return;
+      }
+      if (replay_ && sc == SDL_SCANCODE_SPACE) {
+        replayPaused_ = !replayPaused_;
+        updateOverlay();
+        return;
+      }
     }
     if (k.type == SDL_KEYDOWN && !paused() && pauseCard_.key()) {
       cardKeys_.insert(sc);  // its release belongs to the card too
       cardClosed();
       return;
     }
+    if (replay_) return;  // the replay owns the game's input
     const int code = gameKeyCode(sc);
     if (code == 0 || paused()) return;
     if (k.type == SDL_KEYDOWN) {
@@ -357,6 +508,9 @@ class WindowedGame {
         break;
       case SDL_MOUSEMOTION:
         if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+        // The game reads the pointer only while it is down: a mouse moved
+        // with no button held changes nothing and stays out of replays.
+        if (!(e.motion.state & SDL_BUTTON_LMASK)) break;
         pointerEvent(PointerQueue::Kind::Move, e.motion.x, e.motion.y);
         break;
       case SDL_FINGERDOWN:
@@ -397,6 +551,12 @@ class WindowedGame {
   std::optional<Bot> bot_;  // --autoplay: the built-in player at the controls
   BotCardCloser botCards_;
   PauseCard pauseCard_;
+  const Replay* replay_;  // --replay: the input comes from here
+  std::size_t replayPos_ = 0;
+  bool replayPaused_ = false, replayEnded_ = false;
+  std::optional<ReplayRecorder> recorder_;  // the flight recorder
+  std::string notice_;
+  int noticeTicks_ = 0;
 
   PointerQueue pointer_;
   std::vector<int> keysPressed_, keysReleased_;
@@ -407,11 +567,36 @@ class WindowedGame {
   bool shotDue_ = false, shotTaken_ = false, saveF12_ = false;
   int ticks_ = 0;
   int exitCode_ = 0;
+  std::string saveProblem_;  // why progress cannot be saved, shown on screen
 };
 
 }  // namespace
 
-int runWindowed(const AppOptions& options) {
+int runWindowed(const AppOptions& given) {
+  // Watching a replay: its own save file in a directory of its own (the
+  // player's save is never touched), its seed and platform, no advert card
+  // (adverts never change the game).
+  AppOptions options = given;
+  std::optional<Replay> replay;
+  std::optional<TempDir> replayDir;
+  if (!options.replay.empty()) {
+    std::string error;
+    replay.emplace();
+    if (!loadReplay(options.replay, *replay, error)) {
+      std::fprintf(stderr, "eightgrounds: %s\n", error.c_str());
+      return 2;
+    }
+    replayDir.emplace();
+    if (replayDir->path().empty() || !writeSaveFile(replayDir->path(), replay->header.save)) {
+      std::fprintf(stderr, "eightgrounds: cannot set up a save directory for the replay\n");
+      return 2;
+    }
+    options.saveDir = replayDir->path().string();
+    options.platform = replay->header.platform;
+    options.seed = replay->header.seed;
+    options.noAds = true;
+    options.autoplay = false;
+  }
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
@@ -448,7 +633,7 @@ int runWindowed(const AppOptions& options) {
       std::fprintf(stderr, "eightgrounds: cannot draw in the window: %s\n", SDL_GetError());
     } else {
       try {
-        WindowedGame game(options, window, renderer);
+        WindowedGame game(options, window, renderer, replay ? &*replay : nullptr);
         code = game.run();
       } catch (const std::exception& e) {
         std::fprintf(stderr, "eightgrounds: %s\n", e.what());

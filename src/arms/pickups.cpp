@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "arms/arms.h"
+#include "runtime/whole.h"
 #include "wildlife/perspective.h"
 
 namespace eg {
@@ -89,7 +90,7 @@ class StoreRifle : public StandAloneGun {
   void onStep() override {
     static const char* const kPictures[] = {"spr_gun1911", "spr_m200", "spr_gun3", "spr_gun4",
                                             "spr_gun5",    "spr_gun6", "spr_gun7", "spr_gun8"};
-    const long g = std::lround(gs().gun);
+    const int g = roundedInt(gs().gun);
     if (g >= 1 && g <= 8) sprite = sprFor(world(), kPictures[g - 1]);
   }
 };

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "arms/arms.h"
+#include "runtime/whole.h"
 #include "wildlife/perspective.h"
 
 namespace eg {
@@ -95,7 +96,7 @@ class Rifle : public GameObject {
   }
 
  private:
-  int gun() const { return static_cast<int>(std::lround(gs().gun)); }
+  int gun() const { return roundedInt(gs().gun); }
   int pressGun_ = 0;          // the weapon when the pointer went down; 0 for none
   bool onGunChange_ = false;  // the press began on the gun-change button
   const Weapon* weapon() const {

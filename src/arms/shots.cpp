@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "arms/arms.h"
+#include "runtime/whole.h"
 #include "wildlife/perspective.h"
 
 namespace eg {
@@ -38,10 +39,10 @@ DamageRange explodingShotDamage(int gun, double gp) {
 
 namespace {
 
-int currentGun(const GameState& s) { return static_cast<int>(std::lround(s.gun)); }
+int currentGun(const GameState& s) { return roundedInt(s.gun); }
 
 double draw(Random& r, DamageRange d) {
-  return static_cast<double>(r.integer(std::llround(d.lo), std::llround(d.hi)));
+  return static_cast<double>(r.integer(roundedInt64(d.lo), roundedInt64(d.hi)));
 }
 
 // True when any creature's hit box overlaps this instance's.
@@ -118,7 +119,7 @@ void landHit(GameObject& hitter, Creature& target) {
   const int gun = currentGun(s);
   if (target.bossTarget() && gun == 1)
     s.boss_hp -=
-        static_cast<double>(r.integer(std::llround(s.gunpower), std::llround(s.gunpower + 20)));
+        static_cast<double>(r.integer(roundedInt64(s.gunpower), roundedInt64(s.gunpower + 20)));
   else
     target.hp -= draw(r, creatureDamage(gun, s.gunpower));
   blastNow(hitter.world().create("no", hitter.x, hitter.y));

@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 
+#include "runtime/whole.h"
 #include "screens/select.h"
 
 namespace eg {
@@ -57,7 +58,7 @@ int wholeIn(double level, int lo, int hi) {
 std::string missionTitle(double level) {
   if (level < 1 - kEpsilon) return "";
   if (level > 35 + kEpsilon) return "MISSION XX: XXXXXXXXXXXX ";
-  const int n = static_cast<int>(std::lround(level));
+  const int n = roundedInt(level);
   return kMissionTitles[static_cast<std::size_t>(std::max(n, 1) - 1)];
 }
 

@@ -7,13 +7,14 @@
 
 #include "campaign/battlefield.h"
 #include "level/controller.h"
+#include "runtime/whole.h"
 #include "wildlife/creature.h"
 #include "wildlife/perspective.h"
 
 namespace eg {
 
 int campaignMode(const GameState& s) {
-  const long long m = std::llround(s.mode);
+  const long long m = roundedInt64(s.mode);
   return m >= kModeMission && m <= kModeDuel ? static_cast<int>(m) : kModeHunt;
 }
 
@@ -27,7 +28,7 @@ bool marches(int mode) { return mode == kModeMission || mode == kModeRescue; }
 // Pause before the next wave or rescue creature: shorter as the level rises.
 int nextPause(GameObject& self, double level) {
   if (level < 40) {
-    const long long lo = std::min<long long>(90, std::llround(60 - level));
+    const long long lo = std::min<long long>(90, roundedInt64(60 - level));
     return static_cast<int>(self.world().random().integer(lo, 90));
   }
   return static_cast<int>(self.world().random().integer(20, 90));

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "runtime/whole.h"
+
 namespace eg {
 
 void registerGame(Registry& reg) {
@@ -30,7 +32,7 @@ void GameObject::randomViewPoint(double& px, double& py) const {
   const World& w = world();
   const auto whole = [this](double lo, double hi) {
     return static_cast<double>(
-        irandom(std::llround(std::ceil(lo - kEpsilon)), std::llround(std::floor(hi + kEpsilon))));
+        irandom(roundedInt64(std::ceil(lo - kEpsilon)), roundedInt64(std::floor(hi + kEpsilon))));
   };
   px = whole(w.viewX, w.viewX + kScreenWidth);
   py = whole(w.viewY, w.viewY + 568);

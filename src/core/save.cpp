@@ -1,5 +1,7 @@
 #include "core/save.h"
 
+#include <iostream>
+
 namespace eg {
 
 std::filesystem::path savePath(const Platform& platform) {
@@ -7,7 +9,20 @@ std::filesystem::path savePath(const Platform& platform) {
 }
 
 SaveFile::SaveFile(const Platform& platform)
-    : path_(savePath(platform)), ini_(IniFile::load(path_)) {}
+    : path_(savePath(platform)), ini_(IniFile::load(path_)) {
+  // A file with something in it but no section of ours (damaged, or not a
+  // save at all) is not written over either.
+  if (ini_.existed() && !ini_.wasUnreadable() && ini_.fileSize() > 0 &&
+      !ini_.hasSection(kSaveSection))
+    ini_.markUnusable("no [" + std::string(kSaveSection) + "] section");
+}
+
+void SaveFile::reportUnreadable() const {
+  if (ini_.wasUnreadable())
+    std::cerr << "eightgrounds: cannot read the save file " << path_.string() << " ("
+              << ini_.problem() << "); playing from the defaults, and the file is kept aside at "
+              << "the next save\n";
+}
 
 double SaveFile::read(std::string_view key, double fallback) const {
   return ini_.number(kSaveSection, key, fallback);
@@ -21,11 +36,20 @@ void SaveFile::write(std::string_view key, double value) {
 bool SaveFile::close() {
   if (!dirty_) return true;
   dirty_ = false;
-  return ini_.save(path_);
+  std::string error;
+  const bool ok = ini_.save(path_, &error);
+  if (!ini_.setAsidePath().empty())
+    std::cerr << "eightgrounds: the save file " << path_.string() << " could not be read ("
+              << ini_.problem() << "); it is kept as " << ini_.setAsidePath().string() << '\n';
+  if (!ok) std::cerr << "eightgrounds: progress not saved: " << error << '\n';
+  return ok;
 }
 
 void readStartup(GameState& s, const Platform& p) {
+  // What an interrupted save left behind goes first.
+  IniFile::removeStaleTemporaries(savePath(p));
   SaveFile f(p);
+  f.reportUnreadable();
   s.gold = f.read("gold", 0);
   s.gun = f.read("gun", 5);
   s.def_level = f.read("def_level", 1);

@@ -6,6 +6,7 @@
 
 #include "campaign/battlefield.h"
 #include "level/controller.h"
+#include "runtime/whole.h"
 #include "screens/select.h"
 
 namespace eg {
@@ -88,7 +89,7 @@ void LevelController::campaignHud(Canvas& canvas) {
   HudLines lines;
   lines.topLeft = "LEVEL " + wholeNumber(s.level);
   lines.topRight = "HP " + wholeNumber(s.hp);
-  const double* score = gs().groundScore(static_cast<int>(std::lround(s.cup)));
+  const double* score = gs().groundScore(roundedInt(s.cup));
   lines.belowRight = "SCORE " + wholeNumber(score ? *score : 0);
   switch (mode()) {
     case kModeMission:

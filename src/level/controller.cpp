@@ -6,15 +6,10 @@
 
 #include "campaign/battlefield.h"
 #include "core/save.h"
+#include "runtime/whole.h"
 #include "screens/adverts.h"
 
 namespace eg {
-
-namespace {
-
-long long whole(double v) { return std::llround(v); }
-
-}  // namespace
 
 void LevelController::onCreate() {
   hud_.emplace(world().registry());
@@ -189,7 +184,7 @@ void LevelController::onKeyPress(int code) {
       sound("sound_reload");
       s.reloading = 1;
       // A reload always ends, even with a reload speed below one frame.
-      arm(kTimerReload, std::max(1, static_cast<int>(whole(s.reload_speed))));
+      arm(kTimerReload, std::max(1, roundedInt(s.reload_speed)));
       break;
     case kKeyBack:
       w.gotoRoom("room_levelselect");  // nothing is saved
@@ -216,7 +211,7 @@ void LevelController::onDrawScreen(Canvas& canvas) {
 }
 
 void FieldControl::onCreate() {
-  const int cup = static_cast<int>(whole(gs().cup));
+  const int cup = roundedInt(gs().cup);
   const GroundInfo* g = cup >= 5 && cup <= 8 ? groundInfo(cup) : groundInfo(1);
   spawn(g->controller, x, y);
   destroy();

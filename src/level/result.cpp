@@ -4,6 +4,8 @@
 #include <cmath>
 #include <string>
 
+#include "runtime/whole.h"
+
 namespace eg {
 
 void ViewFollower::onCreate() {
@@ -43,8 +45,8 @@ void NextLevelButton::onReleaseOn() {
   s.level += 1;
   // The next mission of the campaign is the next room along the map (the
   // last room serves every mission after it).
-  const long long level = std::llround(s.level);
-  if (std::llround(s.mode) == 1 && level >= 1 && world().room().name.rfind("room_level", 0) == 0)
+  const long long level = roundedInt64(s.level);
+  if (roundedInt64(s.mode) == 1 && level >= 1 && world().room().name.rfind("room_level", 0) == 0)
     world().gotoRoom("room_level" + std::to_string(std::min<long long>(level, 22)));
   else
     world().restartRoom();

@@ -32,12 +32,6 @@ struct Box {
 inline constexpr double kEpsilon = 1e-9;
 inline bool nearlyEqual(double a, double b) { return std::fabs(a - b) <= kEpsilon; }
 
-// floor(v) as an int, for v within the range of an int, without the library call.
-inline int floorToInt(double v) {
-  const int i = static_cast<int>(v);
-  return v < i ? i - 1 : i;
-}
-
 inline constexpr double kScreenWidth = 1136;
 inline constexpr double kScreenHeight = 640;
 

@@ -8,6 +8,7 @@
 
 #include "runtime/canvas.h"
 #include "runtime/detmath.h"
+#include "runtime/whole.h"
 #include "runtime/world.h"
 
 namespace eg {
@@ -15,8 +16,10 @@ namespace {
 constexpr double kDegToRad = std::numbers::pi / 180.0;
 
 #if !defined(__SANITIZE_ADDRESS__)
-// Free lists of fixed-size blocks carved from large chunks. The game runs on
-// one thread; the pool is not meant to be shared between threads.
+// Free lists of fixed-size blocks carved from large chunks. A game runs on
+// one thread; each thread has a pool of its own, so that games played side by
+// side (the balance report) share nothing. An instance is freed on the thread
+// that made it.
 class InstancePool {
  public:
   static constexpr std::size_t kGrain = 64, kClasses = 32, kChunk = 256 * 1024;
@@ -60,7 +63,9 @@ class InstancePool {
 };
 
 InstancePool& pool() {
-  static InstancePool* p = new InstancePool();  // lives as long as the program
+  // Lives as long as the program: instances of a world destroyed late in the
+  // program's end still have somewhere to go.
+  thread_local InstancePool* p = new InstancePool();
   return *p;
 }
 #endif
@@ -157,7 +162,7 @@ void Instance::onDraw(Canvas& canvas) { drawSelf(canvas); }
 
 void Instance::drawSelf(Canvas& canvas) const {
   if (sprite < 0) return;
-  canvas.sprite(sprite, floorToInt(imageIndex), x, y, xscale, yscale, angle, tint, alpha);
+  canvas.sprite(sprite, flooredInt(imageIndex), x, y, xscale, yscale, angle, tint, alpha);
 }
 
 }  // namespace eg

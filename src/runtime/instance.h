@@ -69,6 +69,11 @@ class Instance {
   void endPath() { path_ = -1; }
   bool onPath() const { return path_ >= 0; }
   double pathSpeed() const { return pathSpeed_; }
+  struct PathState {
+    int path;
+    double speed, position, originX, originY;
+  };
+  PathState pathState() const { return {path_, pathSpeed_, pathPos_, pathOriginX_, pathOriginY_}; }
 
   // ---- countdown timers: arm(n, f) fires timer n f frames from now, once.
   void arm(int timer, int frames) {

@@ -40,7 +40,9 @@ long long Random::integer(long long lo, long long hi) {
   do {
     r = next();
   } while (r < reject);
-  return lo + static_cast<long long>(r % span);
+  // Added in unsigned arithmetic: lo + an offset below the span never leaves
+  // [lo, hi], but a signed sum could overflow on the way.
+  return static_cast<long long>(static_cast<std::uint64_t>(lo) + r % span);
 }
 
 double Random::real(double lo, double hi) {

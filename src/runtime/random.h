@@ -1,6 +1,7 @@
 #pragma once
 // The game's one random generator. Ranges are mapped from raw bits by our own
 // code so that every platform and standard library gives the same sequence.
+#include <array>
 #include <cstdint>
 #include <initializer_list>
 
@@ -19,6 +20,8 @@ class Random {
   T pick(std::initializer_list<T> items) {
     return *(items.begin() + integer(0, static_cast<long long>(items.size()) - 1));
   }
+  // The generator's whole state (for state hashes).
+  std::array<std::uint64_t, 4> state() const { return {s_[0], s_[1], s_[2], s_[3]}; }
 
  private:
   std::uint64_t s_[4]{};

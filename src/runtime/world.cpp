@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "runtime/detmath.h"
+#include "runtime/whole.h"
 
 namespace eg {
 
@@ -383,11 +384,17 @@ void World::runMotion() {
       const double len = pathLength(i.path_);
       const auto& pts = registry_.paths()[i.path_].points;
       i.pathPos_ += i.pathSpeed_;
-      // At the end the path runs again from where the instance is now.
-      while (i.pathPos_ >= len) {
-        i.pathOriginX_ += pts.back().first - pts.front().first;
-        i.pathOriginY_ += pts.back().second - pts.front().second;
-        i.pathPos_ -= len;
+      // At the end the path runs again from where the instance is now: every
+      // whole lap moves the origin by the path's end-to-start offset. In
+      // constant time, however many laps one frame covers.
+      if (!std::isfinite(i.pathPos_)) i.pathPos_ = 0;
+      if (i.pathPos_ >= len) {
+        const double laps = std::floor(i.pathPos_ / len);
+        i.pathOriginX_ += laps * (pts.back().first - pts.front().first);
+        i.pathOriginY_ += laps * (pts.back().second - pts.front().second);
+        i.pathPos_ -= laps * len;
+        // Rounding may leave the position a hair outside one lap.
+        if (i.pathPos_ >= len || i.pathPos_ < 0) i.pathPos_ = 0;
       }
       double px, py;
       pathPoint(i.path_, i.pathPos_, px, py);
@@ -418,7 +425,9 @@ void World::runMotion() {
 }
 
 int World::stripOf(double x) const {
-  // floor(x / kStrip) + 1, clamped, without the library call.
+  // floor(x / kStrip) + 1, clamped, without the library call; NaN goes to
+  // the first strip of the room.
+  if (std::isnan(x)) return 1;
   const double q = std::clamp(x / kStrip, -2.0, static_cast<double>(strips_));
   int f = static_cast<int>(q);
   if (q < f) --f;

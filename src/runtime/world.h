@@ -108,9 +108,11 @@ class World {
 
   // ---- services
   Random& random() { return random_; }
+  const Random& random() const { return random_; }
   Platform& platform() { return platform_; }
   const Registry& registry() const { return registry_; }
   const Canvas& canvas() const { return canvas_; }
+  Canvas& canvas() { return canvas_; }
   void quit() { quit_ = true; }
   bool quitRequested() const { return quit_; }
   void* userData = nullptr;  // the game's own context

@@ -2,11 +2,13 @@
 
 #include <cmath>
 
+#include "runtime/whole.h"
+
 namespace eg {
 
 void countedLevelEnd(GameState& s, Platform& p) {
   s.ad_time += 1;
-  const long long n = std::llround(s.ad_time);
+  const long long n = roundedInt64(s.ad_time);
   if (n >= 3 && n <= 15 && n % 3 == 0) p.adInterstitialShow();
 }
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "runtime/whole.h"
 #include "runtime/whole_number.h"
 
 namespace eg {

@@ -5,6 +5,7 @@
 
 #include "core/save.h"
 #include "runtime/canvas.h"
+#include "runtime/whole.h"
 
 namespace eg {
 
@@ -18,7 +19,7 @@ void StorePanel::onDrawScreen(Canvas& canvas) {
   canvas.setColour({255, 255, 0});
   canvas.setFont(font_);
   canvas.setAlign(HAlign::Left, VAlign::Top);
-  const auto whole = [](double v) { return std::to_string(std::llround(v)); };
+  const auto whole = [](double v) { return wholeText(v); };
   canvas.text(650, 150, "POWER");
   canvas.text(650, 200, "HEALTH");
   canvas.text(650, 250, "AMMO");

@@ -3,16 +3,17 @@
 #include <cmath>
 
 #include "runtime/canvas.h"
+#include "runtime/whole.h"
 
 namespace eg {
 
 int pipCount(double value, int lo, int hi, int offset, int sign) {
-  const long long v = std::llround(value);
+  const long long v = roundedInt64(value);
   if (std::abs(value - static_cast<double>(v)) > 1e-6 || v < lo || v > hi) return 0;
   return offset + sign * static_cast<int>(v);
 }
 
-std::string stockCountText(double count) { return "0" + std::to_string(std::llround(count)); }
+std::string stockCountText(double count) { return "0" + wholeText(count); }
 
 void StockDisplay::onCreate() {
   const Registry& reg = world().registry();
@@ -23,7 +24,7 @@ void StockDisplay::onCreate() {
 
 void StockDisplay::drawPips(Canvas& canvas, int n) const {
   // Each pip shows the sub-image the display itself is showing.
-  const int sub = static_cast<int>(std::floor(imageIndex));
+  const int sub = flooredInt(imageIndex);
   for (int i = 0; i < n; ++i) canvas.sprite(pip_, sub, x + 100 + 30 * i, y);
 }
 

@@ -2,11 +2,15 @@
 // fresh install, refuses a locked ground, and plays the same game for a seed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "app/bot.h"
+#include "app/replay.h"
 #include "core/game.h"
+#include "core/save.h"
 #include "runtime/headless/headless_platform.h"
 #include "support/temp_dir.h"
 
@@ -95,6 +99,103 @@ TEST(BotTest, AfterALostLevelItRestartsTheSameLevel) {
     EXPECT_EQ(r.level, 1);
     EXPECT_EQ(r.frames, 70 + 90 * 30 + 60);
   }
+}
+
+// Plays `levels` levels at a skill from a save; notes what the player did.
+struct SkillRun {
+  double score = 0;
+  bool usedGunChange = false;
+  double setLeft = 0, ammoMax = 0, reloadSpeed = 0;
+  std::vector<std::string> rooms;  // each room after the frame that entered it
+};
+
+SkillRun playSkill(const std::string& skill, std::uint64_t seed, const std::string& save,
+                   int levels) {
+  test::TempDir dir;
+  writeSaveFile(dir.path(), save);
+  HeadlessPlatform platform("desktop", dir.path());
+  Game game;
+  World world(gameRegistry(), platform, seed);
+  startGame(world, game);
+  BotOptions o = botOptionsFor(*skillProfile(skill));
+  o.levels = levels;
+  o.seed = seed;
+  Bot bot(world, o);
+  SkillRun r;
+  for (int i = 0; i < 30000 && !bot.done(); ++i) {
+    const FrameInput in = bot.next();
+    if (in.pressed && isFieldRoom(world))
+      if (Instance* change = world.first(world.kindId("thaysung")))
+        r.usedGunChange |= change->bbox().contains(world.viewX + in.x, world.viewY + in.y);
+    world.frame(in);
+    if (r.rooms.empty() || r.rooms.back() != world.room().name)
+      r.rooms.push_back(world.room().name);
+  }
+  EXPECT_TRUE(bot.done()) << skill;
+  EXPECT_EQ(bot.failure(), "") << skill;
+  for (const LevelResult& l : bot.results()) r.score = l.score;
+  r.setLeft = game.state.set;
+  r.ammoMax = SaveFile(platform).read("ammo_max", 0);
+  r.reloadSpeed = SaveFile(platform).read("reload_speed", 0);
+  return r;
+}
+
+// Where a tap lands against the creature it was meant for: the distance from
+// the release point to the nearest creature's centre after that frame's
+// movement (when the shot tests for hits), over a level of play.
+TEST(BotTest, LeadsAMovingCreatureByItsSpeedPerFrame) {
+  test::TempDir dir;
+  HeadlessPlatform platform("desktop", dir.path());
+  Game game;
+  World world(gameRegistry(), platform, 21);
+  startGame(world, game);
+  BotOptions o;
+  o.levels = 1;
+  o.holdFrames = 3;  // a long tap: a poor lead shows most
+  o.strikes = false;
+  Bot bot(world, o);
+  std::vector<double> misses;
+  for (int i = 0; i < 6000 && !bot.done(); ++i) {
+    const FrameInput in = bot.next();
+    world.frame(in);
+    if (!in.released || !isFieldRoom(world) || game.state.ready_go != 1) continue;
+    const double rx = world.viewX + in.x, ry = world.viewY + in.y;
+    double best = 1e9;
+    world.each(world.kindId("enemygroup"), [&](Instance& c) {
+      if (!c.hasHitBox()) return;
+      const Box b = c.bbox();
+      best = std::min(best, std::hypot((b.left + b.right) / 2 - rx, (b.top + b.bottom) / 2 - ry));
+    });
+    if (best < 200) misses.push_back(best);
+  }
+  ASSERT_GE(misses.size(), 20u);
+  std::sort(misses.begin(), misses.end());
+  EXPECT_LT(misses[misses.size() / 2], 4.0);
+}
+
+TEST(BotTest, SkillsPlayAsTheirProfilesSay) {
+  const std::string save = "[save1]\ngold=3000\nset=3\nphao=3";
+  double casualScore = 0, expertScore = 0;
+  for (std::uint64_t seed : {1, 2, 3}) {
+    const SkillRun casual = playSkill("casual", seed, save, 3);
+    const SkillRun average = playSkill("average", seed, save, 1);
+    const SkillRun expert = playSkill("expert", seed, save, 3);
+    casualScore += casual.score;
+    expertScore += expert.score;
+    // casual: no strikes, no store, no gun change
+    EXPECT_EQ(casual.setLeft, 3);
+    EXPECT_FALSE(casual.usedGunChange);
+    EXPECT_EQ(std::count(casual.rooms.begin(), casual.rooms.end(), "room_store"), 0);
+    // average shops first with the gold it has: every upgrade, keeping a reserve
+    ASSERT_GE(average.rooms.size(), 3u);
+    EXPECT_EQ(average.rooms[0], "room_store");
+    EXPECT_EQ(average.ammoMax, 15);
+    EXPECT_EQ(average.reloadSpeed, 5);
+    EXPECT_FALSE(average.usedGunChange);
+    // expert: takes the fast-fire weapon with the gun change
+    EXPECT_TRUE(expert.usedGunChange);
+  }
+  EXPECT_GT(expertScore, casualScore * 1.2);
 }
 
 }  // namespace

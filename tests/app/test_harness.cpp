@@ -50,6 +50,11 @@ TEST(HarnessTest, BadScriptsExitTwoNamingTheLineBeforeRunningAnything) {
       {"expect text(5,5) == \"LEVEL 1\n", "line 1: unterminated quote"},
       {"expect rate.hp == 1\n", "line 1: expect: kind 'rate' has no field 'hp'"},
       {"expect dragon.x == 1\n", "line 1: expect: unknown kind 'dragon'"},
+      // Values that are numbers but not finite ones are refused by name.
+      {"set level inf\n", "line 1: set: 'inf' is not a finite number"},
+      {"step\nsetinst rifle x nan\n", "line 2: setinst: 'nan' is not a finite number"},
+      {"create dan 1e999 0\n", "line 1: create: '1e999' is not a finite number"},
+      {"view -1e400 0\n", "line 1: view: '-1e400' is not a finite number"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.script);

@@ -1,12 +1,15 @@
 // The save file: readers' defaults, writers' key sets, and damaged files.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <algorithm>
 #include <fstream>
 #include <random>
 
 #include "core/save.h"
 #include "runtime/headless/headless_platform.h"
 #include "support/temp_dir.h"
+#include "support/unprivileged.h"
 
 namespace eg {
 namespace {
@@ -16,9 +19,22 @@ class SaveTest : public ::testing::Test {
   void writeFile(const std::string& text) {
     std::ofstream(savePath(platform), std::ios::binary) << text;
   }
-  std::string readFile() {
-    std::ifstream in(savePath(platform), std::ios::binary);
+  std::string readFile(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  std::string readFile() { return readFile(savePath(platform)); }
+  std::filesystem::path aside(const std::string& suffix) {
+    auto p = savePath(platform);
+    p += ".unreadable" + suffix;
+    return p;
+  }
+  std::vector<std::string> filesInDir() {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+      names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
   }
   test::TempDir dir;
   HeadlessPlatform platform{"desktop", dir.path()};
@@ -106,30 +122,136 @@ TEST_F(SaveTest, DamagedFilesReadAsDefaultsLineByLine) {
   }
 }
 
-TEST_F(SaveTest, HugeFileReadsAsDefaultsAndIsKeptAsideNotDestroyed) {
-  writeFile("[save1]\ngold=5\n" + std::string(IniFile::kMaxBytes + 10, 'x'));
-  readStartup(s, platform);
-  EXPECT_EQ(s.gold, 0);
-  s.gold = 50;
-  writePurchase(s, platform, "set", 2);
-  EXPECT_EQ(IniFile::load(savePath(platform)).number("save1", "gold", -1), 50);
-  auto aside = savePath(platform);
-  aside += ".unreadable";
-  EXPECT_TRUE(std::filesystem::exists(aside));
-}
-
+// Under a file-size limit the write fails (instead of the system ending the
+// game mid-write), the old file stays whole and no temporary file is left.
 TEST_F(SaveTest, FailedWriteLeavesTheOldFileIntact) {
-  writeFile("[save1]\ngold=77\n");
-  // A directory where the temporary file would go makes the write fail.
-  auto tmp = savePath(platform);
-  tmp += ".tmp";
-  std::filesystem::create_directory(tmp);
+  const std::string old = "[save1]\ngold=77\n";
+  writeFile(old);
+  struct rlimit was;
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &was), 0);
+  struct rlimit small = was;
+  small.rlim_cur = 64;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
   s.gold = 1;
-  writeLevelEnd(s, platform);  // not reported, the game carries on
-  EXPECT_EQ(readFile(), "[save1]\ngold=77\n");
+  writeLevelEnd(s, platform);  // 16 keys: more than 64 bytes
+  ::setrlimit(RLIMIT_FSIZE, &was);
+  EXPECT_EQ(readFile(), old);
+  EXPECT_EQ(filesInDir(), (std::vector<std::string>{"save.sav"}));
+
   HeadlessPlatform nowhere{"desktop", dir.path() / "missing" / "deeper"};
   writeLevelEnd(s, nowhere);
   EXPECT_FALSE(std::filesystem::exists(savePath(nowhere)));
+}
+
+// A file that is there but cannot be used is never written over: the next
+// write sets it aside whole, and a second one does not replace the first.
+TEST_F(SaveTest, UnusableFilesAreSetAsideNotOverwritten) {
+  const struct Case {
+    const char* name;
+    std::string text;
+  } cases[] = {
+      {"no section", "gold=99\nkill=4\n"},
+      {"other section only", "[save2]\ngold=99\n"},
+      {"oversized", "[save1]\ngold=5\n" + std::string(IniFile::kMaxBytes + 10, 'x')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(aside(""));
+    std::filesystem::remove(aside("-2"));
+    writeFile(c.text);
+    GameState fresh;
+    readStartup(fresh, platform);
+    EXPECT_EQ(fresh.gold, 0);
+    fresh.gold = 50;
+    writePurchase(fresh, platform, "set", 2);
+    EXPECT_EQ(IniFile::load(savePath(platform)).number("save1", "gold", -1), 50);
+    EXPECT_EQ(readFile(aside("")), c.text);
+    // A second unusable file goes beside the first one.
+    writeFile(c.text + "\n");
+    writePurchase(fresh, platform, "set", 3);
+    EXPECT_EQ(readFile(aside("")), c.text);
+    EXPECT_EQ(readFile(aside("-2")), c.text + "\n");
+  }
+}
+
+TEST_F(SaveTest, FileThatCannotBeOpenedIsSetAsideNotOverwritten) {
+  const std::string old = "[save1]\ngold=900\nkill=40\ndiem1=12000\n";
+  writeFile(old);
+  std::filesystem::permissions(savePath(platform), std::filesystem::perms::none);
+  std::filesystem::permissions(dir.path(), std::filesystem::perms::all);
+  const bool ok = test::asUnprivileged([&] {
+    GameState fresh;
+    readStartup(fresh, platform);
+    if (fresh.gold != 0) return false;
+    fresh.gold = 5;
+    writePurchase(fresh, platform, "set", 2);
+    return true;
+  });
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(readFile(aside("")), old);
+  const IniFile now = IniFile::load(savePath(platform));
+  EXPECT_EQ(now.number("save1", "gold", -1), 5);
+}
+
+TEST_F(SaveTest, ByteOrderMarkBeforeTheSectionIsAccepted) {
+  writeFile("\xEF\xBB\xBF[save1]\ngold=12\nkill=3\n");
+  readStartup(s, platform);
+  EXPECT_EQ(s.gold, 12);
+  writePurchase(s, platform, "set", 4);
+  const IniFile ini = IniFile::load(savePath(platform));
+  EXPECT_EQ(ini.number("save1", "kill", -1), 3);
+  EXPECT_FALSE(std::filesystem::exists(aside("")));
+}
+
+// A link planted where a temporary file might go is never followed, and a
+// save file that is a link is replaced beside its target.
+TEST_F(SaveTest, WritesNeverFollowPlantedLinksAndKeepALinkedSave) {
+  const auto victim = dir.path() / "victim";
+  std::ofstream(victim) << "precious";
+  auto planted = savePath(platform);
+  planted += ".tmp";
+  std::filesystem::create_symlink(victim, planted);
+  s.gold = 3;
+  writePurchase(s, platform, "set", 2);
+  EXPECT_EQ(readFile(victim), "precious");
+  EXPECT_EQ(IniFile::load(savePath(platform)).number("save1", "gold", -1), 3);
+
+  std::filesystem::remove(savePath(platform));
+  std::filesystem::create_directory(dir.path() / "real");
+  const auto target = dir.path() / "real" / "progress.sav";
+  std::ofstream(target) << "[save1]\ngold=8\nkill=2\n";
+  std::filesystem::create_symlink("real/progress.sav", savePath(platform));
+  s.gold = 9;
+  writePurchase(s, platform, "set", 2);
+  EXPECT_TRUE(std::filesystem::is_symlink(savePath(platform)));
+  const IniFile ini = IniFile::load(target);
+  EXPECT_EQ(ini.number("save1", "gold", -1), 9);
+  EXPECT_EQ(ini.number("save1", "kill", -1), 2);
+}
+
+TEST_F(SaveTest, StartupRemovesTemporaryFilesOfAnInterruptedSave) {
+  writeFile("[save1]\ngold=4\n");
+  for (const char* name : {"save.sav.tmp", "save.sav.tmp-Ab12Cd"})
+    std::ofstream(dir.path() / name) << "[save1]\ngold=";
+  std::ofstream(dir.path() / "other.txt") << "kept";
+  readStartup(s, platform);
+  EXPECT_EQ(s.gold, 4);
+  EXPECT_EQ(filesInDir(), (std::vector<std::string>{"other.txt", "save.sav"}));
+}
+
+// A large file reads whole and right (its speed is in bench/bench_save.cpp).
+TEST_F(SaveTest, LargeFileReadsEveryKey) {
+  std::string text = "[save1]\n";
+  int keys = 0;
+  while (text.size() < IniFile::kMaxBytes - 64) text += "k" + std::to_string(keys++) + "=7\n";
+  text += "gold=31\nk5=8\n";
+  writeFile(text);
+  readStartup(s, platform);
+  EXPECT_EQ(s.gold, 31);
+  const IniFile ini = IniFile::load(savePath(platform));
+  EXPECT_EQ(ini.entries("save1").size(), static_cast<std::size_t>(keys + 1));
+  EXPECT_EQ(ini.number("save1", "k5", -1), 8);
+  EXPECT_EQ(ini.number("save1", "k" + std::to_string(keys - 1), -1), 7);
 }
 
 TEST(IniTest, NumbersRoundTripAsWholeNumbersWhenWhole) {
@@ -140,6 +262,21 @@ TEST(IniTest, NumbersRoundTripAsWholeNumbersWhenWhole) {
   EXPECT_EQ(ini.serialise(), "[save1]\na=150000\nb=-3\nc=0.5\n");
   const IniFile back = IniFile::parse(ini.serialise());
   EXPECT_EQ(back.number("save1", "c", 0), 0.5);
+}
+
+// What is written reads back as what was read, whatever the value's text.
+TEST(IniTest, EveryValueReadsBackAsItWasReadAfterAWrite) {
+  const char* const lines[] = {"set=\" 7\"",    "a=\"\"x\"\"", "b=\"x\"", "c= \"\" ",
+                               "d=\"a\" \"b\"", "e=\"\t\"",    "f=\"",    "g=x\"\""};
+  for (const char* line : lines) {
+    SCOPED_TRACE(line);
+    const IniFile read = IniFile::parse(std::string("[save1]\n") + line + "\n");
+    IniFile written = read;
+    written.setNumber("save1", "gold", 5);  // an unrelated save
+    const IniFile back = IniFile::parse(written.serialise());
+    for (const auto& [k, v] : read.entries("save1")) EXPECT_EQ(back.text("save1", k), v) << k;
+    EXPECT_EQ(back.number("save1", "set"), read.number("save1", "set"));
+  }
 }
 
 }  // namespace

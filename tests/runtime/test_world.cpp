@@ -217,6 +217,21 @@ TEST_F(WorldTest, PathStartsAtTheInstanceAndGoesOnFromItsEnd) {
   }
 }
 
+// A frame that runs several laps (or, at a speed far beyond the path's
+// length, more laps than could be counted one by one) ends at once.
+TEST_F(WorldTest, PathSpeedOfManyLapsWrapsInOneStep) {
+  const struct { double speed, x, y; } cases[] = {{65, 535, 330}, {1e18, 500 + 5e17, 300 + 5e17}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.speed);
+    world.startRoom("a");
+    Instance* p = world.first(world.kindId("probe"));
+    p->startPath(world.registry().paths().find("zigzag"), c.speed);
+    frame();
+    EXPECT_DOUBLE_EQ(p->x, c.x);
+    EXPECT_DOUBLE_EQ(p->y, c.y);
+  }
+}
+
 TEST_F(WorldTest, DrawingGoesFromHighDepthToLowAndKeyAreasRaiseCodes) {
   world.startRoom("b");
   Instance* a = world.create("target", 10, 10);

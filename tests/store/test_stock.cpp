@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/canvas.h"
+#include "store/stock.h"
 #include "store/store_fixture.h"
 
 namespace eg {
@@ -73,6 +74,17 @@ TEST(StockDisplayTest, StrikeCountsKeepTheirLeadingZero) {
   }
   // Lightning first, artillery second, as the displays stand in the room.
   EXPECT_EQ(seen, (std::vector<std::string>{"00 012 ", "01 012 ", "010 012 "}));
+}
+
+// Counts beyond 64 bits are printed whole, as the gold counter prints gold.
+TEST(StockDisplayTest, HugeCountsPrintEveryDigit) {
+  const struct {
+    double count;
+    const char* text;
+  } cases[] = {{9223372036854775808.0, "09223372036854775808"},
+               {1e20, "0100000000000000000000"},
+               {-1e19, "0-10000000000000000000"}};
+  for (const auto& c : cases) EXPECT_EQ(stockCountText(c.count), c.text);
 }
 
 TEST(StockDisplayTest, PricesAndCountsStandAtTheirOffsets) {

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "runtime/sha256.h"
+
 namespace eg {
 namespace {
 
@@ -73,6 +75,14 @@ RasterResult rasterisePicture(const RasterJob& job) {
     }
     std::ostringstream ss;
     ss << in.rdbuf();
+    // The rasteriser is not safe with hostile files: only the pictures the
+    // game was built with reach it.
+    if (job.sha256 && sha256Hex(ss.str()) != *job.sha256) {
+      r.missing = true;
+      r.warnings.push_back("the picture " + job.path +
+                           " is not the one the game was built with; it is not drawn");
+      return r;
+    }
     r.svg = std::make_shared<const std::string>(ss.str());
   }
   if (job.strip) {

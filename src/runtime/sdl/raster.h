@@ -26,6 +26,9 @@ struct RasterJob {
   double pixelsPerUnit = 1;
   int tier = 1;
   int maxTextureW = 0, maxTextureH = 0;  // 0 = no limit
+  // When set, the file read must have this SHA-256 (empty: no picture is
+  // expected under that name) or it is not rasterised.
+  std::optional<std::string> sha256;
 };
 
 struct RasterResult {

@@ -10,12 +10,28 @@
 #include <sstream>
 #include <utility>
 
+#include "runtime/picture_hashes.h"
+#include "runtime/whole.h"
 #include "runtime/window/ad_placeholder.h"
 #include "runtime/window/placement.h"
 #include "runtime/window/text_wrap.h"
 #include "runtime/world.h"
 
 namespace eg {
+
+namespace {
+
+// The SHA-256 the shipped picture of that name has, or "" when none is shipped.
+std::string shippedHash(const std::string& name) {
+  const auto* first = std::begin(kShippedPictures);
+  const auto* last = std::end(kShippedPictures);
+  const auto* it = std::lower_bound(
+      first, last, name,
+      [](const ShippedPicture& p, const std::string& n) { return std::string_view(p.name) < n; });
+  return it != last && name == it->name ? it->sha256 : "";
+}
+
+}  // namespace
 namespace {
 
 // Above this, pictures not drawn lately are let go (they come back on demand).
@@ -187,6 +203,7 @@ RasterJob SdlRenderer::jobFor(int index) const {
   job.pixelsPerUnit = box_.scale * slot.tier;
   job.maxTextureW = maxTextureW_;
   job.maxTextureH = maxTextureH_;
+  if (checkPictures_) job.sha256 = shippedHash(info.name);
   return job;
 }
 
@@ -483,8 +500,13 @@ void SdlRenderer::render(const World& world, const AdPlaceholder& ads) {
       }
     }
   drawAds(ads);
+  for (const DrawCommand& c : overlay_) {
+    if (c.type == DrawCommand::Type::Text) drawText(c, 0, 0);
+    if (c.type == DrawCommand::Type::Rect) drawRect(c, 0, 0);
+  }
   SDL_RenderSetClipRect(renderer_, nullptr);
   trimSprites();
+  shown_.overlay = overlay_;
 
   shown_.valid = true;
   shown_.commands = world.canvas().commands();
@@ -507,7 +529,7 @@ bool SdlRenderer::repeats(const World& world, const AdPlaceholder& ads) const {
          shown_.clear == (world.hasRoom() ? world.room().clearColour : kBlack) &&
          shown_.banner == ads.bannerVisible() && shown_.card == ads.cardShowing() &&
          (!shown_.banner || (shown_.bannerBox.left == b.left && shown_.bannerBox.top == b.top)) &&
-         shown_.commands == world.canvas().commands();
+         shown_.commands == world.canvas().commands() && shown_.overlay == overlay_;
 }
 
 void SdlRenderer::drawSprite(const DrawCommand& c, double shiftX, double shiftY) {
@@ -606,8 +628,7 @@ void SdlRenderer::drawText(const DrawCommand& c, double shiftX, double shiftY) {
     // Plain text lands on whole pixels, one texel per pixel: crisp. Light
     // text gets a dark outline and a drop shadow, dark text a light outline,
     // so that every colour reads on the brightest and the snowiest field.
-    const SDL_Rect dst{static_cast<int>(std::lround(ax - ox)),
-                       static_cast<int>(std::lround(ay - oy)), e->w, e->h};
+    const SDL_Rect dst{roundedInt(ax - ox), roundedInt(ay - oy), e->w, e->h};
     const int luma = (c.colour.r * 3 + c.colour.g * 6 + c.colour.b) / 10;
     const bool light = luma > 110;
     const int d = std::max(1, static_cast<int>(std::lround(1.5 * s)));

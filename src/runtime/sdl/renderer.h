@@ -42,6 +42,10 @@ class SdlRenderer {
   // names the missing package.
   bool init(std::string& error);
 
+  // Draws whatever pictures the asset folder holds, not only those the game
+  // was built with (a developer's folder given through the environment).
+  void trustAnyPicture() { checkPictures_ = false; }
+
   // Re-reads the window's pixel size. Returns true when the layout moved or
   // changed scale (after a change of scale, fonts are re-opened and pictures
   // re-rasterised).
@@ -54,6 +58,9 @@ class SdlRenderer {
   // True when render() would draw exactly what it drew last time, so the
   // window can keep showing it (an idle screen then costs next to nothing).
   bool repeats(const World& world, const AdPlaceholder& ads) const;
+  // Screen-layer commands of the window's own, drawn over everything (short
+  // notices such as where a bug report was written).
+  void setOverlay(std::vector<DrawCommand> commands) { overlay_ = std::move(commands); }
   // Saves the back buffer as drawn by the last render() as a PNG.
   bool saveScreenshot(const std::string& path);
   // The "PAUSED" card over the frame just rendered.
@@ -141,6 +148,7 @@ class SdlRenderer {
   SDL_Renderer* renderer_;
   const Registry& registry_;
   std::string assetDir_;
+  bool checkPictures_ = true;
   Letterbox box_;
   int maxTextureW_ = 0, maxTextureH_ = 0;  // 0 = no limit
   std::uint64_t frame_ = 0;
@@ -162,7 +170,9 @@ class SdlRenderer {
     Colour clear;
     bool banner = false, card = false;
     Box bannerBox;
+    std::vector<DrawCommand> overlay;
   } shown_;
+  std::vector<DrawCommand> overlay_;
 };
 
 }  // namespace eg

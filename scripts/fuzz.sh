@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang and libFuzzer (under ASan + UBSan) and
+# runs each one for a bounded time from the committed corpus in fuzz/corpus.
+# A finding fails the run and prints the input that caused it.
+#   scripts/fuzz.sh [SECONDS per target, default 60]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-60}
+scripts/setup.sh
+need=(clang libclang-rt-dev)
+missing=()
+for p in "${need[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo_cmd=()
+  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+  "${sudo_cmd[@]}" apt-get update -q
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -q "${missing[@]}"
+fi
+build=build/fuzz
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+  -DEG_FUZZ=ON -DEG_SANITIZE=ON -DEG_WITH_SDL=OFF -DEG_BUILD_TESTS=OFF -DEG_BUILD_BENCH=OFF \
+  >/dev/null
+cmake --build "$build" -j6 --target fuzz_save fuzz_harness fuzz_cli
+# The save target writes a file per input: on a memory file system when
+# there is one, so that flushing it costs next to nothing.
+[ -d /dev/shm ] && [ -w /dev/shm ] && export TMPDIR=/dev/shm
+status=0
+for target in save harness cli; do
+  work=$(mktemp -d /tmp/eg-fuzz-XXXXXX)
+  cp fuzz/corpus/"$target"/* "$work"/
+  mkdir -p "$work/found"
+  echo "== fuzz_$target for ${seconds}s"
+  if ! "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 \
+    -max_len=4096 -print_final_stats=1 -artifact_prefix="$work/found/" "$work" \
+    >"$work/log" 2>&1; then
+    status=1
+    tail -n 60 "$work/log"
+    for f in "$work"/found/*; do
+      [ -e "$f" ] || continue
+      echo "-- input that failed ($f), as text and as bytes:"
+      cat -v "$f"
+      echo
+      od -A d -c "$f" | head -n 40
+    done
+  else
+    grep -aE "stat::number_of_executed_units|stat::peak_rss_mb|cov:" "$work/log" | tail -n 3
+  fi
+  rm -rf "$work"
+done
+exit $status
