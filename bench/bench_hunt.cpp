@@ -4,10 +4,12 @@
 // kills, coins, HUD) running through the full frame.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "alloc_counter.h"
 #include "app/bot.h"
 #include "app/save_dir.h"
 #include "core/game.h"
@@ -47,12 +49,33 @@ void BM_HuntGround8Level10(benchmark::State& state) {
     platform.clear();
   }
   std::int64_t shots = 0;
+  // Allocations inside the runtime's frame (not the player's), over the
+  // steady frames: the level running before and after, in the same field.
+  std::uint64_t steadyAllocs = 0, steadyFrames = 0;
+  const KindId control = world.kindId("fieldcontrol");
+  const auto running = [&] {
+    const Instance* c = world.first(control);
+    return std::pair{c ? c->id() : 0, s.ready_go == 1 && s.timer > 0 && s.require > 0};
+  };
   for (auto _ : state) {
     keepWeaponFive(s);
-    bot.play();
+    const FrameInput input = bot.next();
+    const auto was = running();
+    const std::uint64_t before = bench::allocations();
+    bench::traceAllocations(was.second);
+    world.frame(input);
+    bench::traceAllocations(false);
+    if (was.second && running() == was) {
+      steadyAllocs += bench::allocations() - before;
+      ++steadyFrames;
+    }
     shots += static_cast<std::int64_t>(platform.sounds.size());
     platform.clear();
   }
+  state.counters["allocs/steady frame"] =
+      static_cast<double>(steadyAllocs) /
+      static_cast<double>(std::max<std::uint64_t>(steadyFrames, 1));
+  state.counters["steady frames"] = static_cast<double>(steadyFrames);
   state.counters["instances"] = static_cast<double>(world.live().size());
   state.counters["creatures"] = static_cast<double>(world.count(world.kindId("enemygroup")));
   state.counters["kills"] = s.kill;

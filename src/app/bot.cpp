@@ -15,6 +15,7 @@
 #include "runtime/detmath.h"
 #include "runtime/headless/headless_platform.h"
 #include "runtime/whole.h"
+#include "runtime/whole_number.h"
 #include "screens/select.h"
 
 namespace eg {

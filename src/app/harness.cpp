@@ -543,7 +543,7 @@ int Harness::execute(const Command& c) {
       for (const DrawCommand& d : world_.canvas().commands())
         if (d.type == DrawCommand::Type::Text && d.layer == Layer::Screen &&
             std::fabs(d.x - tx) <= 1e-9 && std::fabs(d.y - ty) <= 1e-9)
-          found = '"' + d.text + '"';
+          found = '"' + std::string(d.text) + '"';
       ok = (found == value) == (op == "==");
     } else if (!call(what, fn, a) && instanceField(what, kind, field)) {
       // A field of the live instance of KIND created first.

@@ -17,7 +17,7 @@ void panel(Canvas& c, Box b, double alpha = 0.85) {
   c.rect(b.left, b.top, b.right, b.bottom, kGold, 1, false);
 }
 
-void label(Canvas& c, int font, double x, double y, const std::string& s, Colour colour,
+void label(Canvas& c, int font, double x, double y, std::string_view s, Colour colour,
            double alpha = 1) {
   c.setFont(font);
   c.setColour(colour);

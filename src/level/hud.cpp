@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "screens/select.h"
+#include "runtime/whole_number.h"
 
 namespace eg {
 
@@ -30,7 +30,7 @@ double groundScore(const GameState& s, int ground) {
   return ground >= 1 && ground <= 8 ? *scores[ground - 1] : 0;
 }
 
-void hudText(Canvas& c, double x, double y, const std::string& s) { c.text(x, y, s, 80, 900); }
+void hudText(Canvas& c, double x, double y, std::string_view s) { c.text(x, y, s, 80, 900); }
 
 }  // namespace
 
@@ -42,7 +42,7 @@ void drawHud(Canvas& c, const HudAssets& a, const GameState& s, const GroundInfo
     c.rect(0, 250, 1136, 448, kWhite);
     c.setFont(a.font0);
     c.setColour(kDarkGreen);
-    hudText(c, 100, 300, lines ? lines->readyText : std::string(g.readyText));
+    hudText(c, 100, 300, lines ? std::string_view(lines->readyText) : g.readyText);
   }
   if (running && lines) {
     c.setFont(a.fontGold);
@@ -54,10 +54,10 @@ void drawHud(Canvas& c, const HudAssets& a, const GameState& s, const GroundInfo
   } else if (running) {
     c.setFont(a.fontGold);
     c.setColour(g.hudColour);
-    hudText(c, 10, 10, "LEVEL " + wholeNumber(s.level));
-    hudText(c, 450, 10, "TIME LEFT " + wholeNumber(s.timer));
-    hudText(c, 850, 10, "REQUIRE " + wholeNumber(s.require));
-    hudText(c, 850, 40, "SCORE " + wholeNumber(groundScore(s, g.ground)));
+    hudText(c, 10, 10, TextLine("LEVEL ").whole(s.level));
+    hudText(c, 450, 10, TextLine("TIME LEFT ").whole(s.timer));
+    hudText(c, 850, 10, TextLine("REQUIRE ").whole(s.require));
+    hudText(c, 850, 40, TextLine("SCORE ").whole(groundScore(s, g.ground)));
   }
   if (is(s.ammo, 0)) {
     c.setFont(a.font0);

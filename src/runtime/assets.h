@@ -11,6 +11,15 @@
 
 namespace eg {
 
+// Lets a map keyed by std::string be searched with a string_view, without
+// building a string (and allocating) for each look-up.
+struct NameHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+template <class V>
+using NameMap = std::unordered_map<std::string, V, NameHash, std::equal_to<>>;
+
 struct SpriteInfo {
   std::string name;
   int width = 1, height = 1;  // picture size in layout units
@@ -46,7 +55,7 @@ class NamedTable {
     return id;
   }
   int find(std::string_view name) const {
-    auto it = index_.find(std::string(name));
+    auto it = index_.find(name);
     return it == index_.end() ? -1 : it->second;
   }
   const T& operator[](int id) const { return items_[static_cast<std::size_t>(id)]; }
@@ -56,7 +65,7 @@ class NamedTable {
 
  private:
   std::vector<T> items_;
-  std::unordered_map<std::string, int> index_;
+  NameMap<int> index_;
 };
 
 // A synthesised sound: layers of simple voices mixed together. The desktop

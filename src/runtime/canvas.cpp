@@ -1,23 +1,25 @@
 #include "runtime/canvas.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace eg {
 
-void Canvas::sprite(int sprite, int subimage, double x, double y, double xscale, double yscale,
-                    double angle, Colour tint, double alpha) {
-  if (sprite < 0) return;
-  DrawCommand& c = commands_.emplace_back();
-  c.type = DrawCommand::Type::Sprite;
-  c.layer = layer_;
-  c.owner = owner_;
-  c.sprite = sprite;
-  c.subimage = subimage;
-  c.x = x;
-  c.y = y;
-  c.xscale = xscale;
-  c.yscale = yscale;
-  c.angle = angle;
-  c.colour = tint;
-  c.alpha = alpha;
+std::string_view TextStore::keep(std::string_view s) {
+  if (s.empty()) return {};
+  while (block_ < blocks_.size() && used_ + s.size() > blocks_[block_].size) {
+    ++block_;
+    used_ = 0;
+  }
+  if (block_ == blocks_.size()) {
+    const std::size_t size = std::max(kBlock, s.size());
+    blocks_.push_back({std::make_unique<char[]>(size), size});
+    used_ = 0;
+  }
+  char* at = blocks_[block_].chars.get() + used_;
+  std::memcpy(at, s.data(), s.size());
+  used_ += s.size();
+  return {at, s.size()};
 }
 
 void Canvas::rect(double x1, double y1, double x2, double y2, Colour colour, double alpha,
@@ -35,7 +37,7 @@ void Canvas::rect(double x1, double y1, double x2, double y2, Colour colour, dou
   c.filled = filled;
 }
 
-void Canvas::text(double x, double y, std::string text, double lineSpacing, double wrapWidth) {
+void Canvas::text(double x, double y, std::string_view text, double lineSpacing, double wrapWidth) {
   DrawCommand& c = commands_.emplace_back();
   c.type = DrawCommand::Type::Text;
   c.layer = layer_;
@@ -48,11 +50,11 @@ void Canvas::text(double x, double y, std::string text, double lineSpacing, doub
   c.valign = valign_;
   c.lineSpacing = lineSpacing;
   c.wrapWidth = wrapWidth;
-  c.text = std::move(text);
+  c.text = texts_.keep(text);
 }
 
-void Canvas::textAlpha(double x, double y, std::string s, double alpha) {
-  text(x, y, std::move(s));
+void Canvas::textAlpha(double x, double y, std::string_view s, double alpha) {
+  text(x, y, s);
   commands_.back().alpha = alpha;
 }
 

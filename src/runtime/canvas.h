@@ -2,7 +2,9 @@
 // The draw list: every frame records its drawing as plain commands, which a
 // backend renders (desktop) or keeps for inspection (headless).
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "runtime/geometry.h"
@@ -34,14 +36,36 @@ struct DrawCommand {
   double alpha = 1;
   Colour colour{};                          // tint for sprites, colour for rectangles and text
   double wrapWidth = -1, lineSpacing = -1;  // Text: -1 means none / the font's own
-  std::string text;
+  // Text: its characters, held by the canvas that recorded the command (until
+  // that canvas is next cleared); a copy of the list kept past that needs its
+  // own TextStore.
+  std::string_view text;
   friend bool operator==(const DrawCommand&, const DrawCommand&) = default;
+};
+
+// Characters of a frame's texts, in blocks kept from frame to frame, so that
+// a steady frame records its texts without touching the heap. A view it hands
+// out holds until the next clear().
+class TextStore {
+ public:
+  std::string_view keep(std::string_view s);
+  void clear() { block_ = used_ = 0; }
+
+ private:
+  static constexpr std::size_t kBlock = 4096;
+  struct Block {
+    std::unique_ptr<char[]> chars;
+    std::size_t size;
+  };
+  std::vector<Block> blocks_;
+  std::size_t block_ = 0, used_ = 0;
 };
 
 class Canvas {
  public:
   void clear() {
     commands_.clear();
+    texts_.clear();
     shakeX = shakeY = 0;
   }
   // A brief shake of the world's picture, in room units: drawing only (the
@@ -59,19 +83,36 @@ class Canvas {
   void setAlign(HAlign h, VAlign v = VAlign::Top) { halign_ = h, valign_ = v; }
 
   void sprite(int sprite, int subimage, double x, double y, double xscale = 1, double yscale = 1,
-              double angle = 0, Colour tint = kWhite, double alpha = 1);
+              double angle = 0, Colour tint = kWhite, double alpha = 1) {
+    if (sprite < 0) return;
+    DrawCommand& c = commands_.emplace_back();
+    c.type = DrawCommand::Type::Sprite;
+    c.layer = layer_;
+    c.owner = owner_;
+    c.sprite = sprite;
+    c.subimage = subimage;
+    c.x = x;
+    c.y = y;
+    c.xscale = xscale;
+    c.yscale = yscale;
+    c.angle = angle;
+    c.colour = tint;
+    c.alpha = alpha;
+  }
   void rect(double x1, double y1, double x2, double y2, Colour colour, double alpha = 1,
             bool filled = true);
   // Text in the current font and colour; wrapWidth/lineSpacing -1 = none / default.
-  void text(double x, double y, std::string text, double lineSpacing = -1, double wrapWidth = -1);
+  void text(double x, double y, std::string_view text, double lineSpacing = -1,
+            double wrapWidth = -1);
   // Text at an opacity below 1 (faded labels, fading feedback).
-  void textAlpha(double x, double y, std::string text, double alpha);
+  void textAlpha(double x, double y, std::string_view text, double alpha);
 
   const std::vector<DrawCommand>& commands() const { return commands_; }
   std::vector<DrawCommand>& commands() { return commands_; }
 
  private:
   std::vector<DrawCommand> commands_;
+  TextStore texts_;
   Layer layer_ = Layer::World;
   std::uint64_t owner_ = 0;
   Colour colour_ = kWhite;

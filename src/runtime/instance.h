@@ -23,6 +23,17 @@ class FieldVisitor {
 };
 
 class Instance {
+  // What every pass of the frame reads first lies at the front, in the same
+  // cache line as the position.
+  friend class World;
+  World* world_ = nullptr;
+  std::uint64_t id_ = 0;
+  KindId kind_ = -1;
+  bool alive_ = true;
+  bool touchingEdge_ = false;
+  bool outside_ = false;
+  bool inDrawOrder_ = false;
+
  public:
   Instance() { timers_.fill(-1); }
   virtual ~Instance() = default;
@@ -67,6 +78,7 @@ class Instance {
   // ---- countdown timers: arm(n, f) fires timer n f frames from now, once.
   void arm(int timer, int frames) {
     timers_.at(static_cast<std::size_t>(timer)) = frames > 0 ? frames : -1;
+    if (frames > 0) armed_ |= 1u << timer;
   }
   void disarm(int timer) { timers_.at(static_cast<std::size_t>(timer)) = -1; }
   int timer(int n) const { return timers_.at(static_cast<std::size_t>(n)); }
@@ -111,14 +123,10 @@ class Instance {
 
  private:
   friend class World;
-  World* world_ = nullptr;
-  KindId kind_ = -1;
-  std::uint64_t id_ = 0;
-  bool alive_ = true;
-  bool touchingEdge_ = false;
-  bool outside_ = false;
-  bool inDrawOrder_ = false;
   std::array<int, kTimerCount> timers_{};
+  // Timers that may be counting (a set bit may be stale; a clear one never
+  // is): the timer phase looks at these only.
+  std::uint32_t armed_ = 0;
   int path_ = -1;
   double pathSpeed_ = 0, pathPos_ = 0, pathOriginX_ = 0, pathOriginY_ = 0;
 };

@@ -57,7 +57,7 @@ const RoomDef& Registry::resolveRoom(const RoomDef& room, const World& world) co
 }
 
 KindId Registry::kindId(std::string_view name) const {
-  auto it = kindIndex_.find(std::string(name));
+  auto it = kindIndex_.find(name);
   return it == kindIndex_.end() ? -1 : it->second;
 }
 

@@ -52,6 +52,7 @@ struct KindInfo {
   std::vector<Collision> collisions;
   std::vector<KindId> members;  // itself and every kind below it
   bool drawsScreen = true;      // has a screen-layer handler (true when unknown)
+  bool drawsSelf = false;       // keeps the default world drawing (false when unknown)
 };
 
 class Registry;
@@ -84,6 +85,7 @@ class Registry {
     // Kinds that keep the empty screen-layer handler are left out of that pass.
     kinds_.back().drawsScreen =
         !std::is_same_v<decltype(&T::onDrawScreen), void (Instance::*)(Canvas&)>;
+    kinds_.back().drawsSelf = std::is_same_v<decltype(&T::onDraw), void (Instance::*)(Canvas&)>;
     return b;
   }
   // A group: a parent kind with no instances of its own.
@@ -121,7 +123,7 @@ class Registry {
 
  private:
   std::vector<KindInfo> kinds_;
-  std::unordered_map<std::string, KindId> kindIndex_;
+  NameMap<KindId> kindIndex_;
   std::vector<RoomDef> rooms_;
   std::deque<RoomDef> variants_;  // stable addresses: the resolver hands them out
   RoomResolver resolver_;

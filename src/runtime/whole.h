@@ -3,9 +3,10 @@
 // file, a script, the pointer): clamped in floating point first, because
 // converting a double beyond the integer's range is undefined. NaN gives 0.
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <string>
+
+#include "runtime/whole_number.h"
 
 namespace eg {
 
@@ -35,10 +36,6 @@ inline int flooredInt(double v) {
 
 // A count as the player reads it: every digit of the rounded value, however
 // large ("9223372036854775808", never a wrapped or exponent form).
-inline std::string wholeText(double v) {
-  char buf[400];
-  std::snprintf(buf, sizeof buf, "%.0f", std::round(v) + 0.0);
-  return buf;
-}
+inline std::string wholeText(double v) { return wholeNumber(v); }
 
 }  // namespace eg

@@ -13,6 +13,24 @@ World::World(const Registry& registry, Platform& platform, std::uint64_t seed)
     : registry_(registry), platform_(platform), random_(seed) {
   kinds_ = static_cast<std::size_t>(registry.kindCount());
   liveCount_.assign(kinds_, 0);
+  maxWidth_.assign(kinds_, -1.0);
+  for (const SpriteInfo& sp : registry.sprites().all())
+    spriteHit_.push_back(Box{sp.hitBox.left - sp.originX, sp.hitBox.top - sp.originY,
+                             sp.hitBox.right - sp.originX, sp.hitBox.bottom - sp.originY});
+  for (std::size_t k = 0; k < kinds_; ++k) {
+    const KindInfo& info = registry.kindInfo(static_cast<KindId>(k));
+    queries_.push_back(!info.collisions.empty());
+    drawsSelf_.push_back(info.drawsSelf);
+    drawsScreen_.push_back(info.drawsScreen);
+  }
+  // Room for a busy field in the scratch of the frame's phases, so that the
+  // first busy frames need not grow them.
+  for (auto* v : {&all_, &pending_}) v->reserve(512);
+  pairs_.reserve(512);
+  due_.reserve(512);
+  moved_.reserve(512);
+  drawOrder_.reserve(512);
+  merged_.reserve(512);
   isa_.assign(kinds_ * kinds_, 0);
   for (std::size_t g = 0; g < kinds_; ++g)
     for (KindId m : registry.kindInfo(static_cast<KindId>(g)).members)
@@ -54,6 +72,7 @@ void World::applyRoomChange() {
     for (auto& inst : *list) inst->alive_ = false;
   drawOrder_.clear();
   all_.clear();
+  removed_ = 0;
   pending_.clear();
   std::fill(liveCount_.begin(), liveCount_.end(), 0);
   room_ = &registry_.resolveRoom(*next, *this);
@@ -91,7 +110,10 @@ Instance* World::create(std::string_view kind, double x, double y) {
   return create(registry_.kindId(kind), x, y);
 }
 
-void World::onDestroyed(Instance& inst) { --liveCount_[static_cast<std::size_t>(inst.kind_)]; }
+void World::onDestroyed(Instance& inst) {
+  --liveCount_[static_cast<std::size_t>(inst.kind_)];
+  ++removed_;
+}
 
 int World::count(KindId kindOrGroup) const {
   if (kindOrGroup < 0) return 0;
@@ -117,27 +139,41 @@ Instance* World::find(std::uint64_t id) const {
 }
 
 void World::destroyAll(KindId kindOrGroup) {
-  std::vector<Instance*> doomed;
-  each(kindOrGroup, [&](Instance& i) { doomed.push_back(&i); });
-  for (Instance* i : doomed) i->destroy();
+  // Only the instances live now: removal handlers may create more (into
+  // pending_, past the count taken here), and those stay.
+  const std::size_t joined = all_.size(), waiting = pending_.size();
+  for (std::size_t i = 0; i < joined; ++i)
+    if (Instance* inst = all_[i].get(); inst->alive_ && isA(inst->kind_, kindOrGroup))
+      inst->destroy();
+  for (std::size_t i = 0; i < waiting; ++i)
+    if (Instance* inst = pending_[i].get(); inst->alive_ && isA(inst->kind_, kindOrGroup))
+      inst->destroy();
 }
 
 void World::collideNow(Instance& inst) {
   if (!inst.alive_ || !inst.hasHitBox()) return;
   const Box mine = inst.bbox();
-  const std::vector<Instance*> others = live();
+  // The instances live now, in creation order, by index (handlers may create
+  // more, past the counts taken here, and those are left out).
+  const std::size_t joined = all_.size(), waiting = pending_.size();
+  const auto eachOther = [&](auto&& f) {
+    for (std::size_t i = 0; i < joined + waiting; ++i) {
+      Instance* other = i < joined ? all_[i].get() : pending_[i - joined].get();
+      if (other != &inst && other->alive_) f(*other);
+    }
+  };
   for (const auto& c : registry_.kindInfo(inst.kind_).collisions)
-    for (Instance* other : others)
-      if (other != &inst && inst.alive_ && other->alive_ && isA(other->kind_, c.target) &&
-          other->hasHitBox() && other->bbox().overlaps(mine))
-        c.handler(inst, *other);
-  for (Instance* other : others) {
-    if (other == &inst || !other->alive_) continue;
-    for (const auto& c : registry_.kindInfo(other->kind_).collisions)
-      if (inst.alive_ && other->alive_ && isA(inst.kind_, c.target) && other->hasHitBox() &&
-          other->bbox().overlaps(mine))
-        c.handler(*other, inst);
-  }
+    eachOther([&](Instance& other) {
+      if (inst.alive_ && other.alive_ && isA(other.kind_, c.target) && other.hasHitBox() &&
+          other.bbox().overlaps(mine))
+        c.handler(inst, other);
+    });
+  eachOther([&](Instance& other) {
+    for (const auto& c : registry_.kindInfo(other.kind_).collisions)
+      if (inst.alive_ && other.alive_ && isA(inst.kind_, c.target) && other.hasHitBox() &&
+          other.bbox().overlaps(mine))
+        c.handler(other, inst);
+  });
 }
 
 std::vector<Instance*> World::live() const {
@@ -150,13 +186,16 @@ std::vector<Instance*> World::live() const {
 
 void World::join() {
   if (pending_.empty()) return;
-  // A handler may create while we move: take the list out first.
-  std::vector<std::unique_ptr<Instance>> joining;
-  joining.swap(pending_);
-  for (auto& inst : joining) all_.push_back(std::move(inst));
+  // Moving runs no handler, so nothing is created meanwhile; both lists keep
+  // their storage for the next frame.
+  all_.insert(all_.end(), std::make_move_iterator(pending_.begin()),
+              std::make_move_iterator(pending_.end()));
+  pending_.clear();
 }
 
 void World::compact() {
+  if (removed_ == 0) return;
+  removed_ = 0;
   // The draw order holds plain pointers: drop the dead before they are freed.
   std::erase_if(drawOrder_, [](const DrawKey& k) { return !k.inst->alive_; });
   std::erase_if(all_, [](const std::unique_ptr<Instance>& i) { return !i->alive_; });
@@ -231,19 +270,24 @@ void World::frame(const FrameInput& input) {
 void World::runTimers() {
   // Count every timer down first, then fire the ones that ran out, so a timer
   // armed by another handler in this phase is not counted down in it.
-  struct Due {
-    Instance* inst;
-    int timer;
-  };
-  std::vector<Due> due;
+  due_.clear();
   for (auto& inst : all_) {
     if (!inst->alive_) continue;
-    for (int t = 0; t < kTimerCount; ++t) {
+    // Only the timers armed since they last ran out or were seen disarmed.
+    std::uint32_t armed = inst->armed_;
+    for (int t = 0; armed != 0; ++t, armed >>= 1) {
+      if (!(armed & 1u)) continue;
       int& c = inst->timers_[static_cast<std::size_t>(t)];
-      if (c > 0 && --c == 0) due.push_back({inst.get(), t});
+      if (c <= 0) {
+        inst->armed_ &= ~(1u << t);  // disarmed since
+      } else if (--c == 0) {
+        inst->armed_ &= ~(1u << t);
+        due_.push_back({inst.get(), t});
+      }
     }
   }
-  for (const Due& d : due) {
+  // A handler never runs this phase again, so due_ stays put while they run.
+  for (const Due& d : due_) {
     int& c = d.inst->timers_[static_cast<std::size_t>(d.timer)];
     if (!d.inst->alive_ || c != 0) continue;  // re-armed or disarmed meanwhile
     c = -1;
@@ -321,9 +365,9 @@ void World::runInput(const FrameInput& in) {
       if (under(i)) i.onReleaseOn();
     });
     dispatch([&](Instance& i) { i.onRelease(); });
-    std::vector<int> up;
-    up.swap(areaKeysDown_);
-    for (int code : up) dispatch([&](Instance& i) { i.onKeyRelease(code); });
+    keysUp_.clear();
+    keysUp_.swap(areaKeysDown_);
+    for (int code : keysUp_) dispatch([&](Instance& i) { i.onKeyRelease(code); });
   }
 }
 
@@ -362,70 +406,84 @@ void World::runMotion() {
     }
     if (i.imageSpeed != 0 && i.sprite >= 0) {
       const int frames = sprites[i.sprite].frames;
-      i.imageIndex += i.imageSpeed;
-      if (frames > 0 && (i.imageIndex >= frames || i.imageIndex < 0))
-        i.imageIndex = std::fmod(std::fmod(i.imageIndex, frames) + frames, frames);
+      double& v = i.imageIndex;
+      v += i.imageSpeed;
+      if (frames == 1) {
+        // The wrap below for one picture, without the division: the whole
+        // part goes (exact), and a negative fraction is taken from 1.
+        if (v >= 1) {
+          v -= std::floor(v);
+        } else if (v < 0) {
+          const double t = (v - std::ceil(v)) + 1;
+          v = t < 1 ? t : 0;
+        }
+      } else if (frames > 0 && (v >= frames || v < 0)) {
+        v = std::fmod(std::fmod(v, frames) + frames, frames);
+      }
     }
   });
 }
 
+int World::stripOf(double x) const {
+  // floor(x / kStrip) + 1, clamped, without the library call; NaN goes to
+  // the first strip of the room.
+  if (std::isnan(x)) return 1;
+  const double q = std::clamp(x / kStrip, -2.0, static_cast<double>(strips_));
+  int f = static_cast<int>(q);
+  if (q < f) --f;
+  return std::clamp(f + 1, 0, strips_ - 1);
+}
+
+void World::buildPartnerIndex() {
+  // Every instance with a hit box, bucketed by the left edge of its box into
+  // vertical strips of the room (a counting sort, linear in their number),
+  // in creation order within a strip. One index serves every target kind.
+  // The strip of each box was found in the collision phase's first pass.
+  stripStart_.assign(static_cast<std::size_t>(strips_) + 1, 0);
+  std::size_t boxed = 0;
+  for (const int strip : boxStrip_)
+    if (strip >= 0) {
+      ++stripStart_[static_cast<std::size_t>(strip) + 1];
+      ++boxed;
+    }
+  for (int i = 0; i < strips_; ++i)
+    stripStart_[static_cast<std::size_t>(i) + 1] += stripStart_[static_cast<std::size_t>(i)];
+  stripFill_.assign(stripStart_.begin(), stripStart_.end() - 1);
+  partners_.resize(boxed);
+  for (std::size_t i = 0; i < boxStrip_.size(); ++i) {
+    const int strip = boxStrip_[i];
+    if (strip < 0) continue;
+    auto& fill = stripFill_[static_cast<std::size_t>(strip)];
+    partners_[static_cast<std::size_t>(fill++)] = {boxes_[i], all_[i].get(), boxKind_[i]};
+  }
+}
+
 void World::runCollisions() {
   pairs_.clear();
-  // Partners of each target are bucketed by the left edge of their hit box
-  // into vertical strips of the room (a counting sort, linear in their
-  // number); a query scans only the strips its own box can reach.
-  constexpr double kStrip = 128;
-  const int strips = std::max(1, static_cast<int>(std::ceil(room_->width / kStrip)) + 2);
-  const auto stripOf = [&](double x) {
-    return std::clamp(flooredInt(x / kStrip), -1, strips - 2) + 1;
-  };
-  struct Entry {
-    Box box;
-    Instance* inst;
-  };
-  struct Partners {
-    KindId target;
-    std::vector<Entry> entries;  // bucketed by strip
-    std::vector<int> start;      // first entry of each strip, plus the end
-    double maxWidth = 0;
-  };
-  std::vector<Partners> partners;
-  std::vector<Entry> scratch;
-  const auto partnersOf = [&](KindId target) -> Partners& {
-    for (auto& p : partners)
-      if (p.target == target) return p;
-    Partners& p = partners.emplace_back();
-    p.target = target;
-    scratch.clear();
-    p.start.assign(static_cast<std::size_t>(strips) + 1, 0);
-    for (std::size_t i = 0; i < all_.size(); ++i) {
-      Instance* inst = all_[i].get();
-      if (!inst->alive_ || !inst->hasHitBox() || !isA(inst->kind_, target)) continue;
-      const Box b = boxes_[i];
-      scratch.push_back({b, inst});
-      p.maxWidth = std::max(p.maxWidth, b.right - b.left);
-      ++p.start[static_cast<std::size_t>(stripOf(b.left)) + 1];
-    }
-    for (int i = 0; i < strips; ++i)
-      p.start[static_cast<std::size_t>(i) + 1] += p.start[static_cast<std::size_t>(i)];
-    p.entries.resize(scratch.size());
-    std::vector<int> fill(p.start.begin(), p.start.end() - 1);
-    for (const Entry& e : scratch)
-      p.entries[static_cast<std::size_t>(fill[static_cast<std::size_t>(stripOf(e.box.left))]++)] =
-          e;
-    return p;
-  };
   // One pass over every instance: hit boxes, the instances that test for
   // collisions, and which of them begin to touch or leave the room.
   const double w = room_->width, h = room_->height;
   boxes_.resize(all_.size());
+  boxStrip_.resize(all_.size());
+  boxKind_.resize(all_.size());
+  strips_ = std::max(1, static_cast<int>(std::ceil(room_->width / kStrip)) + 2);
+  std::fill(maxWidth_.begin(), maxWidth_.end(), -1.0);  // -1: none of this kind
   queriers_.clear();
   edgeEvents_.clear();
   for (std::size_t i = 0; i < all_.size(); ++i) {
     Instance& inst = *all_[i];
+    boxStrip_[i] = -1;
     if (!inst.alive_ || !inst.hasHitBox()) continue;
-    const Box b = boxes_[i] = inst.bbox();
-    if (!registry_.kindInfo(inst.kind_).collisions.empty()) queriers_.push_back(i);
+    // Instance::bbox, with the sprite's hit box taken from a table at hand.
+    const Box& hit = spriteHit_[static_cast<std::size_t>(inst.sprite)];
+    const double l = inst.x + hit.left * inst.xscale, r = inst.x + hit.right * inst.xscale;
+    const double t = inst.y + hit.top * inst.yscale, bt = inst.y + hit.bottom * inst.yscale;
+    const Box b = boxes_[i] = Box{std::min(l, r), std::min(t, bt), std::max(l, r), std::max(t, bt)};
+    boxStrip_[i] = stripOf(b.left);
+    boxKind_[i] = inst.kind_;
+    double& widest = maxWidth_[static_cast<std::size_t>(inst.kind_)];
+    widest = std::max(widest, b.right - b.left);
+    if (queries_[static_cast<std::size_t>(inst.kind_)]) queriers_.push_back(i);
     const bool outside = b.right < 0 || b.left > w || b.bottom < 0 || b.top > h;
     const bool touching = !outside && (b.left < 0 || b.right > w || b.top < 0 || b.bottom > h);
     const bool edge = touching && !inst.touchingEdge_, leave = outside && !inst.outside_;
@@ -433,20 +491,25 @@ void World::runCollisions() {
     inst.outside_ = outside;
     if (edge || leave) edgeEvents_.push_back({&inst, edge, leave});
   }
+  if (!queriers_.empty()) buildPartnerIndex();
   for (const std::size_t i : queriers_) {
     Instance* inst = all_[i].get();
     if (!inst->alive_) continue;
     const KindInfo& info = registry_.kindInfo(inst->kind_);
     const Box mine = boxes_[i];
     for (const auto& c : info.collisions) {
-      Partners& p = partnersOf(c.target);
-      if (p.entries.empty()) continue;
+      // The widest box of the target's kinds bounds how far left a partner
+      // that reaches this box can begin.
+      double widest = -1;
+      for (KindId m : registry_.kindInfo(c.target).members)
+        widest = std::max(widest, maxWidth_[static_cast<std::size_t>(m)]);
+      if (widest < 0) continue;
       const int last = stripOf(mine.right);
-      for (int strip = stripOf(mine.left - p.maxWidth); strip <= last; ++strip) {
-        const int end = p.start[static_cast<std::size_t>(strip) + 1];
-        for (int e = p.start[static_cast<std::size_t>(strip)]; e < end; ++e) {
-          const Entry& other = p.entries[static_cast<std::size_t>(e)];
-          if (other.inst != inst && other.box.overlaps(mine))
+      for (int strip = stripOf(mine.left - widest); strip <= last; ++strip) {
+        const int end = stripStart_[static_cast<std::size_t>(strip) + 1];
+        for (int e = stripStart_[static_cast<std::size_t>(strip)]; e < end; ++e) {
+          const Partner& other = partners_[static_cast<std::size_t>(e)];
+          if (other.inst != inst && other.box.overlaps(mine) && isA(other.kind, c.target))
             pairs_.push_back({inst, other.inst, &c.handler});
         }
       }
@@ -471,38 +534,45 @@ void World::runDraw() {
     canvas_.sprite(background.sprite, 0, background.x, background.y);
   }
   if (!keeper_) background.y += background.vspeed;
-  // The draw order of the last frame is nearly right for this one (depths
-  // change little from frame to frame), so keep it and mend it with an
-  // insertion sort over contiguous keys: close to linear. Higher depth first;
+  // The draw order of the last frame is nearly right for this one: keep the
+  // keys whose depth did not change (still in order among themselves), sort
+  // the moved and the new ones, and merge the two runs. Linear in the number
+  // of instances plus k log k for the k that changed. Higher depth first;
   // equal depths keep creation order.
-  std::erase_if(drawOrder_, [](const DrawKey& k) { return !k.inst->visible; });
-  const std::size_t known = drawOrder_.size();
-  for (auto& inst : all_) {
-    const bool drawn = inst->alive_ && inst->visible;
-    if (drawn && !inst->inDrawOrder_) drawOrder_.push_back({0, inst->id_, inst.get()});
-    inst->inDrawOrder_ = drawn;
-  }
-  for (DrawKey& k : drawOrder_) k.depth = k.inst->depth;
   const auto before = [](const DrawKey& a, const DrawKey& b) {
     return a.depth > b.depth || (a.depth == b.depth && a.id < b.id);
   };
-  if (drawOrder_.size() - known > drawOrder_.size() / 8 + 16) {
-    std::sort(drawOrder_.begin(), drawOrder_.end(), before);
-  } else {
-    for (std::size_t i = 1; i < drawOrder_.size(); ++i) {
-      const DrawKey item = drawOrder_[i];
-      std::size_t j = i;
-      for (; j > 0 && before(item, drawOrder_[j - 1]); --j) drawOrder_[j] = drawOrder_[j - 1];
-      drawOrder_[j] = item;
-    }
+  moved_.clear();
+  std::erase_if(drawOrder_, [&](const DrawKey& k) {
+    if (!k.inst->visible) return true;
+    if (k.inst->depth == k.depth) return false;
+    moved_.push_back({k.inst->depth, k.id, k.inst});
+    return true;
+  });
+  for (auto& inst : all_) {
+    const bool drawn = inst->alive_ && inst->visible;
+    if (drawn && !inst->inDrawOrder_) moved_.push_back({inst->depth, inst->id_, inst.get()});
+    inst->inDrawOrder_ = drawn;
+  }
+  if (!moved_.empty()) {
+    std::sort(moved_.begin(), moved_.end(), before);
+    merged_.resize(drawOrder_.size() + moved_.size());
+    std::merge(drawOrder_.begin(), drawOrder_.end(), moved_.begin(), moved_.end(), merged_.begin(),
+               before);
+    drawOrder_.swap(merged_);
   }
   canvas_.setLayer(Layer::World);
   screenDrawers_.clear();
   for (const DrawKey& k : drawOrder_) {
-    if (!k.inst->alive_) continue;
-    canvas_.setOwner(k.inst->id_);
-    k.inst->onDraw(canvas_);
-    if (registry_.kindInfo(k.inst->kind_).drawsScreen) screenDrawers_.push_back(k.inst);
+    Instance& inst = *k.inst;
+    if (!inst.alive_) continue;
+    canvas_.setOwner(inst.id_);
+    const auto kind = static_cast<std::size_t>(inst.kind_);
+    if (drawsSelf_[kind])
+      inst.drawSelf(canvas_);
+    else
+      inst.onDraw(canvas_);
+    if (drawsScreen_[kind]) screenDrawers_.push_back(&inst);
   }
   canvas_.setLayer(Layer::Screen);
   for (Instance* i : screenDrawers_)

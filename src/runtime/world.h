@@ -130,6 +130,8 @@ class World {
   void runSteps();
   void runMotion();
   void runCollisions();
+  void buildPartnerIndex();
+  int stripOf(double x) const;
   void runDraw();
   void onDestroyed(Instance& inst);
   template <class F>
@@ -148,6 +150,9 @@ class World {
   std::optional<std::string> nextRoom_;
   std::vector<std::unique_ptr<Instance>> all_, pending_;
   std::vector<int> liveCount_;
+  // Per kind: tests for collisions, keeps the default drawing, draws on the screen layer.
+  std::vector<char> queries_, drawsSelf_, drawsScreen_;
+  std::size_t removed_ = 0;  // instances removed since the last compaction
   std::vector<char> isa_;
   std::size_t kinds_ = 0;
   std::uint64_t nextId_ = 1;
@@ -182,8 +187,30 @@ class World {
     Instance* inst;
   };
   std::vector<DrawKey> drawOrder_;
+  std::vector<DrawKey> moved_, merged_;   // scratch: keys that changed, the merged order
   std::vector<Instance*> screenDrawers_;  // this frame's screen-layer pass
   std::vector<Box> boxes_;
+  // The partner index of the collision phase: every instance with a hit box,
+  // bucketed into vertical strips of the room.
+  static constexpr double kStrip = 128;
+  struct Partner {
+    Box box;
+    Instance* inst;
+    KindId kind;
+  };
+  std::vector<Partner> partners_;
+  std::vector<int> stripStart_, stripFill_;  // first entry of each strip, plus the end
+  std::vector<int> boxStrip_;                // strip of each box of all_, -1 for none
+  std::vector<KindId> boxKind_;
+  std::vector<Box> spriteHit_;    // each sprite's hit box less its origin
+  std::vector<double> maxWidth_;  // widest box of each kind this frame
+  int strips_ = 1;
+  struct Due {
+    Instance* inst;
+    int timer;
+  };
+  std::vector<Due> due_;               // scratch of the timer phase
+  std::vector<int> keysUp_;            // scratch of the input phase
   std::vector<std::size_t> queriers_;  // indices into all_ of kinds with collision handlers
   struct EdgeEvent {
     Instance* inst;

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
 
 #include "runtime/whole.h"
+#include "runtime/whole_number.h"
 
 namespace eg {
 
@@ -34,10 +34,6 @@ const GroundButtonInfo* groundButton(int ground) {
 bool groundUnlocked(const GroundButtonInfo& info, double diem) {
   return info.ground == 1 || diem >= info.threshold - kEpsilon;
 }
-
-// Printed from the double itself, so that scores and gold beyond the range of
-// a 64-bit integer still read as the number they are; -0 reads as 0.
-std::string wholeNumber(double v) { return wholeText(v); }
 
 void drawGoldCounter(Canvas& canvas, const Registry& reg, double gold) {
   canvas.sprite(reg.sprites().find("spr_khung"), 0, 0, 0);

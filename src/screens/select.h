@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/game.h"
+#include "runtime/whole_number.h"  // the screens print their numbers with it
 
 namespace eg {
 
@@ -20,9 +21,6 @@ struct GroundButtonInfo {
 const GroundButtonInfo* groundButton(int ground);
 // Whether ground n is open at total score `diem`.
 bool groundUnlocked(const GroundButtonInfo& info, double diem);
-
-// A number as the screens print it: whole, with its minus sign.
-std::string wholeNumber(double v);
 
 // The longest press (in frames, the press frame included) that is a tap.
 inline constexpr double kTapFrames = 8;

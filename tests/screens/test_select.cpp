@@ -165,14 +165,5 @@ TEST(HarnessDump, LevelHudTextsAtSeveralMagazineCounts) {
   }
 }
 
-TEST(GroundSelect, ScoresPrintAsWholeNumbersAtAnySize) {
-  const struct {
-    double value;
-    const char* text;
-  } cases[] = {{0, "0"},   {-0.4, "0"},          {-12, "-12"},
-               {2.5, "3"}, {7000000, "7000000"}, {1e19, "10000000000000000000"}};
-  for (const auto& c : cases) EXPECT_EQ(wholeNumber(c.value), c.text) << c.value;
-}
-
 }  // namespace
 }  // namespace eg

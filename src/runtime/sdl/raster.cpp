@@ -40,6 +40,27 @@ void rasterSize(double wUnits, double hUnits, double pixelsPerUnit, int maxW, in
   h = static_cast<int>(ph);
 }
 
+namespace {
+// Whether every pixel of a 32-bit surface with alpha is fully opaque.
+bool fullyOpaque(SDL_Surface* s) {
+  if (s->format->BytesPerPixel != 4 || s->format->Amask == 0) return s->format->Amask == 0;
+  if (SDL_LockSurface(s) != 0) return false;
+  const Uint32 mask = s->format->Amask;
+  bool opaque = true;
+  for (int y = 0; y < s->h && opaque; ++y) {
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) +
+                                                      static_cast<std::ptrdiff_t>(y) * s->pitch);
+    for (int x = 0; x < s->w; ++x)
+      if ((row[x] & mask) != mask) {
+        opaque = false;
+        break;
+      }
+  }
+  SDL_UnlockSurface(s);
+  return opaque;
+}
+}  // namespace
+
 RasterResult rasterisePicture(const RasterJob& job) {
   RasterResult r;
   r.index = job.index;
@@ -90,6 +111,7 @@ RasterResult rasterisePicture(const RasterJob& job) {
              job.pixelsPerUnit, job.maxTextureW, job.maxTextureH, w, h);
   r.surface = rasteriseSvg(*r.svg, w, h);
   if (!r.surface) r.warnings.push_back("cannot rasterise " + job.path + ": " + IMG_GetError());
+  if (r.surface) r.opaque = fullyOpaque(r.surface);
   return r;
 }
 

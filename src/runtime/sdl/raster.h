@@ -38,6 +38,7 @@ struct RasterResult {
   std::shared_ptr<const std::string> svg;
   bool missing = false;  // no file, or not a readable SVG
   bool strip = true;     // sub-images side by side (else one picture for all)
+  bool opaque = false;   // every pixel fully opaque: drawn without blending
   std::vector<std::string> warnings;
   SDL_Surface* surface = nullptr;  // owned by whoever holds the result
 };

@@ -59,6 +59,7 @@ std::string findFont(const char* file) {
 
 Uint8 alphaByte(double a) { return static_cast<Uint8>(std::lround(std::clamp(a, 0.0, 1.0) * 255)); }
 float f(double v) { return static_cast<float>(v); }
+SDL_FRect whole(const SDL_Rect& r) { return {f(r.x), f(r.y), f(r.w), f(r.h)}; }
 
 }  // namespace
 
@@ -258,6 +259,7 @@ bool SdlRenderer::accept(RasterResult&& r) {
       freeSprite(slot);
       SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
       slot.texture = t;
+      slot.opaque = r.opaque;
       slot.texW = r.surface->w;
       slot.texH = r.surface->h;
       slot.builtGeneration = r.generation;
@@ -294,6 +296,15 @@ SdlRenderer::SpriteSlot* SdlRenderer::sprite(int index, int tier) {
   if (slot.texture) {
     queue(index);  // the old picture, scaled, stands in until the new one is ready
     return &slot;
+  }
+  const SpriteInfo& info = registry_.sprites()[index];
+  const double ppu = box_.scale * slot.tier;
+  if (static_cast<double>(info.width) * info.frames * info.height * ppu * ppu > kLargePixels) {
+    // A field background takes a third of a second to rasterise: the worker
+    // does it while the frame goes on (the room's clear colour shows until it
+    // is ready, usually within the level's ready band).
+    queue(index);
+    return nullptr;
   }
   accept(rasterisePicture(jobFor(index)));  // never drawn before: wait for it
   return &slot;
@@ -334,7 +345,7 @@ void SdlRenderer::clearText() {
   textIndex_.clear();
 }
 
-const SdlRenderer::TextEntry* SdlRenderer::text(int font, const std::string& s, double wrapPx,
+const SdlRenderer::TextEntry* SdlRenderer::text(int font, std::string_view s, double wrapPx,
                                                 double spacingPx, HAlign halign) {
   if (font < 0 || font >= static_cast<int>(fonts_.size()) ||
       !fonts_[static_cast<std::size_t>(font)].font) {
@@ -345,8 +356,8 @@ const SdlRenderer::TextEntry* SdlRenderer::text(int font, const std::string& s, 
   const long wrap = wrapPx < 0 ? -1 : std::lround(wrapPx);
   const long spacing = spacingPx < 0 ? -1 : std::lround(spacingPx);
   std::string key = std::to_string(font) + '|' + std::to_string(wrap) + '|' +
-                    std::to_string(spacing) + '|' + std::to_string(static_cast<int>(halign)) + '|' +
-                    s;
+                    std::to_string(spacing) + '|' + std::to_string(static_cast<int>(halign)) + '|';
+  key.append(s);
   if (auto it = textIndex_.find(key); it != textIndex_.end()) {
     textLru_.splice(textLru_.begin(), textLru_, it->second);
     return &*it->second;
@@ -403,6 +414,42 @@ const SdlRenderer::TextEntry* SdlRenderer::text(int font, const std::string& s, 
 
 // ---- drawing
 
+void SdlRenderer::copy(SDL_Texture* t, const SDL_Rect* src, const SDL_FRect& dst, double angle,
+                       const SDL_FPoint* pivot, int flip, bool visible) {
+  if (trace_) {
+    TracedDraw d;
+    d.texture = t;
+    d.wholeTexture = !src;
+    if (src) d.src = *src;
+    d.dst = dst;
+    d.angle = angle;
+    if (pivot) d.pivot = *pivot;
+    d.flip = flip;
+    SDL_GetTextureColorMod(t, &d.r, &d.g, &d.b);
+    SDL_GetTextureAlphaMod(t, &d.a);
+    trace_->push_back(d);
+  }
+  if (!visible) return;  // traced all the same: a plain loop would draw it
+  if (!pivot) {
+    const SDL_Rect rect{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w),
+                        static_cast<int>(dst.h)};
+    SDL_RenderCopy(renderer_, t, src, &rect);
+  } else {
+    SDL_RenderCopyExF(renderer_, t, src, &dst, angle, pivot, static_cast<SDL_RendererFlip>(flip));
+  }
+}
+
+void SdlRenderer::fill(const SDL_FRect& rect, Colour colour, Uint8 alpha) {
+  if (trace_) {
+    TracedDraw d;
+    d.dst = rect;
+    d.r = colour.r, d.g = colour.g, d.b = colour.b, d.a = alpha;
+    trace_->push_back(d);
+  }
+  SDL_SetRenderDrawColor(renderer_, colour.r, colour.g, colour.b, alpha);
+  SDL_RenderFillRectF(renderer_, &rect);
+}
+
 void SdlRenderer::render(const World& world, const AdPlaceholder& ads) {
   // A shake moves the view it is seen through.
   const Canvas& cv = world.canvas();
@@ -415,15 +462,28 @@ void SdlRenderer::render(const std::vector<DrawCommand>& commands, double viewX,
   pump();
   ++frame_;
   SDL_RenderSetClipRect(renderer_, nullptr);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
   // The layout's pixels: from its rounded top-left to its rounded bottom-right.
   const int vx = static_cast<int>(box_.offsetX), vy = static_cast<int>(box_.offsetY);
   const SDL_Rect viewport{vx, vy, static_cast<int>(std::lround(box_.toPixelX(kScreenWidth))) - vx,
                           static_cast<int>(std::lround(box_.toPixelY(kScreenHeight))) - vy};
-  SDL_RenderSetClipRect(renderer_, &viewport);
-  SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
-  SDL_RenderFillRect(renderer_, &viewport);
+  viewport_ = viewport;
+  int outW = 0, outH = 0;
+  SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+  if (viewport.x <= 0 && viewport.y <= 0 && viewport.x + viewport.w >= outW &&
+      viewport.y + viewport.h >= outH) {
+    // No bars: one clear in the room's colour is the whole background.
+    SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderSetClipRect(renderer_, &viewport);
+  } else {
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderSetClipRect(renderer_, &viewport);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
+    SDL_RenderFillRect(renderer_, &viewport);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  }
 
   // The overlay comes last, over everything else.
   for (const bool overlay : {false, true})
@@ -455,6 +515,10 @@ void SdlRenderer::render(const std::vector<DrawCommand>& commands, double viewX,
 
   shown_.valid = true;
   shown_.commands = commands;
+  // The canvas's texts last until its next frame: keep copies to compare with.
+  shown_.texts.clear();
+  for (DrawCommand& c : shown_.commands)
+    if (!c.text.empty()) c.text = shown_.texts.keep(c.text);
   shown_.viewX = viewX;
   shown_.viewY = viewY;
   shown_.clear = clear;
@@ -505,11 +569,25 @@ void SdlRenderer::drawSprite(const DrawCommand& c, double shiftX, double shiftY)
   const SDL_FRect dst{f(p.x), f(p.y), f(p.w), f(p.h)};
   const SDL_FPoint pivot{f(p.pivotX), f(p.pivotY)};
   const int flip = (p.flipX ? SDL_FLIP_HORIZONTAL : 0) | (p.flipY ? SDL_FLIP_VERTICAL : 0);
+  // Wholly outside the view (for a turned picture: outside the circle its
+  // corners sweep around the pivot): nothing to draw.
+  const double reach = c.angle == 0 ? 0 : std::hypot(p.w, p.h);
+  const double left = c.angle == 0 ? p.x : p.x + p.pivotX - reach;
+  const double top = c.angle == 0 ? p.y : p.y + p.pivotY - reach;
+  const double right = c.angle == 0 ? p.x + p.w : p.x + p.pivotX + reach;
+  const double bottom = c.angle == 0 ? p.y + p.h : p.y + p.pivotY + reach;
+  const bool outside = right < viewport_.x || bottom < viewport_.y ||
+                       left > viewport_.x + viewport_.w || top > viewport_.y + viewport_.h;
+  const Uint8 alpha = alphaByte(c.alpha);
   SDL_SetTextureColorMod(slot->texture, c.colour.r, c.colour.g, c.colour.b);
-  SDL_SetTextureAlphaMod(slot->texture, alphaByte(c.alpha));
+  SDL_SetTextureAlphaMod(slot->texture, alpha);
+  // An opaque picture drawn whole and unturned covers what is under it: no
+  // blending needed.
+  SDL_SetTextureBlendMode(slot->texture, slot->opaque && alpha == 255 && c.angle == 0
+                                             ? SDL_BLENDMODE_NONE
+                                             : SDL_BLENDMODE_BLEND);
   // The game's angles turn counter-clockwise; SDL's turn clockwise.
-  SDL_RenderCopyExF(renderer_, slot->texture, &src, &dst, -c.angle, &pivot,
-                    static_cast<SDL_RendererFlip>(flip));
+  copy(slot->texture, &src, dst, -c.angle, &pivot, flip, !outside);
 }
 
 void SdlRenderer::fillLayoutRect(double x1, double y1, double x2, double y2, Colour colour,
@@ -517,8 +595,7 @@ void SdlRenderer::fillLayoutRect(double x1, double y1, double x2, double y2, Col
   const double l = box_.toPixelX(std::min(x1, x2)), t = box_.toPixelY(std::min(y1, y2));
   const double r = box_.toPixelX(std::max(x1, x2)), b = box_.toPixelY(std::max(y1, y2));
   const SDL_FRect rect{f(l), f(t), f(r - l), f(b - t)};
-  SDL_SetRenderDrawColor(renderer_, colour.r, colour.g, colour.b, alphaByte(alpha));
-  SDL_RenderFillRectF(renderer_, &rect);
+  fill(rect, colour, alphaByte(alpha));
 }
 
 void SdlRenderer::outlineLayoutRect(double x1, double y1, double x2, double y2, Colour colour,
@@ -565,17 +642,17 @@ void SdlRenderer::drawText(const DrawCommand& c, double shiftX, double shiftY) {
     if (light) {
       SDL_SetTextureAlphaMod(e->texture, alphaByte(c.alpha * 0.5));
       const SDL_Rect shadow{dst.x + 2 * d, dst.y + 2 * d, dst.w, dst.h};
-      SDL_RenderCopy(renderer_, e->texture, nullptr, &shadow);
+      copy(e->texture, nullptr, whole(shadow), 0, nullptr, 0);
     }
     SDL_SetTextureAlphaMod(e->texture, alphaByte(c.alpha * (light ? 0.85 : 0.6)));
     for (const auto& [dx, dy] :
          {std::pair{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}}) {
       const SDL_Rect around{dst.x + dx * d, dst.y + dy * d, dst.w, dst.h};
-      SDL_RenderCopy(renderer_, e->texture, nullptr, &around);
+      copy(e->texture, nullptr, whole(around), 0, nullptr, 0);
     }
     SDL_SetTextureColorMod(e->texture, c.colour.r, c.colour.g, c.colour.b);
     SDL_SetTextureAlphaMod(e->texture, alphaByte(c.alpha));
-    SDL_RenderCopy(renderer_, e->texture, nullptr, &dst);
+    copy(e->texture, nullptr, SDL_FRect{f(dst.x), f(dst.y), f(dst.w), f(dst.h)}, 0, nullptr, 0);
     return;
   }
   SDL_SetTextureColorMod(e->texture, c.colour.r, c.colour.g, c.colour.b);
@@ -584,8 +661,7 @@ void SdlRenderer::drawText(const DrawCommand& c, double shiftX, double shiftY) {
   const SDL_FRect dst{f(p.x), f(p.y), f(p.w), f(p.h)};
   const SDL_FPoint pivot{f(p.pivotX), f(p.pivotY)};
   const int flip = (p.flipX ? SDL_FLIP_HORIZONTAL : 0) | (p.flipY ? SDL_FLIP_VERTICAL : 0);
-  SDL_RenderCopyExF(renderer_, e->texture, nullptr, &dst, -c.angle, &pivot,
-                    static_cast<SDL_RendererFlip>(flip));
+  copy(e->texture, nullptr, dst, -c.angle, &pivot, flip);
 }
 
 void SdlRenderer::drawLabel(int font, const std::string& s, double x, double y, Colour colour,

@@ -75,6 +75,21 @@ class SdlRenderer {
   // the scale changes (the old ones are drawn scaled meanwhile).
   void pump();
 
+  // One drawing call as render() made it, for the render benchmark, which
+  // replays the same textures at the same places through plain SDL calls.
+  struct TracedDraw {
+    SDL_Texture* texture = nullptr;  // null: a filled rectangle
+    bool wholeTexture = true;
+    SDL_Rect src{};
+    SDL_FRect dst{};
+    double angle = 0;
+    SDL_FPoint pivot{};
+    int flip = 0;
+    Uint8 r = 255, g = 255, b = 255, a = 255;
+  };
+  // While set, render() appends every drawing call to it.
+  void traceInto(std::vector<TracedDraw>* trace) { trace_ = trace; }
+
   // The graphics device lost every texture (it happens on some systems):
   // forget them all; they are rebuilt when next drawn.
   void dropTextures();
@@ -83,6 +98,7 @@ class SdlRenderer {
   struct SpriteSlot {
     bool missing = false;  // no usable picture: drawn as a box
     bool strip = true;
+    bool opaque = false;                     // drawn unblended at full alpha
     std::shared_ptr<const std::string> svg;  // the file, read once
     SDL_Texture* texture = nullptr;
     int texW = 0, texH = 0;
@@ -111,7 +127,7 @@ class SdlRenderer {
   bool accept(RasterResult&& result);
   void freeSprite(SpriteSlot& slot);
   void trimSprites();
-  const TextEntry* text(int font, const std::string& s, double wrapPx, double spacingPx,
+  const TextEntry* text(int font, std::string_view s, double wrapPx, double spacingPx,
                         HAlign halign);
   void clearText();
   bool openFonts();
@@ -126,6 +142,11 @@ class SdlRenderer {
                  HAlign h = HAlign::Centre, VAlign v = VAlign::Middle);
   void drawAds(const AdPlaceholder& ads);
   void warnOnce(const std::string& key, const std::string& message);
+  void copy(SDL_Texture* t, const SDL_Rect* src, const SDL_FRect& dst, double angle,
+            const SDL_FPoint* pivot, int flip, bool visible = true);
+  void fill(const SDL_FRect& rect, Colour colour, Uint8 alpha);
+  std::vector<TracedDraw>* trace_ = nullptr;
+  SDL_Rect viewport_{};  // the layout's pixels in this frame
 
   SDL_Renderer* renderer_;
   const Registry& registry_;
@@ -147,6 +168,7 @@ class SdlRenderer {
   struct Shown {
     bool valid = false;
     std::vector<DrawCommand> commands;
+    TextStore texts;  // the characters of their texts
     double viewX = 0, viewY = 0;
     Colour clear;
     bool banner = false, card = false;

@@ -1,0 +1,225 @@
+// Window benchmarks through the desktop backend, offscreen, with SDL's
+// software renderer at 1136 x 640:
+// - a busy hunt's draw list (ground 8: about 140 sprites, texts, the HUD)
+//   rendered by the backend, and the same textures at the same places drawn
+//   by a plain SDL loop (clear, then one copy per picture);
+// - start-up to the first menu frame;
+// - the worst frame of a level's start (from the tap on the ground button to
+//   the end of the ready band), paced at 30 frames a second like a window.
+#include <SDL2/SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+#include "app/bot.h"
+#include "app/save_dir.h"
+#include "core/game.h"
+#include "runtime/headless/headless_platform.h"
+#include "runtime/sdl/renderer.h"
+#include "runtime/window/ad_placeholder.h"
+
+namespace eg {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// An offscreen target with SDL's software renderer.
+struct Offscreen {
+  SDL_Surface* surface = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  Offscreen() {
+    surface = SDL_CreateRGBSurfaceWithFormat(0, 1136, 640, 32, SDL_PIXELFORMAT_RGB888);
+    renderer = SDL_CreateSoftwareRenderer(surface);
+  }
+  ~Offscreen() {
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
+  }
+};
+
+// The headless game with the built-in player, brought to a busy hunt.
+struct Hunt {
+  TempDir dir{"eg-render-bench"};
+  HeadlessPlatform platform{"desktop", dir.path()};
+  Game game;
+  World world{gameRegistry(), platform, 2024};
+  std::optional<Bot> bot;
+  Hunt(int ground, bool busy) {
+    startGame(world, game);
+    game.state.diem_cup1 = 7000000;
+    BotOptions options;
+    options.ground = ground;
+    options.levels = 1 << 30;
+    options.holdFire = busy;
+    bot.emplace(world, options);
+  }
+  void play() {
+    if (bot->done()) return;
+    bot->play();
+    platform.clear();
+  }
+};
+
+void settle(SdlRenderer& r, const World& w, const AdPlaceholder& ads) {
+  // Let the worker finish every picture, so that both loops draw them all.
+  for (int i = 0; i < 400; ++i) {
+    r.render(w, ads);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
+struct RenderFixture {
+  Offscreen target;
+  Hunt hunt{8, true};
+  AdPlaceholder ads{true};
+  SdlRenderer renderer{target.renderer, gameRegistry(), EG_ASSET_DIR};
+  bool ok = false;
+  RenderFixture() {
+    std::string error;
+    ok = renderer.init(error);
+    renderer.updateLayout();
+    GameState& s = hunt.game.state;
+    // Into the running level, then on until the field is full.
+    for (int i = 0; i < 2000 && !(hunt.world.room().name == "room_level1" && s.ready_go == 1); ++i)
+      hunt.play();
+    for (int i = 0; i < 240; ++i) {
+      s.gun = 5;
+      s.ammo5 = 9000;
+      s.level = 10;
+      hunt.play();
+    }
+    settle(renderer, hunt.world, ads);
+  }
+};
+
+RenderFixture& fixture() {
+  static RenderFixture* f = new RenderFixture();  // kept for the whole run
+  return *f;
+}
+
+void BM_RenderHunt(benchmark::State& state) {
+  RenderFixture& f = fixture();
+  if (!f.ok) return state.SkipWithError("no fonts");
+  for (auto _ : state) f.renderer.render(f.hunt.world, f.ads);
+  int sprites = 0, texts = 0;
+  for (const DrawCommand& c : f.hunt.world.canvas().commands()) {
+    sprites += c.type == DrawCommand::Type::Sprite;
+    texts += c.type == DrawCommand::Type::Text;
+  }
+  state.counters["sprites"] = sprites;
+  state.counters["texts"] = texts;
+}
+BENCHMARK(BM_RenderHunt)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The same frame through plain SDL: clear, then every texture the backend
+// drew, at the same place, blended as SDL draws a texture by default.
+void BM_RenderPlainSdl(benchmark::State& state) {
+  RenderFixture& f = fixture();
+  if (!f.ok) return state.SkipWithError("no fonts");
+  std::vector<SdlRenderer::TracedDraw> calls;
+  f.renderer.traceInto(&calls);
+  f.renderer.render(f.hunt.world, f.ads);
+  f.renderer.traceInto(nullptr);
+  SDL_Renderer* r = f.target.renderer;
+  for (auto _ : state) {
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    SDL_RenderClear(r);
+    for (const auto& d : calls) {
+      if (!d.texture) {
+        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(r, d.r, d.g, d.b, d.a);
+        SDL_RenderFillRectF(r, &d.dst);
+        continue;
+      }
+      SDL_SetTextureBlendMode(d.texture, SDL_BLENDMODE_BLEND);
+      SDL_SetTextureColorMod(d.texture, d.r, d.g, d.b);
+      SDL_SetTextureAlphaMod(d.texture, d.a);
+      SDL_RenderCopyExF(r, d.texture, d.wholeTexture ? nullptr : &d.src, &d.dst, d.angle, &d.pivot,
+                        static_cast<SDL_RendererFlip>(d.flip));
+    }
+  }
+  // The backend's own state for its textures comes back with its next frame.
+  f.renderer.dropTextures();
+  settle(f.renderer, f.hunt.world, f.ads);
+  state.counters["calls"] = static_cast<double>(calls.size());
+}
+BENCHMARK(BM_RenderPlainSdl)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// From nothing to the first menu frame drawn: fonts, the game's start and
+// the pictures the menu needs.
+void BM_StartupToFirstMenuFrame(benchmark::State& state) {
+  for (auto _ : state) {
+    Offscreen target;
+    SdlRenderer renderer(target.renderer, gameRegistry(), EG_ASSET_DIR);
+    std::string error;
+    if (!renderer.init(error)) return state.SkipWithError(error.c_str());
+    renderer.updateLayout();
+    TempDir dir("eg-startup-bench");
+    HeadlessPlatform platform("desktop", dir.path());
+    Game game;
+    World world(gameRegistry(), platform, 1);
+    startGame(world, game);
+    AdPlaceholder ads(true);
+    world.frame(FrameInput{});
+    renderer.render(world, ads);
+  }
+}
+BENCHMARK(BM_StartupToFirstMenuFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The worst frame (simulation and drawing) around a level's start and end,
+// with the frames paced at 30 a second so the worker gets the time it has in
+// a window. Starts from a renderer that has shown the menus only.
+void BM_LevelStartWorstFrame(benchmark::State& state) {
+  double worstStart = 0, worstEnd = 0;
+  for (auto _ : state) {
+    Offscreen target;
+    SdlRenderer renderer(target.renderer, gameRegistry(), EG_ASSET_DIR);
+    std::string error;
+    if (!renderer.init(error)) return state.SkipWithError(error.c_str());
+    renderer.updateLayout();
+    Hunt hunt(1, false);
+    AdPlaceholder ads(true);
+    std::string room;
+    int sinceStart = -1, sinceEnd = -1;
+    auto next = Clock::now();
+    for (int i = 0; i < 2400 && (sinceEnd < 0 || sinceEnd < 90); ++i) {
+      const auto t0 = Clock::now();
+      // A person looks at the menu a moment before playing; the built-in
+      // player would tap on its second frame.
+      if (i < 45)
+        hunt.world.frame(FrameInput{});
+      else
+        hunt.play();
+      renderer.render(hunt.world, ads);
+      const double took = ms(Clock::now() - t0);
+      if (took > 20 && std::getenv("EG_SLOW_FRAMES"))
+        std::fprintf(stderr, "frame %d (%s): %.1f ms\n", i, hunt.world.room().name.c_str(), took);
+      const std::string& now = hunt.world.room().name;
+      const bool field =
+          now.size() > 10 && now.rfind("room_level", 0) == 0 && now[10] >= '0' && now[10] <= '9';
+      if (now != room && field) sinceStart = 0;
+      room = now;
+      if (sinceStart >= 0 && sinceStart < 100) worstStart = std::max(worstStart, took);
+      if (sinceStart >= 0) ++sinceStart;
+      if (sinceEnd < 0 && !hunt.bot->results().empty()) sinceEnd = 0;
+      if (sinceEnd >= 0) {
+        worstEnd = std::max(worstEnd, took);
+        ++sinceEnd;
+      }
+      next += std::chrono::microseconds(33333);
+      std::this_thread::sleep_until(next);
+    }
+  }
+  state.counters["worst start ms"] = worstStart;
+  state.counters["worst end ms"] = worstEnd;
+}
+BENCHMARK(BM_LevelStartWorstFrame)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+}  // namespace
+}  // namespace eg
