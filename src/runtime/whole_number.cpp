@@ -1,8 +1,9 @@
 #include "runtime/whole_number.h"
 
-#include <charconv>
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 namespace eg {
@@ -24,9 +25,11 @@ std::size_t formatWhole(double v, char* out) {
     while (n > 0) out[len++] = digits[--n];
     return len;
   }
-  // Beyond: the exact decimal value of the double (and inf and nan as such).
-  const auto res = std::to_chars(out, out + kWholeNumberMax, r, std::chars_format::fixed, 0);
-  return static_cast<std::size_t>(res.ptr - out);
+  // Beyond, which no frame reaches in play: the exact decimal value of the
+  // double (and inf and nan as such). The C library's printing, since the
+  // browser build's standard library has no floating-point to_chars.
+  const int n = std::snprintf(out, kWholeNumberMax, "%.0f", r);
+  return n < 0 ? 0 : std::min(static_cast<std::size_t>(n), kWholeNumberMax - 1);
 }
 
 std::string wholeNumber(double v) {
