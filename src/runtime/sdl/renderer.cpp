@@ -4,6 +4,7 @@
 #include <SDL2/SDL_ttf.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -345,8 +346,73 @@ void SdlRenderer::clearText() {
   textIndex_.clear();
 }
 
+namespace {
+
+// The outlined look of a text, composed once into one picture: the drop
+// shadow (light text only), the outline's eight offset copies and the text on
+// top, each blended over the one before exactly as drawing them one by one
+// into the frame would. `block` is the text in white with its coverage in
+// alpha; the result is `d` pixels larger on the top and left, `d` (dark
+// text) or `2 d` (light text, for the shadow) on the right and bottom.
+SDL_Surface* composeLook(SDL_Surface* block, Colour colour, bool light, int d) {
+  const int w = block->w, h = block->h;
+  const int far = light ? 2 * d : d;
+  const int W = w + d + far, H = h + d + far;
+  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!out) return nullptr;
+  // Premultiplied colour and coverage, layer after layer.
+  std::vector<float> acc(static_cast<std::size_t>(W) * H * 4, 0.0f);
+  if (SDL_MUSTLOCK(block)) SDL_LockSurface(block);
+  const auto* src = static_cast<const Uint8*>(block->pixels);
+  const auto layer = [&](int ox, int oy, float r, float g, float b, Uint8 mod) {
+    for (int y = 0; y < h; ++y) {
+      const Uint8* row = src + static_cast<std::ptrdiff_t>(y) * block->pitch;
+      float* to = &acc[(static_cast<std::size_t>(y + d + oy) * W + (d + ox)) * 4];
+      for (int x = 0; x < w; ++x, to += 4) {
+        const int cover = row[x * 4 + 3];
+        if (cover == 0) continue;
+        const float a = static_cast<float>(cover * mod / 255) / 255.0f;
+        const float keep = 1.0f - a;
+        to[0] = r * a + to[0] * keep;
+        to[1] = g * a + to[1] * keep;
+        to[2] = b * a + to[2] * keep;
+        to[3] = a + to[3] * keep;
+      }
+    }
+  };
+  const float edge = light ? 0.0f : 255.0f;
+  if (light) layer(2 * d, 2 * d, 0, 0, 0, alphaByte(0.5));
+  const Uint8 edgeAlpha = alphaByte(light ? 0.85 : 0.6);
+  for (const auto& [dx, dy] :
+       {std::pair{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}})
+    layer(dx * d, dy * d, edge, edge, edge, edgeAlpha);
+  layer(0, 0, colour.r, colour.g, colour.b, 255);
+  if (SDL_MUSTLOCK(block)) SDL_UnlockSurface(block);
+  if (SDL_MUSTLOCK(out)) SDL_LockSurface(out);
+  for (int y = 0; y < H; ++y) {
+    auto* row = static_cast<Uint8*>(out->pixels) + static_cast<std::ptrdiff_t>(y) * out->pitch;
+    for (int x = 0; x < W; ++x) {
+      const float* a = &acc[(static_cast<std::size_t>(y) * W + x) * 4];
+      const long alpha = std::lround(a[3] * 255.0f);
+      Uint8* px = row + x * 4;
+      if (alpha <= 0) {
+        px[0] = px[1] = px[2] = px[3] = 0;
+        continue;
+      }
+      for (int i = 0; i < 3; ++i)
+        px[i] = static_cast<Uint8>(std::clamp(std::lround(a[i] / a[3]), 0L, 255L));
+      px[3] = static_cast<Uint8>(std::min(alpha, 255L));
+    }
+  }
+  if (SDL_MUSTLOCK(out)) SDL_UnlockSurface(out);
+  return out;
+}
+
+}  // namespace
+
 const SdlRenderer::TextEntry* SdlRenderer::text(int font, std::string_view s, double wrapPx,
-                                                double spacingPx, HAlign halign) {
+                                                double spacingPx, HAlign halign, const Colour* look,
+                                                int lookPx) {
   if (font < 0 || font >= static_cast<int>(fonts_.size()) ||
       !fonts_[static_cast<std::size_t>(font)].font) {
     warnOnce("font:" + std::to_string(font),
@@ -355,8 +421,26 @@ const SdlRenderer::TextEntry* SdlRenderer::text(int font, std::string_view s, do
   }
   const long wrap = wrapPx < 0 ? -1 : std::lround(wrapPx);
   const long spacing = spacingPx < 0 ? -1 : std::lround(spacingPx);
-  std::string key = std::to_string(font) + '|' + std::to_string(wrap) + '|' +
-                    std::to_string(spacing) + '|' + std::to_string(static_cast<int>(halign)) + '|';
+  // The key is built in a kept buffer: a text drawn again costs no allocation.
+  std::string& key = textKey_;
+  key.clear();
+  const auto number = [&key](long v) {
+    char buf[24];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    key.append(buf, r.ptr);
+    key += '|';
+  };
+  number(font);
+  number(wrap);
+  number(spacing);
+  number(static_cast<int>(halign));
+  if (look) {
+    key += 'L';
+    number(look->r);
+    number(look->g);
+    number(look->b);
+    number(lookPx);
+  }
   key.append(s);
   if (auto it = textIndex_.find(key); it != textIndex_.end()) {
     textLru_.splice(textLru_.begin(), textLru_, it->second);
@@ -380,7 +464,7 @@ const SdlRenderer::TextEntry* SdlRenderer::text(int font, std::string_view s, do
     rendered.push_back(ls);
     if (ls) w = std::max(w, ls->w);
   }
-  const int h = std::max(1, static_cast<int>(lines.size() - 1) * skip + lineH);
+  int h = std::max(1, static_cast<int>(lines.size() - 1) * skip + lineH);
   SDL_Texture* tex = nullptr;
   if (SDL_Surface* block = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32)) {
     // White with no coverage, so blending the lines in keeps their edges white.
@@ -394,6 +478,15 @@ const SdlRenderer::TextEntry* SdlRenderer::text(int font, std::string_view s, do
       SDL_SetSurfaceBlendMode(ls, SDL_BLENDMODE_BLEND);
       SDL_BlitSurface(ls, nullptr, block, &at);
     }
+    if (look) {
+      const int luma = (look->r * 3 + look->g * 6 + look->b) / 10;
+      if (SDL_Surface* composed = composeLook(block, *look, luma > 110, lookPx)) {
+        SDL_FreeSurface(block);
+        block = composed;
+        w = block->w;
+        h = block->h;
+      }
+    }
     tex = SDL_CreateTextureFromSurface(renderer_, block);
     SDL_FreeSurface(block);
   }
@@ -403,7 +496,7 @@ const SdlRenderer::TextEntry* SdlRenderer::text(int font, std::string_view s, do
   SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
 
   textLru_.push_front({key, tex, w, h});
-  textIndex_.emplace(std::move(key), textLru_.begin());
+  textIndex_.emplace(key, textLru_.begin());
   while (textLru_.size() > kTextCacheSize) {
     SDL_DestroyTexture(textLru_.back().texture);
     textIndex_.erase(textLru_.back().key);
@@ -623,20 +716,40 @@ void SdlRenderer::drawRect(const DrawCommand& c, double shiftX, double shiftY) {
 void SdlRenderer::drawText(const DrawCommand& c, double shiftX, double shiftY) {
   if (c.text.empty()) return;
   const double s = box_.scale;
+  const bool plain = c.xscale == 1 && c.yscale == 1 && c.angle == 0;
+  const Uint8 alpha = alphaByte(c.alpha);
+  const int d = std::max(1, static_cast<int>(std::lround(1.5 * s)));
+  if (plain && alpha == 255) {
+    // Plain text lands on whole pixels, one texel per pixel: crisp. Light
+    // text gets a dark outline and a drop shadow, dark text a light outline,
+    // so that every colour reads on the brightest and the snowiest field.
+    // The look is composed once into the text's picture: one copy a frame.
+    const TextEntry* e = text(c.font, c.text, c.wrapWidth < 0 ? -1 : c.wrapWidth * s,
+                              c.lineSpacing < 0 ? -1 : c.lineSpacing * s, c.halign, &c.colour, d);
+    if (!e) return;
+    // The text's own size, without the outline and shadow around it.
+    const int luma = (c.colour.r * 3 + c.colour.g * 6 + c.colour.b) / 10;
+    const int tw = e->w - (luma > 110 ? 3 : 2) * d, th = e->h - (luma > 110 ? 3 : 2) * d;
+    const double ox = c.halign == HAlign::Left ? 0 : c.halign == HAlign::Centre ? tw / 2.0 : tw;
+    const double oy = c.valign == VAlign::Top ? 0 : c.valign == VAlign::Middle ? th / 2.0 : th;
+    const double ax = box_.toPixelX(c.x - shiftX), ay = box_.toPixelY(c.y - shiftY);
+    SDL_SetTextureColorMod(e->texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(e->texture, 255);
+    const SDL_Rect dst{roundedInt(ax - ox) - d, roundedInt(ay - oy) - d, e->w, e->h};
+    copy(e->texture, nullptr, whole(dst), 0, nullptr, 0);
+    return;
+  }
   const TextEntry* e = text(c.font, c.text, c.wrapWidth < 0 ? -1 : c.wrapWidth * s,
                             c.lineSpacing < 0 ? -1 : c.lineSpacing * s, c.halign);
   if (!e) return;
   const double ox = c.halign == HAlign::Left ? 0 : c.halign == HAlign::Centre ? e->w / 2.0 : e->w;
   const double oy = c.valign == VAlign::Top ? 0 : c.valign == VAlign::Middle ? e->h / 2.0 : e->h;
   const double ax = box_.toPixelX(c.x - shiftX), ay = box_.toPixelY(c.y - shiftY);
-  if (c.xscale == 1 && c.yscale == 1 && c.angle == 0) {
-    // Plain text lands on whole pixels, one texel per pixel: crisp. Light
-    // text gets a dark outline and a drop shadow, dark text a light outline,
-    // so that every colour reads on the brightest and the snowiest field.
+  if (plain) {
+    // Fading text: the same look, drawn layer by layer at its alpha.
     const SDL_Rect dst{roundedInt(ax - ox), roundedInt(ay - oy), e->w, e->h};
     const int luma = (c.colour.r * 3 + c.colour.g * 6 + c.colour.b) / 10;
     const bool light = luma > 110;
-    const int d = std::max(1, static_cast<int>(std::lround(1.5 * s)));
     const Uint8 edge = light ? 0 : 255;
     SDL_SetTextureColorMod(e->texture, edge, edge, edge);
     if (light) {

@@ -127,8 +127,10 @@ class SdlRenderer {
   bool accept(RasterResult&& result);
   void freeSprite(SpriteSlot& slot);
   void trimSprites();
+  // The text in white (tinted when drawn), or with `look` set, in that colour
+  // with its outline and shadow `lookPx` wide composed in.
   const TextEntry* text(int font, std::string_view s, double wrapPx, double spacingPx,
-                        HAlign halign);
+                        HAlign halign, const Colour* look = nullptr, int lookPx = 0);
   void clearText();
   bool openFonts();
 
@@ -163,6 +165,7 @@ class SdlRenderer {
   int overlayFont_ = 0;           // first of the overlay fonts
   std::list<TextEntry> textLru_;  // most recently used first
   std::unordered_map<std::string, std::list<TextEntry>::iterator> textIndex_;
+  std::string textKey_;  // the look-up key, built in place
   std::unordered_set<std::string> warned_;
   // What the last render() drew.
   struct Shown {
