@@ -40,7 +40,18 @@ void rasterSize(double wUnits, double hUnits, double pixelsPerUnit, int maxW, in
   h = static_cast<int>(ph);
 }
 
+SDL_Surface* toDrawingFormat(SDL_Surface* s) {
+  // The software renderer blends ARGB8888 onto the window's pixels through
+  // its fast path; other byte orders go through a general, much slower one.
+  if (!s || s->format->format == SDL_PIXELFORMAT_ARGB8888) return s;
+  SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+  if (!c) return s;
+  SDL_FreeSurface(s);
+  return c;
+}
+
 namespace {
+
 // Whether every pixel of a 32-bit surface with alpha is fully opaque.
 bool fullyOpaque(SDL_Surface* s) {
   if (s->format->BytesPerPixel != 4 || s->format->Amask == 0) return s->format->Amask == 0;
@@ -112,6 +123,7 @@ RasterResult rasterisePicture(const RasterJob& job) {
   r.surface = rasteriseSvg(*r.svg, w, h);
   if (!r.surface) r.warnings.push_back("cannot rasterise " + job.path + ": " + IMG_GetError());
   if (r.surface) r.opaque = fullyOpaque(r.surface);
+  if (r.surface) r.surface = toDrawingFormat(r.surface);
   return r;
 }
 

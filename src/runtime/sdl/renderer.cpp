@@ -487,6 +487,7 @@ const SdlRenderer::TextEntry* SdlRenderer::text(int font, std::string_view s, do
         h = block->h;
       }
     }
+    block = toDrawingFormat(block);
     tex = SDL_CreateTextureFromSurface(renderer_, block);
     SDL_FreeSurface(block);
   }
@@ -527,6 +528,10 @@ void SdlRenderer::copy(SDL_Texture* t, const SDL_Rect* src, const SDL_FRect& dst
     const SDL_Rect rect{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w),
                         static_cast<int>(dst.h)};
     SDL_RenderCopy(renderer_, t, src, &rect);
+  } else if (angle == 0 && flip == 0) {
+    // Unturned and unmirrored: a plain copy. The software renderer's turning
+    // path clears and fills a scratch surface for every picture it draws.
+    SDL_RenderCopyF(renderer_, t, src, &dst);
   } else {
     SDL_RenderCopyExF(renderer_, t, src, &dst, angle, pivot, static_cast<SDL_RendererFlip>(flip));
   }
