@@ -354,7 +354,7 @@ namespace {
 // into the frame would. `block` is the text in white with its coverage in
 // alpha; the result is `d` pixels larger on the top and left, `d` (dark
 // text) or `2 d` (light text, for the shadow) on the right and bottom.
-SDL_Surface* composeLook(SDL_Surface* block, Colour colour, bool light, int d) {
+SDL_Surface* composeLook(SDL_Surface* block, Colour colour, double alpha, bool light, int d) {
   const int w = block->w, h = block->h;
   const int far = light ? 2 * d : d;
   const int W = w + d + far, H = h + d + far;
@@ -381,27 +381,27 @@ SDL_Surface* composeLook(SDL_Surface* block, Colour colour, bool light, int d) {
     }
   };
   const float edge = light ? 0.0f : 255.0f;
-  if (light) layer(2 * d, 2 * d, 0, 0, 0, alphaByte(0.5));
-  const Uint8 edgeAlpha = alphaByte(light ? 0.85 : 0.6);
+  if (light) layer(2 * d, 2 * d, 0, 0, 0, alphaByte(alpha * 0.5));
+  const Uint8 edgeAlpha = alphaByte(alpha * (light ? 0.85 : 0.6));
   for (const auto& [dx, dy] :
        {std::pair{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}})
     layer(dx * d, dy * d, edge, edge, edge, edgeAlpha);
-  layer(0, 0, colour.r, colour.g, colour.b, 255);
+  layer(0, 0, colour.r, colour.g, colour.b, alphaByte(alpha));
   if (SDL_MUSTLOCK(block)) SDL_UnlockSurface(block);
   if (SDL_MUSTLOCK(out)) SDL_LockSurface(out);
   for (int y = 0; y < H; ++y) {
     auto* row = static_cast<Uint8*>(out->pixels) + static_cast<std::ptrdiff_t>(y) * out->pitch;
     for (int x = 0; x < W; ++x) {
       const float* a = &acc[(static_cast<std::size_t>(y) * W + x) * 4];
-      const long alpha = std::lround(a[3] * 255.0f);
+      const long cover = std::lround(a[3] * 255.0f);
       Uint8* px = row + x * 4;
-      if (alpha <= 0) {
+      if (cover <= 0) {
         px[0] = px[1] = px[2] = px[3] = 0;
         continue;
       }
       for (int i = 0; i < 3; ++i)
         px[i] = static_cast<Uint8>(std::clamp(std::lround(a[i] / a[3]), 0L, 255L));
-      px[3] = static_cast<Uint8>(std::min(alpha, 255L));
+      px[3] = static_cast<Uint8>(std::min(cover, 255L));
     }
   }
   if (SDL_MUSTLOCK(out)) SDL_UnlockSurface(out);
@@ -412,7 +412,7 @@ SDL_Surface* composeLook(SDL_Surface* block, Colour colour, bool light, int d) {
 
 const SdlRenderer::TextEntry* SdlRenderer::text(int font, std::string_view s, double wrapPx,
                                                 double spacingPx, HAlign halign, const Colour* look,
-                                                int lookPx) {
+                                                Uint8 lookAlpha, int lookPx) {
   if (font < 0 || font >= static_cast<int>(fonts_.size()) ||
       !fonts_[static_cast<std::size_t>(font)].font) {
     warnOnce("font:" + std::to_string(font),
@@ -439,6 +439,7 @@ const SdlRenderer::TextEntry* SdlRenderer::text(int font, std::string_view s, do
     number(look->r);
     number(look->g);
     number(look->b);
+    number(lookAlpha);
     number(lookPx);
   }
   key.append(s);
@@ -480,7 +481,8 @@ const SdlRenderer::TextEntry* SdlRenderer::text(int font, std::string_view s, do
     }
     if (look) {
       const int luma = (look->r * 3 + look->g * 6 + look->b) / 10;
-      if (SDL_Surface* composed = composeLook(block, *look, luma > 110, lookPx)) {
+      if (SDL_Surface* composed =
+              composeLook(block, *look, lookAlpha / 255.0, luma > 110, lookPx)) {
         SDL_FreeSurface(block);
         block = composed;
         w = block->w;
@@ -724,13 +726,16 @@ void SdlRenderer::drawText(const DrawCommand& c, double shiftX, double shiftY) {
   const bool plain = c.xscale == 1 && c.yscale == 1 && c.angle == 0;
   const Uint8 alpha = alphaByte(c.alpha);
   const int d = std::max(1, static_cast<int>(std::lround(1.5 * s)));
-  if (plain && alpha == 255) {
+  if (plain) {
+    if (alpha == 0) return;
     // Plain text lands on whole pixels, one texel per pixel: crisp. Light
     // text gets a dark outline and a drop shadow, dark text a light outline,
     // so that every colour reads on the brightest and the snowiest field.
-    // The look is composed once into the text's picture: one copy a frame.
-    const TextEntry* e = text(c.font, c.text, c.wrapWidth < 0 ? -1 : c.wrapWidth * s,
-                              c.lineSpacing < 0 ? -1 : c.lineSpacing * s, c.halign, &c.colour, d);
+    // The look is composed into the text's picture (for each colour and
+    // alpha it is drawn in): one copy a frame.
+    const TextEntry* e =
+        text(c.font, c.text, c.wrapWidth < 0 ? -1 : c.wrapWidth * s,
+             c.lineSpacing < 0 ? -1 : c.lineSpacing * s, c.halign, &c.colour, alpha, d);
     if (!e) return;
     // The text's own size, without the outline and shadow around it.
     const int luma = (c.colour.r * 3 + c.colour.g * 6 + c.colour.b) / 10;
@@ -750,29 +755,6 @@ void SdlRenderer::drawText(const DrawCommand& c, double shiftX, double shiftY) {
   const double ox = c.halign == HAlign::Left ? 0 : c.halign == HAlign::Centre ? e->w / 2.0 : e->w;
   const double oy = c.valign == VAlign::Top ? 0 : c.valign == VAlign::Middle ? e->h / 2.0 : e->h;
   const double ax = box_.toPixelX(c.x - shiftX), ay = box_.toPixelY(c.y - shiftY);
-  if (plain) {
-    // Fading text: the same look, drawn layer by layer at its alpha.
-    const SDL_Rect dst{roundedInt(ax - ox), roundedInt(ay - oy), e->w, e->h};
-    const int luma = (c.colour.r * 3 + c.colour.g * 6 + c.colour.b) / 10;
-    const bool light = luma > 110;
-    const Uint8 edge = light ? 0 : 255;
-    SDL_SetTextureColorMod(e->texture, edge, edge, edge);
-    if (light) {
-      SDL_SetTextureAlphaMod(e->texture, alphaByte(c.alpha * 0.5));
-      const SDL_Rect shadow{dst.x + 2 * d, dst.y + 2 * d, dst.w, dst.h};
-      copy(e->texture, nullptr, whole(shadow), 0, nullptr, 0);
-    }
-    SDL_SetTextureAlphaMod(e->texture, alphaByte(c.alpha * (light ? 0.85 : 0.6)));
-    for (const auto& [dx, dy] :
-         {std::pair{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}}) {
-      const SDL_Rect around{dst.x + dx * d, dst.y + dy * d, dst.w, dst.h};
-      copy(e->texture, nullptr, whole(around), 0, nullptr, 0);
-    }
-    SDL_SetTextureColorMod(e->texture, c.colour.r, c.colour.g, c.colour.b);
-    SDL_SetTextureAlphaMod(e->texture, alphaByte(c.alpha));
-    copy(e->texture, nullptr, SDL_FRect{f(dst.x), f(dst.y), f(dst.w), f(dst.h)}, 0, nullptr, 0);
-    return;
-  }
   SDL_SetTextureColorMod(e->texture, c.colour.r, c.colour.g, c.colour.b);
   SDL_SetTextureAlphaMod(e->texture, alphaByte(c.alpha));
   const Placement p = place(ax, ay, e->w, e->h, ox, oy, c.xscale, c.yscale);

@@ -128,9 +128,10 @@ class SdlRenderer {
   void freeSprite(SpriteSlot& slot);
   void trimSprites();
   // The text in white (tinted when drawn), or with `look` set, in that colour
-  // with its outline and shadow `lookPx` wide composed in.
+  // and alpha with its outline and shadow `lookPx` wide composed in.
   const TextEntry* text(int font, std::string_view s, double wrapPx, double spacingPx,
-                        HAlign halign, const Colour* look = nullptr, int lookPx = 0);
+                        HAlign halign, const Colour* look = nullptr, Uint8 lookAlpha = 255,
+                        int lookPx = 0);
   void clearText();
   bool openFonts();
 
