@@ -123,7 +123,6 @@ RasterResult rasterisePicture(const RasterJob& job) {
   r.surface = rasteriseSvg(*r.svg, w, h);
   if (!r.surface) r.warnings.push_back("cannot rasterise " + job.path + ": " + IMG_GetError());
   if (r.surface) r.opaque = fullyOpaque(r.surface);
-  if (r.surface) r.surface = toDrawingFormat(r.surface);
   return r;
 }
 
