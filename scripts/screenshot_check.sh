@@ -22,9 +22,9 @@ shoot() {  # binary, out, frame, args...
     --screenshot "$out" --screenshot-frame "$frame" "$@" >/dev/null 2>&1
   rm -rf "$save"
 }
-for spec in "menu 20" "hunt1 260 --autoplay --ground 1" "hunt8 300 --autoplay --ground 8" \
+for shot in "menu 20" "hunt1 260 --autoplay --ground 1" "hunt8 300 --autoplay --ground 8" \
             "hunt4 330 --autoplay --ground 4"; do
-  set -- $spec
+  set -- $shot
   name=$1 frame=$2
   shift 2
   shoot "$before" "$tmp/$name-before.png" "$frame" "$@"
