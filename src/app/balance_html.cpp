@@ -58,7 +58,11 @@ struct Series {
 double niceStep(double top) {
   if (top <= 0) return 1;
   const double raw = top / 4;
-  const double p = std::pow(10, std::floor(std::log10(raw)));
+  if (!std::isfinite(raw)) return 1;
+  // The power of ten at or below raw, by steps (the same on every platform).
+  double p = 1;
+  while (p * 10 <= raw) p *= 10;
+  while (p > raw) p /= 10;
   for (double m : {1.0, 2.0, 2.5, 5.0, 10.0})
     if (m * p >= raw) return m * p;
   return 10 * p;

@@ -273,4 +273,69 @@ double hypot(double x, double y) {
   return w;
 }
 
+// e^x: reduced to r = x - k ln2 with |r| <= ln2 / 2, a rational
+// approximation of e^r, then scaled by 2^k (exact).
+double exp(double x) {
+  if (x != x) return x;
+  if (x > 7.09782712893383973096e+02) return fromBits(0x7ff0000000000000ull);
+  if (x < -7.45133219101941108420e+02) return 0;
+  constexpr double ln2Hi = 6.93147180369123816490e-01, ln2Lo = 1.90821492927058770002e-10;
+  constexpr double invLn2 = 1.44269504088896338700e+00;
+  constexpr double p1 = 1.66666666666666019037e-01, p2 = -2.77777777770155933842e-03,
+                   p3 = 6.61375632143793436117e-05, p4 = -1.65339022054652515390e-06,
+                   p5 = 4.13813679705723846039e-08;
+  double hi = x, lo = 0;
+  int k = 0;
+  if (x > 0.5 * ln2Hi || x < -0.5 * ln2Hi) {
+    k = static_cast<int>(invLn2 * x + (x < 0 ? -0.5 : 0.5));
+    hi = x - k * ln2Hi;  // exact
+    lo = k * ln2Lo;
+  }
+  const double r = hi - lo;
+  const double z = r * r;
+  const double c = r - z * (p1 + z * (p2 + z * (p3 + z * (p4 + z * p5))));
+  const double y = 1 - ((lo - (r * c) / (2 - c)) - hi);
+  // 2^k in two steps, so that results near the ends of the range neither
+  // overflow nor lose bits early.
+  const int k1 = k / 2, k2 = k - k1;
+  return y * fromBits(static_cast<std::uint64_t>(1023 + k1) << 52) *
+         fromBits(static_cast<std::uint64_t>(1023 + k2) << 52);
+}
+
+// ln x: x = 2^k m with m in [sqrt(1/2), sqrt(2)), then ln m from a series in
+// s = f / (2 + f), f = m - 1.
+double log(double x) {
+  if (x != x || x < 0) return fromBits(0x7ff8000000000000ull);
+  if (x == 0) return -fromBits(0x7ff0000000000000ull);
+  if (x == fromBits(0x7ff0000000000000ull)) return x;
+  constexpr double ln2Hi = 6.93147180369123816490e-01, ln2Lo = 1.90821492927058770002e-10;
+  constexpr double lg1 = 6.666666666666735130e-01, lg2 = 3.999999999940941908e-01,
+                   lg3 = 2.857142874366239149e-01, lg4 = 2.222219843214978396e-01,
+                   lg5 = 1.818357216161805012e-01, lg6 = 1.531383769920937332e-01,
+                   lg7 = 1.479819860511658591e-01;
+  std::uint64_t b = toBits(x);
+  int k = 0;
+  if ((b >> 52) == 0) {  // subnormal: scale into the normal range first
+    x *= fromBits(static_cast<std::uint64_t>(1023 + 54) << 52);
+    b = toBits(x);
+    k = -54;
+  }
+  k += static_cast<int>(b >> 52) - 1023;
+  double m = fromBits((b & 0x000fffffffffffffull) | 0x3ff0000000000000ull);  // [1, 2)
+  if (m >= 1.41421356237309504880) {
+    m *= 0.5;
+    ++k;
+  }
+  const double f = m - 1;
+  const double s = f / (2 + f);
+  const double z = s * s, w = z * z;
+  const double t1 = w * (lg2 + w * (lg4 + w * lg6));
+  const double t2 = z * (lg1 + w * (lg3 + w * (lg5 + w * lg7)));
+  const double r = t2 + t1;
+  const double hfsq = 0.5 * f * f;
+  return k * ln2Hi - ((hfsq - (s * (hfsq + r) + k * ln2Lo)) - f);
+}
+
+double pow(double x, double y) { return exp(y * log(x)); }
+
 }  // namespace eg::dm

@@ -18,6 +18,11 @@ double cos(double x);
 double atan(double x);
 double atan2(double y, double x);
 double hypot(double x, double y);
+double exp(double x);
+double log(double x);
+// x to the power y for x > 0, as exp(y log x): the same bits everywhere, though
+// a few last bits from the true value (enough for sound and charts).
+double pow(double x, double y);
 
 // Degree helpers, the unit the game's directions are kept in.
 inline double sinDeg(double degrees) { return sin(degrees * kDegToRad); }

@@ -2,6 +2,7 @@
 // on every platform, and the only trigonometry the simulation calls.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -59,6 +60,37 @@ TEST(DetMath, WithinOneLastBitOfTheSystemLibrary) {
   EXPECT_LE(worst[3], 1) << "hypot";
 }
 
+TEST(DetMath, ExpAndLogCloseToTheSystemLibrary) {
+  // Sound and charts use these; exp and log keep to one last bit, pow (built
+  // from them) to a few.
+  std::mt19937_64 g(1223);
+  std::int64_t worstExp = 0, worstLog = 0, worstPow = 0;
+  for (int i = 0; i < 200000; ++i) {
+    const double x = std::ldexp(static_cast<double>(g() >> 11), -53) * 1400 - 700;  // -700..700
+    const double pos = std::fabs(randomDouble(g, -1060, 1020));
+    const double base = 20 + static_cast<double>(g() % 4000),
+                 power = static_cast<double>(g() % 1000) / 1000;
+    worstExp = std::max(worstExp, ulps(dm::exp(x), std::exp(x)));
+    worstLog = std::max(worstLog, ulps(dm::log(pos), std::log(pos)));
+    worstPow = std::max(worstPow, ulps(dm::pow(base, power), std::pow(base, power)));
+  }
+  EXPECT_LE(worstExp, 1);
+  EXPECT_LE(worstLog, 1);
+  EXPECT_LE(worstPow, 16);
+  const double inf = std::numeric_limits<double>::infinity();
+  EXPECT_EQ(dm::exp(0), 1.0);
+  EXPECT_EQ(dm::exp(800), inf);
+  EXPECT_EQ(dm::exp(-800), 0.0);
+  EXPECT_EQ(dm::exp(-inf), 0.0);
+  EXPECT_EQ(dm::log(1), 0.0);
+  EXPECT_EQ(dm::log(0), -inf);
+  EXPECT_EQ(dm::log(inf), inf);
+  EXPECT_TRUE(std::isnan(dm::log(-1)));
+  EXPECT_LE(ulps(dm::log(std::numeric_limits<double>::denorm_min()),
+                 std::log(std::numeric_limits<double>::denorm_min())),
+            1);
+}
+
 TEST(DetMath, SpecialValues) {
   const double inf = std::numeric_limits<double>::infinity();
   const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -113,8 +145,8 @@ TEST(DetMath, SameBitsOnEveryPlatform) {
   EXPECT_EQ(h, 0x03c7214c749e75caull) << std::hex << h;
 }
 
-// The simulation's sources: every game folder, the runtime (not the window
-// backends) and the built-in player.
+// Everything whose numbers must match across platforms: every game folder,
+// the runtime with what the window backends share, and the app.
 std::vector<std::filesystem::path> simulationSources() {
   namespace fs = std::filesystem;
   const fs::path src = fs::path(EG_SOURCE_DIR) / "src";
@@ -125,15 +157,18 @@ std::vector<std::filesystem::path> simulationSources() {
     for (const auto& e : fs::recursive_directory_iterator(src / dir)) {
       if (!e.is_regular_file()) continue;
       const auto rel = e.path().lexically_relative(src).generic_string();
-      // Backends draw and play sound; they never feed the simulation.
+      // The two platform backends draw through their own libraries; what
+      // they share (sound synthesis included) must give the same bits too.
       if (rel.starts_with("runtime/sdl/") || rel.starts_with("runtime/web/") ||
-          rel.starts_with("runtime/window/") || rel.starts_with("runtime/detmath."))
+          rel.starts_with("runtime/detmath."))
         continue;
       const auto ext = e.path().extension();
       if (ext == ".cpp" || ext == ".h" || ext == ".in") files.push_back(e.path());
     }
   }
-  for (const char* f : {"app/bot.cpp", "app/bot.h"}) files.push_back(src / f);
+  // The app too: the built-in player, replays and the balance report.
+  for (const auto& e : fs::directory_iterator(src / "app"))
+    if (e.path().extension() == ".cpp" || e.path().extension() == ".h") files.push_back(e.path());
   return files;
 }
 

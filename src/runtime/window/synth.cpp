@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "runtime/detmath.h"
+
 namespace eg::synth {
 namespace {
 
@@ -34,7 +36,7 @@ void renderVoice(const SoundVoice& v, std::uint32_t seed, int rate, std::vector<
   if (out.size() < start + count) out.resize(start + count, 0.0f);
 
   const bool sweep = v.startHz > 0 && v.endHz > 0 && v.startHz != v.endHz;
-  const double lpA = v.lowpass > 0 ? 1 - std::exp(-2 * std::numbers::pi * v.lowpass / rate) : 1;
+  const double lpA = v.lowpass > 0 ? 1 - dm::exp(-2 * std::numbers::pi * v.lowpass / rate) : 1;
   XorShift rng{seed};
   double phase = 0, held = rng.next(), filtered = 0;
   for (std::size_t i = 0; i < count; ++i) {
@@ -44,14 +46,14 @@ void renderVoice(const SoundVoice& v, std::uint32_t seed, int rate, std::vector<
       env = t / attack;
     } else {
       const double u = decay > 0 ? std::min((t - attack) / decay, 1.0) : 1.0;
-      env = std::exp(-4 * u) * (1 - u);
+      env = dm::exp(-4 * u) * (1 - u);
     }
     const double hz =
-        sweep ? v.startHz * std::pow(v.endHz / v.startHz, t / length) : std::max(v.startHz, 0.0);
+        sweep ? v.startHz * dm::pow(v.endHz / v.startHz, t / length) : std::max(v.startHz, 0.0);
     double s = 0;
     switch (v.wave) {
       case SoundVoice::Wave::Sine:
-        s = std::sin(2 * std::numbers::pi * phase);
+        s = dm::sin(2 * std::numbers::pi * phase);
         break;
       case SoundVoice::Wave::Square:
         s = phase < 0.5 ? 1 : -1;
