@@ -10,13 +10,6 @@ namespace eg {
 
 namespace {
 
-struct SpriteRow {
-  const char* name;
-  int w, h;
-  double ox, oy;
-  Box hit;
-};
-
 const SpriteRow kSprites[] = {
     {"spr_warbutt", 260, 100, 130, 50, {4, 4, 256, 92}},
     {"spr_modes_bg", 1136, 640, 0, 0, {0, 0, 1136, 640}},
@@ -40,7 +33,7 @@ const SpriteRow kSprites[] = {
 }  // namespace
 
 void registerCampaignScreens(Registry& reg) {
-  for (const SpriteRow& r : kSprites) addSprite(reg, r.name, r.w, r.h, r.ox, r.oy, r.hit);
+  addSprites(reg, kSprites);
 
   reg.kind<WarButton>("warbutt").sprite("spr_warbutt").depth(-10);
   // The controls draw first (highest depth), the buttons over everything.

@@ -6,15 +6,7 @@
 namespace eg {
 namespace {
 
-struct Row {
-  const char* name;
-  int w, h;
-  double ox, oy;
-  Box hit;
-  int frames;
-};
-
-const Row kSprites[] = {
+const SpriteRow kSprites[] = {
     {"spr_player", 100, 150, 50, 150, {25, 20, 75, 150}, 4},
     {"spr_movebutt", 150, 64, 75, 32, {0, 0, 150, 64}, 1},
     {"spr_stopbutt", 150, 64, 75, 32, {0, 0, 150, 64}, 1},
@@ -39,8 +31,6 @@ const Row kSprites[] = {
 
 }  // namespace
 
-void registerCampaignSprites(Registry& reg) {
-  for (const Row& r : kSprites) addSprite(reg, r.name, r.w, r.h, r.ox, r.oy, r.hit, r.frames);
-}
+void registerCampaignSprites(Registry& reg) { addSprites(reg, kSprites); }
 
 }  // namespace eg

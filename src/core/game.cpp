@@ -43,17 +43,18 @@ void startGame(World& world, Game& game) {
   world.startRoom("room_menu");
 }
 
-int addSprite(Registry& reg, std::string name, int w, int h, double ox, double oy, Box hit,
-              int frames) {
-  SpriteInfo s;
-  s.name = std::move(name);
-  s.width = w;
-  s.height = h;
-  s.originX = ox;
-  s.originY = oy;
-  s.hitBox = hit;
-  s.frames = frames;
-  return reg.sprite(std::move(s));
+void addSprites(Registry& reg, std::span<const SpriteRow> rows) {
+  for (const SpriteRow& r : rows) {
+    SpriteInfo s;
+    s.name = r.name;
+    s.width = r.w;
+    s.height = r.h;
+    s.originX = r.ox;
+    s.originY = r.oy;
+    s.hitBox = r.hit;
+    s.frames = r.frames;
+    reg.sprite(std::move(s));
+  }
 }
 
 }  // namespace eg

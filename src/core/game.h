@@ -3,6 +3,7 @@
 // registry of everything the game is made of, and the base class of the
 // game's object kinds.
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -81,9 +82,15 @@ void registerCampaignField(Registry& reg);  // after registerLevel: the level ro
 void addFieldProps(RoomDef& room, int field);
 void addFieldArms(RoomDef& room, int field);
 
-// Sprite metadata helper: size w x h, origin (ox, oy), hit box in picture
-// coordinates, number of sub-images.
-int addSprite(Registry& reg, std::string name, int w, int h, double ox, double oy, Box hit,
-              int frames = 1);
+// One picture's metadata: size w x h, origin (ox, oy), hit box in picture
+// coordinates, number of sub-images. Each subsystem keeps a table of these.
+struct SpriteRow {
+  const char* name;
+  int w, h;
+  double ox, oy;
+  Box hit;
+  int frames = 1;
+};
+void addSprites(Registry& reg, std::span<const SpriteRow> rows);
 
 }  // namespace eg

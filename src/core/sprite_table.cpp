@@ -8,18 +8,10 @@
 namespace eg {
 namespace {
 
-struct Row {
-  const char* name;
-  int w, h;
-  double ox, oy;
-  Box hit;
-  int frames;
-};
-
 // Creatures and their death kinds stand on their feet: the origin is the
 // middle of the bottom edge, so the perspective rule sorts them by where they
 // touch the ground.
-const Row kSprites[] = {
+const SpriteRow kSprites[] = {
     // ---- menus and screens
     {"spr_menu_bg", 1136, 640, 0, 0, {0, 0, 1136, 640}, 1},
     {"spr_select_bg", 3408, 640, 0, 0, {0, 0, 3408, 640}, 1},  // as wide as its room
@@ -140,8 +132,6 @@ const Row kSprites[] = {
 
 }  // namespace
 
-void registerSprites(Registry& reg) {
-  for (const Row& r : kSprites) addSprite(reg, r.name, r.w, r.h, r.ox, r.oy, r.hit, r.frames);
-}
+void registerSprites(Registry& reg) { addSprites(reg, kSprites); }
 
 }  // namespace eg
