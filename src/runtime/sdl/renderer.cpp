@@ -14,6 +14,7 @@
 #include "runtime/picture_hashes.h"
 #include "runtime/whole.h"
 #include "runtime/window/ad_placeholder.h"
+#include "runtime/window/draw_order.h"
 #include "runtime/window/placement.h"
 #include "runtime/window/text_wrap.h"
 #include "runtime/world.h"
@@ -585,25 +586,19 @@ void SdlRenderer::render(const std::vector<DrawCommand>& commands, double viewX,
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   }
 
-  // The overlay comes last, over everything else.
-  for (const bool overlay : {false, true})
-    for (const DrawCommand& c : commands) {
-      if ((c.layer == Layer::Overlay) != overlay) continue;
-      // Room-space layers go through the view; the screen layers are fixed.
-      const bool screen = c.layer == Layer::Screen || c.layer == Layer::Overlay;
-      const double sx = screen ? 0 : viewX, sy = screen ? 0 : viewY;
-      switch (c.type) {
-        case DrawCommand::Type::Sprite:
-          drawSprite(c, sx, sy);
-          break;
-        case DrawCommand::Type::Rect:
-          drawRect(c, sx, sy);
-          break;
-        case DrawCommand::Type::Text:
-          drawText(c, sx, sy);
-          break;
-      }
+  paintInOrder(commands, viewX, viewY, [this](const DrawCommand& c, double sx, double sy) {
+    switch (c.type) {
+      case DrawCommand::Type::Sprite:
+        drawSprite(c, sx, sy);
+        break;
+      case DrawCommand::Type::Rect:
+        drawRect(c, sx, sy);
+        break;
+      case DrawCommand::Type::Text:
+        drawText(c, sx, sy);
+        break;
     }
+  });
   drawAds(ads);
   for (const DrawCommand& c : overlay_) {
     if (c.type == DrawCommand::Type::Text) drawText(c, 0, 0);

@@ -5,6 +5,7 @@
 
 #include "runtime/web/js.h"
 #include "runtime/window/ad_placeholder.h"
+#include "runtime/window/draw_order.h"
 #include "runtime/window/placement.h"
 #include "runtime/window/text_wrap.h"
 
@@ -34,24 +35,19 @@ void CanvasRenderer::render(const std::vector<DrawCommand>& commands, double vie
                             Colour clear, const AdPlaceholder& ads) {
   js::beginFrame(clear.r, clear.g, clear.b, box_.offsetX, box_.offsetY, box_.viewportWidth(),
                  box_.viewportHeight());
-  // The overlay comes last, over everything else.
-  for (const bool overlay : {false, true})
-    for (const DrawCommand& c : commands) {
-      if ((c.layer == Layer::Overlay) != overlay) continue;
-      const bool screen = c.layer == Layer::Screen || c.layer == Layer::Overlay;
-      const double sx = screen ? 0 : viewX, sy = screen ? 0 : viewY;
-      switch (c.type) {
-        case DrawCommand::Type::Sprite:
-          drawSprite(c, sx, sy);
-          break;
-        case DrawCommand::Type::Rect:
-          drawRect(c, sx, sy);
-          break;
-        case DrawCommand::Type::Text:
-          drawText(c, sx, sy);
-          break;
-      }
+  paintInOrder(commands, viewX, viewY, [this](const DrawCommand& c, double sx, double sy) {
+    switch (c.type) {
+      case DrawCommand::Type::Sprite:
+        drawSprite(c, sx, sy);
+        break;
+      case DrawCommand::Type::Rect:
+        drawRect(c, sx, sy);
+        break;
+      case DrawCommand::Type::Text:
+        drawText(c, sx, sy);
+        break;
     }
+  });
   js::endFrame();
   const Box b = ads.bannerBox();
   js::adverts(ads.bannerVisible() && !ads.cardShowing(), b.left, b.top, b.right, b.bottom,
