@@ -118,7 +118,8 @@ void BM_RenderHunt(benchmark::State& state) {
 BENCHMARK(BM_RenderHunt)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // The same frame through plain SDL: clear, then every texture the backend
-// drew, at the same place, blended as SDL draws a texture by default.
+// drew, at the same place, blended as SDL draws a texture by default (when
+// its pixels have alpha).
 void BM_RenderPlainSdl(benchmark::State& state) {
   RenderFixture& f = fixture();
   if (!f.ok) return state.SkipWithError("no fonts");
@@ -137,7 +138,11 @@ void BM_RenderPlainSdl(benchmark::State& state) {
         SDL_RenderFillRectF(r, &d.dst);
         continue;
       }
-      SDL_SetTextureBlendMode(d.texture, SDL_BLENDMODE_BLEND);
+      // SDL's default for a texture: blended when its pixels have alpha.
+      Uint32 format = 0;
+      SDL_QueryTexture(d.texture, &format, nullptr, nullptr, nullptr);
+      SDL_SetTextureBlendMode(
+          d.texture, SDL_ISPIXELFORMAT_ALPHA(format) ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
       SDL_SetTextureColorMod(d.texture, d.r, d.g, d.b);
       SDL_SetTextureAlphaMod(d.texture, d.a);
       SDL_RenderCopyExF(r, d.texture, d.wholeTexture ? nullptr : &d.src, &d.dst, d.angle, &d.pivot,
@@ -150,6 +155,24 @@ void BM_RenderPlainSdl(benchmark::State& state) {
   state.counters["calls"] = static_cast<double>(calls.size());
 }
 BENCHMARK(BM_RenderPlainSdl)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The hunt playing on (after the two above, which draw the same frame): each frame is new (pop-ups
+// fade, creatures walk and turn), so pictures and texts made on the way count too. Only the drawing
+// is timed.
+void BM_RenderHuntPlaying(benchmark::State& state) {
+  RenderFixture& f = fixture();
+  if (!f.ok) return state.SkipWithError("no fonts");
+  GameState& s = f.hunt.game.state;
+  for (auto _ : state) {
+    state.PauseTiming();
+    s.gun = 5;
+    s.ammo5 = 9000;
+    f.hunt.play();
+    state.ResumeTiming();
+    f.renderer.render(f.hunt.world, f.ads);
+  }
+}
+BENCHMARK(BM_RenderHuntPlaying)->Unit(benchmark::kMillisecond)->Iterations(600);
 
 // From nothing to the first menu frame drawn: fonts, the game's start and
 // the pictures the menu needs.

@@ -70,6 +70,21 @@ bool fullyOpaque(SDL_Surface* s) {
   SDL_UnlockSurface(s);
   return opaque;
 }
+
+// Rearranges a rasterised picture's bytes, in place, from R G B A into the
+// B G R A order of the window's pixels, so that the software renderer copies
+// (opaque) or blends it through its fast paths, with no converted copy made
+// on every draw. Returns the format the bytes are now in.
+std::uint32_t toWindowOrder(SDL_Surface* s, bool opaque) {
+  if (s->format->format != SDL_PIXELFORMAT_RGBA32 || SDL_LockSurface(s) != 0)
+    return s->format->format;
+  for (int y = 0; y < s->h; ++y) {
+    auto* p = static_cast<Uint8*>(s->pixels) + static_cast<std::ptrdiff_t>(y) * s->pitch;
+    for (int x = 0; x < s->w; ++x, p += 4) std::swap(p[0], p[2]);
+  }
+  SDL_UnlockSurface(s);
+  return opaque ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888;
+}
 }  // namespace
 
 RasterResult rasterisePicture(const RasterJob& job) {
@@ -122,7 +137,10 @@ RasterResult rasterisePicture(const RasterJob& job) {
              job.pixelsPerUnit, job.maxTextureW, job.maxTextureH, w, h);
   r.surface = rasteriseSvg(*r.svg, w, h);
   if (!r.surface) r.warnings.push_back("cannot rasterise " + job.path + ": " + IMG_GetError());
-  if (r.surface) r.opaque = fullyOpaque(r.surface);
+  if (r.surface) {
+    r.opaque = fullyOpaque(r.surface);
+    r.pixelFormat = toWindowOrder(r.surface, r.opaque);
+  }
   return r;
 }
 

@@ -41,6 +41,11 @@ struct RasterResult {
   bool opaque = false;   // every pixel fully opaque: drawn without blending
   std::vector<std::string> warnings;
   SDL_Surface* surface = nullptr;  // owned by whoever holds the result
+  // The order of the surface's bytes, which the worker rearranges in place
+  // into the order the window's pixels have (the surface's own format field
+  // still names the rasteriser's order): SDL_PIXELFORMAT_ARGB8888, or
+  // SDL_PIXELFORMAT_RGB888 for an opaque picture.
+  std::uint32_t pixelFormat = 0;
 };
 
 // Reads (if needed), inspects and rasterises one picture.

@@ -44,6 +44,10 @@ constexpr std::size_t kSpriteBudget = std::size_t{96} << 20;
 constexpr double kLargePixels = 2.0 * 1024 * 1024;
 constexpr std::uint64_t kLargeIdleFrames = 60;
 constexpr std::size_t kTextCacheSize = 512;
+// Scaled copies of pictures (software renderer): let go after this many
+// frames unused, and the oldest first above the budget.
+constexpr std::uint64_t kScaledIdleFrames = 90;
+constexpr std::size_t kScaledBudget = std::size_t{12} << 20;
 // Sprites drawn larger than this are rasterised at twice the scale.
 constexpr double kEnlargedScale = 1.25;
 
@@ -71,6 +75,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, const Registry& registry, std::
   if (SDL_GetRendererInfo(renderer_, &info) == 0) {
     maxTextureW_ = info.max_texture_width;
     maxTextureH_ = info.max_texture_height;
+    software_ = (info.flags & SDL_RENDERER_SOFTWARE) && (info.flags & SDL_RENDERER_TARGETTEXTURE);
   }
   sprites_.resize(static_cast<std::size_t>(registry_.sprites().size()));
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
@@ -80,6 +85,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, const Registry& registry, std::
 }
 
 SdlRenderer::~SdlRenderer() {
+  dropScaled(nullptr);
   for (SpriteSlot& s : sprites_) freeSprite(s);
   clearText();
   for (FontSlot& fs : fonts_)
@@ -181,6 +187,7 @@ bool SdlRenderer::updateLayout() {
 
 void SdlRenderer::freeSprite(SpriteSlot& slot) {
   if (!slot.texture) return;
+  dropScaled(slot.texture);
   SDL_DestroyTexture(slot.texture);
   slot.texture = nullptr;
   spriteBytes_ -= static_cast<std::size_t>(slot.texW) * static_cast<std::size_t>(slot.texH) * 4;
@@ -235,6 +242,22 @@ void SdlRenderer::queueAll() {
   }
 }
 
+SDL_Texture* SdlRenderer::makeTexture(const RasterResult& r) {
+  if (!r.pixelFormat || r.pixelFormat == r.surface->format->format)
+    return SDL_CreateTextureFromSurface(renderer_, r.surface);
+  SDL_Texture* t = SDL_CreateTexture(renderer_, r.pixelFormat, SDL_TEXTUREACCESS_STATIC,
+                                     r.surface->w, r.surface->h);
+  if (!t) return SDL_CreateTextureFromSurface(renderer_, r.surface);
+  if (SDL_MUSTLOCK(r.surface)) SDL_LockSurface(r.surface);
+  const int updated = SDL_UpdateTexture(t, nullptr, r.surface->pixels, r.surface->pitch);
+  if (SDL_MUSTLOCK(r.surface)) SDL_UnlockSurface(r.surface);
+  if (updated != 0) {
+    SDL_DestroyTexture(t);
+    return nullptr;
+  }
+  return t;
+}
+
 bool SdlRenderer::accept(RasterResult&& r) {
   SpriteSlot& slot = sprites_[static_cast<std::size_t>(r.index)];
   const SpriteInfo& info = registry_.sprites()[r.index];
@@ -257,7 +280,7 @@ bool SdlRenderer::accept(RasterResult&& r) {
       slot.missing = true;
     }
   } else if (current) {
-    if (SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, r.surface)) {
+    if (SDL_Texture* t = makeTexture(r)) {
       freeSprite(slot);
       SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
       slot.texture = t;
@@ -327,6 +350,71 @@ void SdlRenderer::trimSprites() {
   }
 }
 
+SDL_Texture* SdlRenderer::scaled(SDL_Texture* source, const SDL_Rect& src, int w, int h) {
+  const ScaledKey key{source, src.x, src.w, w, h};
+  if (auto it = scaled_.find(key); it != scaled_.end()) {
+    it->second.lastUsed = frame_;
+    return it->second.texture;
+  }
+  Uint32 format = 0;
+  SDL_QueryTexture(source, &format, nullptr, nullptr, nullptr);
+  SDL_Texture* t = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, w, h);
+  if (!t) return nullptr;
+  // Scaled by a plain copy into the picture: the same filtering SDL applies
+  // when it scales a picture on its way to the screen.
+  SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
+  SDL_SetTextureColorMod(source, 255, 255, 255);
+  SDL_SetTextureAlphaMod(source, 255);
+  SDL_Rect clip{};
+  const bool clipped = SDL_RenderIsClipEnabled(renderer_);
+  if (clipped) SDL_RenderGetClipRect(renderer_, &clip);
+  const bool ok = SDL_SetRenderTarget(renderer_, t) == 0 &&
+                  SDL_RenderCopy(renderer_, source, &src, nullptr) == 0;
+  SDL_SetRenderTarget(renderer_, nullptr);
+  SDL_RenderSetClipRect(renderer_, clipped ? &clip : nullptr);
+  if (!ok) {
+    SDL_DestroyTexture(t);
+    return nullptr;
+  }
+  scaled_.emplace(key, ScaledEntry{t, frame_});
+  scaledBytes_ += static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
+  return t;
+}
+
+void SdlRenderer::dropScaled(SDL_Texture* source) {
+  for (auto it = scaled_.begin(); it != scaled_.end();) {
+    if (source && it->first.source != source) {
+      ++it;
+      continue;
+    }
+    SDL_DestroyTexture(it->second.texture);
+    scaledBytes_ -=
+        static_cast<std::size_t>(it->first.w) * static_cast<std::size_t>(it->first.h) * 4;
+    it = scaled_.erase(it);
+  }
+}
+
+void SdlRenderer::trimScaled() {
+  const auto drop = [this](auto it) {
+    SDL_DestroyTexture(it->second.texture);
+    scaledBytes_ -=
+        static_cast<std::size_t>(it->first.w) * static_cast<std::size_t>(it->first.h) * 4;
+    return scaled_.erase(it);
+  };
+  if (frame_ % 30 == 0)
+    for (auto it = scaled_.begin(); it != scaled_.end();)
+      it = it->second.lastUsed + kScaledIdleFrames < frame_ ? drop(it) : std::next(it);
+  while (scaledBytes_ > kScaledBudget) {
+    auto oldest = scaled_.end();
+    for (auto it = scaled_.begin(); it != scaled_.end(); ++it)
+      if (it->second.lastUsed < frame_ &&
+          (oldest == scaled_.end() || it->second.lastUsed < oldest->second.lastUsed))
+        oldest = it;
+    if (oldest == scaled_.end()) return;
+    drop(oldest);
+  }
+}
+
 void SdlRenderer::dropTextures() {
   shown_.valid = false;
   worker_.dropPending();
@@ -366,13 +454,15 @@ SDL_Surface* composeLook(SDL_Surface* block, Colour colour, double alpha, bool l
   if (SDL_MUSTLOCK(block)) SDL_LockSurface(block);
   const auto* src = static_cast<const Uint8*>(block->pixels);
   const auto layer = [&](int ox, int oy, float r, float g, float b, Uint8 mod) {
+    float alphaOf[256];  // a pixel's coverage in this layer, by its coverage in the text
+    for (int c = 0; c < 256; ++c) alphaOf[c] = static_cast<float>(c * mod / 255) / 255.0f;
     for (int y = 0; y < h; ++y) {
       const Uint8* row = src + static_cast<std::ptrdiff_t>(y) * block->pitch;
       float* to = &acc[(static_cast<std::size_t>(y + d + oy) * W + (d + ox)) * 4];
       for (int x = 0; x < w; ++x, to += 4) {
         const int cover = row[x * 4 + 3];
         if (cover == 0) continue;
-        const float a = static_cast<float>(cover * mod / 255) / 255.0f;
+        const float a = alphaOf[cover];
         const float keep = 1.0f - a;
         to[0] = r * a + to[0] * keep;
         to[1] = g * a + to[1] * keep;
@@ -393,16 +483,18 @@ SDL_Surface* composeLook(SDL_Surface* block, Colour colour, double alpha, bool l
   for (int y = 0; y < H; ++y) {
     auto* row = static_cast<Uint8*>(out->pixels) + static_cast<std::ptrdiff_t>(y) * out->pitch;
     for (int x = 0; x < W; ++x) {
+      // Every value here is at least 0: rounding is adding a half and
+      // cutting the fraction off.
       const float* a = &acc[(static_cast<std::size_t>(y) * W + x) * 4];
-      const long cover = std::lround(a[3] * 255.0f);
+      const int cover = static_cast<int>(a[3] * 255.0f + 0.5f);
       Uint8* px = row + x * 4;
       if (cover <= 0) {
         px[0] = px[1] = px[2] = px[3] = 0;
         continue;
       }
       for (int i = 0; i < 3; ++i)
-        px[i] = static_cast<Uint8>(std::clamp(std::lround(a[i] / a[3]), 0L, 255L));
-      px[3] = static_cast<Uint8>(std::min(cover, 255L));
+        px[i] = static_cast<Uint8>(std::min(static_cast<int>(a[i] / a[3] + 0.5f), 255));
+      px[3] = static_cast<Uint8>(std::min(cover, 255));
     }
   }
   if (SDL_MUSTLOCK(out)) SDL_UnlockSurface(out);
@@ -511,8 +603,8 @@ const SdlRenderer::TextEntry* SdlRenderer::text(int font, std::string_view s, do
 
 // ---- drawing
 
-void SdlRenderer::copy(SDL_Texture* t, const SDL_Rect* src, const SDL_FRect& dst, double angle,
-                       const SDL_FPoint* pivot, int flip, bool visible) {
+void SdlRenderer::trace(SDL_Texture* t, const SDL_Rect* src, const SDL_FRect& dst, double angle,
+                        const SDL_FPoint* pivot, int flip) {
   if (trace_) {
     TracedDraw d;
     d.texture = t;
@@ -526,6 +618,11 @@ void SdlRenderer::copy(SDL_Texture* t, const SDL_Rect* src, const SDL_FRect& dst
     SDL_GetTextureAlphaMod(t, &d.a);
     trace_->push_back(d);
   }
+}
+
+void SdlRenderer::copy(SDL_Texture* t, const SDL_Rect* src, const SDL_FRect& dst, double angle,
+                       const SDL_FPoint* pivot, int flip, bool visible) {
+  trace(t, src, dst, angle, pivot, flip);
   if (!visible) return;  // traced all the same: a plain loop would draw it
   if (!pivot) {
     const SDL_Rect rect{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w),
@@ -606,6 +703,7 @@ void SdlRenderer::render(const std::vector<DrawCommand>& commands, double viewX,
   }
   SDL_RenderSetClipRect(renderer_, nullptr);
   trimSprites();
+  trimScaled();
   shown_.overlay = overlay_;
 
   shown_.valid = true;
@@ -674,13 +772,29 @@ void SdlRenderer::drawSprite(const DrawCommand& c, double shiftX, double shiftY)
   const bool outside = right < viewport_.x || bottom < viewport_.y ||
                        left > viewport_.x + viewport_.w || top > viewport_.y + viewport_.h;
   const Uint8 alpha = alphaByte(c.alpha);
-  SDL_SetTextureColorMod(slot->texture, c.colour.r, c.colour.g, c.colour.b);
-  SDL_SetTextureAlphaMod(slot->texture, alpha);
   // An opaque picture drawn whole and unturned covers what is under it: no
   // blending needed.
-  SDL_SetTextureBlendMode(slot->texture, slot->opaque && alpha == 255 && c.angle == 0
-                                             ? SDL_BLENDMODE_NONE
-                                             : SDL_BLENDMODE_BLEND);
+  const SDL_BlendMode blend =
+      slot->opaque && alpha == 255 && c.angle == 0 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+  // The software renderer places pictures on whole pixels (truncated).
+  const SDL_Rect at{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w),
+                    static_cast<int>(dst.h)};
+  if (software_ && !outside && c.angle == 0 && flip == 0 && at.w > 0 && at.h > 0 &&
+      (at.w != src.w || at.h != src.h)) {
+    if (SDL_Texture* t = scaled(slot->texture, src, at.w, at.h)) {
+      SDL_SetTextureColorMod(slot->texture, c.colour.r, c.colour.g, c.colour.b);
+      SDL_SetTextureAlphaMod(slot->texture, alpha);
+      trace(slot->texture, &src, dst, -c.angle, &pivot, flip);  // as a plain loop draws it
+      SDL_SetTextureColorMod(t, c.colour.r, c.colour.g, c.colour.b);
+      SDL_SetTextureAlphaMod(t, alpha);
+      SDL_SetTextureBlendMode(t, blend);
+      SDL_RenderCopy(renderer_, t, nullptr, &at);
+      return;
+    }
+  }
+  SDL_SetTextureColorMod(slot->texture, c.colour.r, c.colour.g, c.colour.b);
+  SDL_SetTextureAlphaMod(slot->texture, alpha);
+  SDL_SetTextureBlendMode(slot->texture, blend);
   // The game's angles turn counter-clockwise; SDL's turn clockwise.
   copy(slot->texture, &src, dst, -c.angle, &pivot, flip, !outside);
 }

@@ -114,6 +114,25 @@ class SdlRenderer {
     std::string path;
     TTF_Font* font = nullptr;
   };
+  // A picture's sub-image drawn at a size other than its own, scaled once and
+  // kept, so that the software renderer blends it unscaled every frame
+  // instead of scaling it into a scratch picture every frame.
+  struct ScaledKey {
+    SDL_Texture* source = nullptr;
+    int srcX = 0, srcW = 0, w = 0, h = 0;
+    bool operator==(const ScaledKey&) const = default;
+  };
+  struct ScaledKeyHash {
+    std::size_t operator()(const ScaledKey& k) const {
+      std::size_t h = std::hash<const void*>()(k.source);
+      for (int v : {k.srcX, k.srcW, k.w, k.h}) h = h * 1000003u ^ static_cast<std::size_t>(v);
+      return h;
+    }
+  };
+  struct ScaledEntry {
+    SDL_Texture* texture = nullptr;
+    std::uint64_t lastUsed = 0;
+  };
   struct TextEntry {
     std::string key;
     SDL_Texture* texture = nullptr;
@@ -125,7 +144,11 @@ class SdlRenderer {
   void queue(int index);
   void queueAll();
   bool accept(RasterResult&& result);
+  SDL_Texture* makeTexture(const RasterResult& result);
   void freeSprite(SpriteSlot& slot);
+  SDL_Texture* scaled(SDL_Texture* source, const SDL_Rect& src, int w, int h);
+  void dropScaled(SDL_Texture* source);  // null: all of them
+  void trimScaled();
   void trimSprites();
   // The text in white (tinted when drawn), or with `look` set, in that colour
   // and alpha with its outline and shadow `lookPx` wide composed in.
@@ -147,6 +170,8 @@ class SdlRenderer {
   void warnOnce(const std::string& key, const std::string& message);
   void copy(SDL_Texture* t, const SDL_Rect* src, const SDL_FRect& dst, double angle,
             const SDL_FPoint* pivot, int flip, bool visible = true);
+  void trace(SDL_Texture* t, const SDL_Rect* src, const SDL_FRect& dst, double angle,
+             const SDL_FPoint* pivot, int flip);
   void fill(const SDL_FRect& rect, Colour colour, Uint8 alpha);
   std::vector<TracedDraw>* trace_ = nullptr;
   SDL_Rect viewport_{};  // the layout's pixels in this frame
@@ -162,6 +187,9 @@ class SdlRenderer {
   std::size_t spriteBytes_ = 0;
   std::uint64_t generation_ = 1;  // bumped whenever the layout scale changes
   RasterWorker worker_;
+  bool software_ = false;  // SDL's software renderer: scaled copies are kept
+  std::unordered_map<ScaledKey, ScaledEntry, ScaledKeyHash> scaled_;
+  std::size_t scaledBytes_ = 0;
   std::vector<FontSlot> fonts_;   // the registry's, then the overlay's own
   int overlayFont_ = 0;           // first of the overlay fonts
   std::list<TextEntry> textLru_;  // most recently used first

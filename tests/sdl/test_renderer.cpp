@@ -1,0 +1,137 @@
+// The desktop renderer draws a scaled picture from a copy it scaled once and
+// kept; what reaches the screen must be what SDL draws when it scales the
+// picture itself, also after the pictures were made again.
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "runtime/registry.h"
+#include "runtime/sdl/renderer.h"
+#include "runtime/window/ad_placeholder.h"
+#include "support/temp_dir.h"
+
+namespace eg {
+namespace {
+
+// Four sub-images, each a differently coloured shape with soft edges.
+const char* const kStrip =
+    "<svg xmlns='http://www.w3.org/2000/svg' width='160' height='30' viewBox='0 0 160 30'>"
+    "<circle cx='20' cy='15' r='13' fill='#d04020'/>"
+    "<rect x='44' y='4' width='32' height='22' rx='6' fill='#2080d0' fill-opacity='0.7'/>"
+    "<circle cx='100' cy='15' r='9' fill='#30c050' stroke='#102010' stroke-width='3'/>"
+    "<path d='M122 28 L140 2 L158 28 Z' fill='#e0c030'/></svg>";
+// The same size, other shapes.
+const char* const kOtherStrip =
+    "<svg xmlns='http://www.w3.org/2000/svg' width='160' height='30' viewBox='0 0 160 30'>"
+    "<rect x='2' y='2' width='36' height='26' fill='#6030a0'/>"
+    "<circle cx='60' cy='15' r='14' fill='#f0f0f0'/>"
+    "<rect x='84' y='10' width='32' height='10' fill='#a02020'/>"
+    "<circle cx='140' cy='15' r='6' fill='#202020'/></svg>";
+
+struct Target {
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1136, 640, 32, SDL_PIXELFORMAT_RGB888);
+  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+  ~Target() {
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
+  }
+  std::vector<Uint32> pixels() const {
+    const auto* p = static_cast<const Uint32*>(surface->pixels);
+    return {p, p + static_cast<std::size_t>(surface->w) * surface->h};
+  }
+};
+
+int largestDifference(const std::vector<Uint32>& a, const std::vector<Uint32>& b) {
+  int most = 0;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    for (int shift : {0, 8, 16})
+      most = std::max(most, std::abs(static_cast<int>((a[i] >> shift) & 255) -
+                                     static_cast<int>((b[i] >> shift) & 255)));
+  return most;
+}
+
+// The same calls through plain SDL, which scales each picture as it draws it.
+void drawBySdl(Target& t, const std::vector<SdlRenderer::TracedDraw>& calls, Colour clear) {
+  SDL_SetRenderDrawColor(t.renderer, clear.r, clear.g, clear.b, 255);
+  SDL_RenderClear(t.renderer);
+  for (const auto& d : calls) {
+    SDL_SetTextureBlendMode(d.texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(d.texture, d.r, d.g, d.b);
+    SDL_SetTextureAlphaMod(d.texture, d.a);
+    ASSERT_TRUE(d.angle == 0 && d.flip == 0);
+    SDL_RenderCopyF(t.renderer, d.texture, d.wholeTexture ? nullptr : &d.src, &d.dst);
+  }
+  SDL_RenderFlush(t.renderer);
+}
+
+TEST(SdlRendererTest, ScaledPicturesLookAsSdlScalesThem) {
+  test::TempDir dir;
+  std::filesystem::create_directories(dir.path() / "sprites");
+  std::ofstream(dir.path() / "sprites" / "spr_strip.svg") << kStrip;
+  std::ofstream(dir.path() / "sprites" / "spr_other.svg") << kOtherStrip;
+  Registry registry;
+  registry.sprite({"spr_strip", 40, 30, 20, 15, {0, 0, 40, 30}, 4});
+  registry.sprite({"spr_other", 40, 30, 20, 15, {0, 0, 40, 30}, 4});
+  Target target;
+  ASSERT_NE(target.renderer, nullptr);
+  SdlRenderer renderer(target.renderer, registry, dir.path().string());
+  renderer.trustAnyPicture();
+  renderer.updateLayout();
+  AdPlaceholder ads(false);
+  const Colour clear{90, 120, 60};
+
+  struct Case {
+    const char* what;
+    double scale;
+    int subimage;
+    double alpha;
+    Colour tint;
+  };
+  const Case cases[] = {{"shrunk", 0.63, 0, 1, kWhite},
+                        {"grown (drawn from the finer picture)", 1.9, 1, 1, kWhite},
+                        {"faded and tinted", 0.8, 2, 0.5, {255, 160, 160}},
+                        {"odd size", 1.13, 3, 1, kWhite}};
+  // Twice over: the second time with the other picture at the same sizes,
+  // after every texture was let go and made again.
+  for (int round = 0; round < 2; ++round) {
+    std::vector<DrawCommand> commands;
+    double x = 60;
+    for (const Case& c : cases) {
+      for (double dy : {0.0, 0.37}) {  // at a whole and at a fractional spot
+        DrawCommand d;
+        d.sprite = round;
+        d.subimage = c.subimage;
+        d.x = x;
+        d.y = 200 + dy * 300 + dy;
+        d.xscale = d.yscale = c.scale;
+        d.alpha = c.alpha;
+        d.colour = c.tint;
+        commands.push_back(d);
+      }
+      x += 140;
+    }
+    if (round == 1) renderer.dropTextures();
+    std::vector<SdlRenderer::TracedDraw> calls;
+    renderer.render(commands, 0, 0, clear, ads);  // first sight: every picture made
+    renderer.traceInto(&calls);
+    renderer.render(commands, 0, 0, clear, ads);
+    renderer.traceInto(nullptr);
+    SDL_RenderFlush(target.renderer);
+    const std::vector<Uint32> ours = target.pixels();
+    ASSERT_EQ(calls.size(), commands.size());
+    drawBySdl(target, calls, clear);
+    // SDL rounds its blending a level differently on its two paths.
+    EXPECT_LE(largestDifference(ours, target.pixels()), 2) << "round " << round;
+    // Something was drawn: the shapes are not the clear colour everywhere.
+    const Uint32 background = ours[0];
+    EXPECT_GT(std::count_if(ours.begin(), ours.end(), [&](Uint32 p) { return p != background; }),
+              2000);
+  }
+}
+
+}  // namespace
+}  // namespace eg
