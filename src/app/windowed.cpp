@@ -10,6 +10,9 @@
 #include <filesystem>
 #include <optional>
 #include <unordered_set>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "app/app.h"
 #include "app/bot.h"
@@ -615,6 +618,13 @@ class WindowedGame {
 }  // namespace
 
 int runWindowed(const AppOptions& given) {
+#ifdef __GLIBC__
+  // Pictures come and go in blocks of megabytes. With a fixed threshold each
+  // is mapped on its own and handed back whole when freed; glibc otherwise
+  // raises the threshold after the first large free and keeps later pictures
+  // in its heap, whose freed space it seldom gives back.
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
   // Watching a replay: its own save file in a directory of its own (the
   // player's save is never touched), its seed and platform, no advert card
   // (adverts never change the game).

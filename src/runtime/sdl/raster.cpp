@@ -40,16 +40,6 @@ void rasterSize(double wUnits, double hUnits, double pixelsPerUnit, int maxW, in
   h = static_cast<int>(ph);
 }
 
-SDL_Surface* toDrawingFormat(SDL_Surface* s) {
-  // The software renderer blends ARGB8888 onto the window's pixels through
-  // its fast path; other byte orders go through a general, much slower one.
-  if (!s || s->format->format == SDL_PIXELFORMAT_ARGB8888) return s;
-  SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
-  if (!c) return s;
-  SDL_FreeSurface(s);
-  return c;
-}
-
 namespace {
 
 // Whether every pixel of a 32-bit surface with alpha is fully opaque.

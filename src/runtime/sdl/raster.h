@@ -57,10 +57,6 @@ RasterResult rasterisePicture(const RasterJob& job);
 void rasterSize(double wUnits, double hUnits, double pixelsPerUnit, int maxW, int maxH, int& w,
                 int& h);
 
-// The surface in the pixel format the renderer draws fastest (the original is
-// freed when converted; kept as it is when it cannot be).
-SDL_Surface* toDrawingFormat(SDL_Surface* s);
-
 class RasterWorker {
  public:
   RasterWorker() = default;

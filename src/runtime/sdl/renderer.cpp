@@ -37,17 +37,19 @@ std::string shippedHash(const std::string& name) {
 namespace {
 
 // Above this, pictures not drawn lately are let go (they come back on demand).
-constexpr std::size_t kSpriteBudget = std::size_t{96} << 20;
+constexpr std::size_t kSpriteBudget = std::size_t{64} << 20;
 // Pictures above this many pixels (the field backgrounds) are made only when
 // first drawn and let go again soon after they stop being drawn, so that one
 // field's background is in memory at a time.
 constexpr double kLargePixels = 2.0 * 1024 * 1024;
 constexpr std::uint64_t kLargeIdleFrames = 60;
 constexpr std::size_t kTextCacheSize = 512;
+constexpr std::size_t kTextBudget = std::size_t{4} << 20;  // bytes of text pictures
+constexpr std::size_t kWhiteBlocks = 64;                   // texts kept in plain white
 // Scaled copies of pictures (software renderer): let go after this many
 // frames unused, and the oldest first above the budget.
 constexpr std::uint64_t kScaledIdleFrames = 90;
-constexpr std::size_t kScaledBudget = std::size_t{12} << 20;
+constexpr std::size_t kScaledBudget = std::size_t{8} << 20;
 // Sprites drawn larger than this are rasterised at twice the scale.
 constexpr double kEnlargedScale = 1.25;
 
@@ -280,6 +282,18 @@ bool SdlRenderer::accept(RasterResult&& r) {
       slot.missing = true;
     }
   } else if (current) {
+    // Room first, so the new picture and the ones it displaces are not held
+    // at the same time.
+    const std::size_t bytes = static_cast<std::size_t>(r.surface->w) * r.surface->h * 4;
+    if (static_cast<double>(r.surface->w) * r.surface->h > kLargePixels) {
+      // One field background at a time: a new one lets go of any other not
+      // on screen now.
+      for (SpriteSlot& other : sprites_)
+        if (&other != &slot && other.texture &&
+            other.lastUsed<frame_&& static_cast<double>(other.texW) * other.texH> kLargePixels)
+          freeSprite(other);
+    }
+    makeRoom(bytes);
     if (SDL_Texture* t = makeTexture(r)) {
       freeSprite(slot);
       SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
@@ -340,10 +354,14 @@ void SdlRenderer::trimSprites() {
     if (s.texture &&
         s.lastUsed + kLargeIdleFrames<frame_&& static_cast<double>(s.texW) * s.texH> kLargePixels)
       freeSprite(s);
-  while (spriteBytes_ > kSpriteBudget) {
+  makeRoom(0);
+}
+
+void SdlRenderer::makeRoom(std::size_t bytes) {
+  while (spriteBytes_ + bytes > kSpriteBudget) {
     SpriteSlot* oldest = nullptr;
     for (SpriteSlot& s : sprites_)
-      if (s.texture && s.lastUsed < frame_ && (!oldest || s.lastUsed < oldest->lastUsed))
+      if (s.texture && s.lastUsed + 1 < frame_ && (!oldest || s.lastUsed < oldest->lastUsed))
         oldest = &s;
     if (!oldest) return;
     freeSprite(*oldest);
@@ -433,6 +451,9 @@ void SdlRenderer::clearText() {
     if (e.texture) SDL_DestroyTexture(e.texture);
   textLru_.clear();
   textIndex_.clear();
+  textBytes_ = 0;
+  for (WhiteBlock& b : blocks_) SDL_FreeSurface(b.surface);
+  blocks_.clear();
 }
 
 namespace {
@@ -447,58 +468,113 @@ SDL_Surface* composeLook(SDL_Surface* block, Colour colour, double alpha, bool l
   const int w = block->w, h = block->h;
   const int far = light ? 2 * d : d;
   const int W = w + d + far, H = h + d + far;
-  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!out) return nullptr;
-  // Premultiplied colour and coverage, layer after layer.
-  std::vector<float> acc(static_cast<std::size_t>(W) * H * 4, 0.0f);
+  // The text's coverage with a margin of zeros wide enough for every layer's
+  // offset, so each output pixel reads all its layers without bounds checks.
+  const int pad = 3 * d, QW = w + 2 * pad;
+  std::vector<Uint8> cover(static_cast<std::size_t>(QW) * (h + 2 * pad), 0);
   if (SDL_MUSTLOCK(block)) SDL_LockSurface(block);
-  const auto* src = static_cast<const Uint8*>(block->pixels);
-  const auto layer = [&](int ox, int oy, float r, float g, float b, Uint8 mod) {
-    float alphaOf[256];  // a pixel's coverage in this layer, by its coverage in the text
-    for (int c = 0; c < 256; ++c) alphaOf[c] = static_cast<float>(c * mod / 255) / 255.0f;
-    for (int y = 0; y < h; ++y) {
-      const Uint8* row = src + static_cast<std::ptrdiff_t>(y) * block->pitch;
-      float* to = &acc[(static_cast<std::size_t>(y + d + oy) * W + (d + ox)) * 4];
-      for (int x = 0; x < w; ++x, to += 4) {
-        const int cover = row[x * 4 + 3];
-        if (cover == 0) continue;
-        const float a = alphaOf[cover];
-        const float keep = 1.0f - a;
-        to[0] = r * a + to[0] * keep;
-        to[1] = g * a + to[1] * keep;
-        to[2] = b * a + to[2] * keep;
-        to[3] = a + to[3] * keep;
-      }
-    }
+  for (int y = 0; y < h; ++y) {
+    const auto* row =
+        static_cast<const Uint8*>(block->pixels) + static_cast<std::ptrdiff_t>(y) * block->pitch;
+    Uint8* to = &cover[static_cast<std::size_t>(y + pad) * QW + pad];
+    for (int x = 0; x < w; ++x) to[x] = row[x * 4 + 3];
+  }
+  // Which rows of that have any ink at all (a line's top and bottom are often bare).
+  std::vector<bool> inked(static_cast<std::size_t>(h + 2 * pad), false);
+  for (int y = 0; y < h; ++y) {
+    const Uint8* r = &cover[static_cast<std::size_t>(y + pad) * QW + pad];
+    inked[static_cast<std::size_t>(y + pad)] =
+        std::any_of(r, r + w, [](Uint8 v) { return v != 0; });
+  }
+  if (SDL_MUSTLOCK(block)) SDL_UnlockSurface(block);
+  // The layers, bottom first: where each reads the coverage (relative to the
+  // output pixel), its colour and its alpha for every coverage value.
+  struct Layer {
+    int row;  // the coverage row read for output row 0
+    std::ptrdiff_t at;
+    float r, g, b;
+    float alphaOf[256];
+  };
+  std::vector<Layer> layers;
+  layers.reserve(10);
+  const auto add = [&](int ox, int oy, float r, float g, float b, Uint8 mod) {
+    Layer& l = layers.emplace_back();
+    // Output (X, Y) shows the text's (X - d - ox, Y - d - oy).
+    l.row = pad - d - oy;
+    l.at = static_cast<std::ptrdiff_t>(l.row) * QW + (pad - d - ox);
+    l.r = r, l.g = g, l.b = b;
+    for (int c = 0; c < 256; ++c) l.alphaOf[c] = static_cast<float>(c * mod / 255) / 255.0f;
   };
   const float edge = light ? 0.0f : 255.0f;
-  if (light) layer(2 * d, 2 * d, 0, 0, 0, alphaByte(alpha * 0.5));
+  if (light) add(2 * d, 2 * d, 0, 0, 0, alphaByte(alpha * 0.5));
   const Uint8 edgeAlpha = alphaByte(alpha * (light ? 0.85 : 0.6));
   for (const auto& [dx, dy] :
        {std::pair{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}})
-    layer(dx * d, dy * d, edge, edge, edge, edgeAlpha);
-  layer(0, 0, colour.r, colour.g, colour.b, alphaByte(alpha));
-  if (SDL_MUSTLOCK(block)) SDL_UnlockSurface(block);
+    add(dx * d, dy * d, edge, edge, edge, edgeAlpha);
+  add(0, 0, colour.r, colour.g, colour.b, alphaByte(alpha));
   if (SDL_MUSTLOCK(out)) SDL_LockSurface(out);
-  for (int y = 0; y < H; ++y) {
-    auto* row = static_cast<Uint8*>(out->pixels) + static_cast<std::ptrdiff_t>(y) * out->pitch;
-    for (int x = 0; x < W; ++x) {
+  // One row at a time, layer by layer: the pixels of a row do not depend on
+  // each other, so the blending runs without stalls (and without branches: a
+  // layer that does not cover a pixel leaves it exactly as it was).
+  std::vector<float> acc(static_cast<std::size_t>(W) * 4);  // premultiplied colour, coverage
+  for (int Y = 0; Y < H; ++Y) {
+    std::fill(acc.begin(), acc.end(), 0.0f);
+    const Uint8* base = &cover[static_cast<std::size_t>(Y) * QW];
+    for (const Layer& l : layers) {
+      if (!inked[static_cast<std::size_t>(Y + l.row)]) continue;  // covers nothing here
+      // Held in locals: the compiler cannot otherwise tell that writing the
+      // row leaves the layer's colour and table alone. The four channels
+      // (coverage as a fourth colour of 1) blend side by side.
+      const Uint8* from = base + l.at;
+      const float* alphaOf = l.alphaOf;
+      const float c[4] = {l.r, l.g, l.b, 1.0f};
+      float* __restrict to = acc.data();
+      for (int X = 0; X < W; ++X, to += 4) {
+        const float a = alphaOf[from[X]];
+        const float keep = 1.0f - a;
+        for (int i = 0; i < 4; ++i) to[i] = c[i] * a + to[i] * keep;
+      }
+    }
+    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) +
+                                          static_cast<std::ptrdiff_t>(Y) * out->pitch);
+    for (int X = 0; X < W; ++X) {
+      const float* a = &acc[static_cast<std::size_t>(X) * 4];
       // Every value here is at least 0: rounding is adding a half and
       // cutting the fraction off.
-      const float* a = &acc[(static_cast<std::size_t>(y) * W + x) * 4];
-      const int cover = static_cast<int>(a[3] * 255.0f + 0.5f);
-      Uint8* px = row + x * 4;
-      if (cover <= 0) {
-        px[0] = px[1] = px[2] = px[3] = 0;
+      const int coverage = static_cast<int>(a[3] * 255.0f + 0.5f);
+      if (coverage <= 0) {
+        row[X] = 0;
         continue;
       }
+      Uint32 px = static_cast<Uint32>(std::min(coverage, 255)) << 24;
       for (int i = 0; i < 3; ++i)
-        px[i] = static_cast<Uint8>(std::min(static_cast<int>(a[i] / a[3] + 0.5f), 255));
-      px[3] = static_cast<Uint8>(std::min(cover, 255));
+        px |= static_cast<Uint32>(std::min(static_cast<int>(a[i] / a[3] + 0.5f), 255))
+              << (16 - 8 * i);
+      row[X] = px;
     }
   }
   if (SDL_MUSTLOCK(out)) SDL_UnlockSurface(out);
   return out;
+}
+
+}  // namespace
+
+namespace {
+
+void appendKeyNumber(std::string& key, long v) {
+  char buf[24];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v);
+  key.append(buf, r.ptr);
+  key += '|';
+}
+
+// A text cache key's start: what decides how the characters are laid out.
+void startTextKey(std::string& key, int font, long wrap, long spacing, HAlign halign) {
+  key.clear();
+  for (long v : {long{font}, wrap, spacing, long{static_cast<int>(halign)}})
+    appendKeyNumber(key, v);
 }
 
 }  // namespace
@@ -516,24 +592,11 @@ const SdlRenderer::TextEntry* SdlRenderer::text(int font, std::string_view s, do
   const long spacing = spacingPx < 0 ? -1 : std::lround(spacingPx);
   // The key is built in a kept buffer: a text drawn again costs no allocation.
   std::string& key = textKey_;
-  key.clear();
-  const auto number = [&key](long v) {
-    char buf[24];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v);
-    key.append(buf, r.ptr);
-    key += '|';
-  };
-  number(font);
-  number(wrap);
-  number(spacing);
-  number(static_cast<int>(halign));
+  startTextKey(key, font, wrap, spacing, halign);
   if (look) {
     key += 'L';
-    number(look->r);
-    number(look->g);
-    number(look->b);
-    number(lookAlpha);
-    number(lookPx);
+    for (long v : {long{look->r}, long{look->g}, long{look->b}, long{lookAlpha}, long{lookPx}})
+      appendKeyNumber(key, v);
   }
   key.append(s);
   if (auto it = textIndex_.find(key); it != textIndex_.end()) {
@@ -541,6 +604,50 @@ const SdlRenderer::TextEntry* SdlRenderer::text(int font, std::string_view s, do
     return &*it->second;
   }
 
+  // The text itself in white, shared by every look it is drawn in.
+  SDL_Surface* block = whiteText(font, s, wrap, spacing, halign);
+  if (!block) return nullptr;
+  SDL_Texture* tex = nullptr;
+  int w = block->w, h = block->h;
+  SDL_Surface* drawn = nullptr;
+  if (look) {
+    const int luma = (look->r * 3 + look->g * 6 + look->b) / 10;
+    drawn = composeLook(block, *look, lookAlpha / 255.0, luma > 110, lookPx);
+  } else {
+    drawn = SDL_ConvertSurfaceFormat(block, SDL_PIXELFORMAT_ARGB8888, 0);
+  }
+  if (drawn) {
+    w = drawn->w;
+    h = drawn->h;
+    tex = SDL_CreateTextureFromSurface(renderer_, drawn);
+    SDL_FreeSurface(drawn);
+  }
+  if (!tex) return nullptr;
+  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+
+  textLru_.push_front({key, tex, w, h});
+  textIndex_.emplace(key, textLru_.begin());
+  textBytes_ += static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
+  while (textLru_.size() > kTextCacheSize || (textBytes_ > kTextBudget && textLru_.size() > 1)) {
+    const TextEntry& old = textLru_.back();
+    textBytes_ -= static_cast<std::size_t>(old.w) * static_cast<std::size_t>(old.h) * 4;
+    SDL_DestroyTexture(old.texture);
+    textIndex_.erase(old.key);
+    textLru_.pop_back();
+  }
+  return &textLru_.front();
+}
+
+SDL_Surface* SdlRenderer::whiteText(int font, std::string_view s, long wrap, long spacing,
+                                    HAlign halign) {
+  std::string& key = blockKey_;
+  startTextKey(key, font, wrap, spacing, halign);
+  key.append(s);
+  for (WhiteBlock& b : blocks_)
+    if (b.key == key) {
+      b.lastUsed = frame_;
+      return b.surface;
+    }
   TTF_Font* ttf = fonts_[static_cast<std::size_t>(font)].font;
   const auto measure = [ttf](std::string_view line) {
     int w = 0, h = 0;
@@ -559,8 +666,8 @@ const SdlRenderer::TextEntry* SdlRenderer::text(int font, std::string_view s, do
     if (ls) w = std::max(w, ls->w);
   }
   int h = std::max(1, static_cast<int>(lines.size() - 1) * skip + lineH);
-  SDL_Texture* tex = nullptr;
-  if (SDL_Surface* block = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32)) {
+  SDL_Surface* block = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+  if (block) {
     // White with no coverage, so blending the lines in keeps their edges white.
     SDL_FillRect(block, nullptr, SDL_MapRGBA(block->format, 255, 255, 255, 0));
     for (std::size_t i = 0; i < rendered.size(); ++i) {
@@ -572,33 +679,20 @@ const SdlRenderer::TextEntry* SdlRenderer::text(int font, std::string_view s, do
       SDL_SetSurfaceBlendMode(ls, SDL_BLENDMODE_BLEND);
       SDL_BlitSurface(ls, nullptr, block, &at);
     }
-    if (look) {
-      const int luma = (look->r * 3 + look->g * 6 + look->b) / 10;
-      if (SDL_Surface* composed =
-              composeLook(block, *look, lookAlpha / 255.0, luma > 110, lookPx)) {
-        SDL_FreeSurface(block);
-        block = composed;
-        w = block->w;
-        h = block->h;
-      }
-    }
-    block = toDrawingFormat(block);
-    tex = SDL_CreateTextureFromSurface(renderer_, block);
-    SDL_FreeSurface(block);
   }
   for (SDL_Surface* ls : rendered)
     if (ls) SDL_FreeSurface(ls);
-  if (!tex) return nullptr;
-  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-
-  textLru_.push_front({key, tex, w, h});
-  textIndex_.emplace(key, textLru_.begin());
-  while (textLru_.size() > kTextCacheSize) {
-    SDL_DestroyTexture(textLru_.back().texture);
-    textIndex_.erase(textLru_.back().key);
-    textLru_.pop_back();
+  if (!block) return nullptr;
+  // Kept for the texts of the last few frames, the oldest let go first.
+  if (blocks_.size() >= kWhiteBlocks) {
+    auto oldest = std::min_element(
+        blocks_.begin(), blocks_.end(),
+        [](const WhiteBlock& a, const WhiteBlock& b) { return a.lastUsed < b.lastUsed; });
+    SDL_FreeSurface(oldest->surface);
+    blocks_.erase(oldest);
   }
-  return &textLru_.front();
+  blocks_.push_back({key, block, frame_});
+  return block;
 }
 
 // ---- drawing

@@ -150,11 +150,16 @@ class SdlRenderer {
   void dropScaled(SDL_Texture* source);  // null: all of them
   void trimScaled();
   void trimSprites();
+  // Lets go of the pictures used longest ago (none drawn in this frame or the
+  // last) until `bytes` more fit in the budget.
+  void makeRoom(std::size_t bytes);
   // The text in white (tinted when drawn), or with `look` set, in that colour
   // and alpha with its outline and shadow `lookPx` wide composed in.
   const TextEntry* text(int font, std::string_view s, double wrapPx, double spacingPx,
                         HAlign halign, const Colour* look = nullptr, Uint8 lookAlpha = 255,
                         int lookPx = 0);
+  // The text in white with its coverage in alpha (kept; not to be freed).
+  SDL_Surface* whiteText(int font, std::string_view s, long wrap, long spacing, HAlign halign);
   void clearText();
   bool openFonts();
 
@@ -195,6 +200,14 @@ class SdlRenderer {
   std::list<TextEntry> textLru_;  // most recently used first
   std::unordered_map<std::string, std::list<TextEntry>::iterator> textIndex_;
   std::string textKey_;  // the look-up key, built in place
+  std::size_t textBytes_ = 0;
+  struct WhiteBlock {
+    std::string key;
+    SDL_Surface* surface = nullptr;
+    std::uint64_t lastUsed = 0;
+  };
+  std::vector<WhiteBlock> blocks_;
+  std::string blockKey_;
   std::unordered_set<std::string> warned_;
   // What the last render() drew.
   struct Shown {
