@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -33,8 +34,11 @@ const char* const kOtherStrip =
     "<circle cx='140' cy='15' r='6' fill='#202020'/></svg>";
 
 struct Target {
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1136, 640, 32, SDL_PIXELFORMAT_RGB888);
-  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+  explicit Target(int height)
+      : surface(SDL_CreateRGBSurfaceWithFormat(0, 1136, height, 32, SDL_PIXELFORMAT_RGB888)),
+        renderer(SDL_CreateSoftwareRenderer(surface)) {}
+  SDL_Surface* surface;
+  SDL_Renderer* renderer;
   ~Target() {
     SDL_DestroyRenderer(renderer);
     SDL_FreeSurface(surface);
@@ -55,9 +59,15 @@ int largestDifference(const std::vector<Uint32>& a, const std::vector<Uint32>& b
 }
 
 // The same calls through plain SDL, which scales each picture as it draws it.
-void drawBySdl(Target& t, const std::vector<SdlRenderer::TracedDraw>& calls, Colour clear) {
-  SDL_SetRenderDrawColor(t.renderer, clear.r, clear.g, clear.b, 255);
+void drawBySdl(Target& t, const std::vector<SdlRenderer::TracedDraw>& calls, Colour clear,
+               const Letterbox& box) {
+  SDL_SetRenderDrawColor(t.renderer, 0, 0, 0, 255);
   SDL_RenderClear(t.renderer);
+  SDL_SetRenderDrawColor(t.renderer, clear.r, clear.g, clear.b, 255);
+  const int x = static_cast<int>(box.offsetX), y = static_cast<int>(box.offsetY);
+  const SDL_Rect layout{x, y, static_cast<int>(std::lround(box.toPixelX(kScreenWidth))) - x,
+                        static_cast<int>(std::lround(box.toPixelY(kScreenHeight))) - y};
+  SDL_RenderFillRect(t.renderer, &layout);
   for (const auto& d : calls) {
     SDL_SetTextureBlendMode(d.texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureColorMod(d.texture, d.r, d.g, d.b);
@@ -76,60 +86,64 @@ TEST(SdlRendererTest, ScaledPicturesLookAsSdlScalesThem) {
   Registry registry;
   registry.sprite({"spr_strip", 40, 30, 20, 15, {0, 0, 40, 30}, 4});
   registry.sprite({"spr_other", 40, 30, 20, 15, {0, 0, 40, 30}, 4});
-  Target target;
-  ASSERT_NE(target.renderer, nullptr);
-  SdlRenderer renderer(target.renderer, registry, dir.path().string());
-  renderer.trustAnyPicture();
-  renderer.updateLayout();
-  AdPlaceholder ads(false);
-  const Colour clear{90, 120, 60};
+  // Filling the window, and with bars above and below (drawn with a clip).
+  for (int height : {640, 800}) {
+    SCOPED_TRACE(height);
+    Target target(height);
+    ASSERT_NE(target.renderer, nullptr);
+    SdlRenderer renderer(target.renderer, registry, dir.path().string());
+    renderer.trustAnyPicture();
+    renderer.updateLayout();
+    AdPlaceholder ads(false);
+    const Colour clear{90, 120, 60};
 
-  struct Case {
-    const char* what;
-    double scale;
-    int subimage;
-    double alpha;
-    Colour tint;
-  };
-  const Case cases[] = {{"shrunk", 0.63, 0, 1, kWhite},
-                        {"grown (drawn from the finer picture)", 1.9, 1, 1, kWhite},
-                        {"faded and tinted", 0.8, 2, 0.5, {255, 160, 160}},
-                        {"odd size", 1.13, 3, 1, kWhite}};
-  // Twice over: the second time with the other picture at the same sizes,
-  // after every texture was let go and made again.
-  for (int round = 0; round < 2; ++round) {
-    std::vector<DrawCommand> commands;
-    double x = 60;
-    for (const Case& c : cases) {
-      for (double dy : {0.0, 0.37}) {  // at a whole and at a fractional spot
-        DrawCommand d;
-        d.sprite = round;
-        d.subimage = c.subimage;
-        d.x = x;
-        d.y = 200 + dy * 300 + dy;
-        d.xscale = d.yscale = c.scale;
-        d.alpha = c.alpha;
-        d.colour = c.tint;
-        commands.push_back(d);
+    struct Case {
+      const char* what;
+      double scale;
+      int subimage;
+      double alpha;
+      Colour tint;
+    };
+    const Case cases[] = {{"shrunk", 0.63, 0, 1, kWhite},
+                          {"grown (drawn from the finer picture)", 1.9, 1, 1, kWhite},
+                          {"faded and tinted", 0.8, 2, 0.5, {255, 160, 160}},
+                          {"odd size", 1.13, 3, 1, kWhite}};
+    // Twice over: the second time with the other picture at the same sizes,
+    // after every texture was let go and made again.
+    for (int round = 0; round < 2; ++round) {
+      std::vector<DrawCommand> commands;
+      double x = 60;
+      for (const Case& c : cases) {
+        for (double dy : {0.0, 0.37}) {  // at a whole and at a fractional spot
+          DrawCommand d;
+          d.sprite = round;
+          d.subimage = c.subimage;
+          d.x = x;
+          d.y = 200 + dy * 300 + dy;
+          d.xscale = d.yscale = c.scale;
+          d.alpha = c.alpha;
+          d.colour = c.tint;
+          commands.push_back(d);
+        }
+        x += 140;
       }
-      x += 140;
+      if (round == 1) renderer.dropTextures();
+      std::vector<SdlRenderer::TracedDraw> calls;
+      renderer.render(commands, 0, 0, clear, ads);  // first sight: every picture made
+      renderer.traceInto(&calls);
+      renderer.render(commands, 0, 0, clear, ads);
+      renderer.traceInto(nullptr);
+      SDL_RenderFlush(target.renderer);
+      const std::vector<Uint32> ours = target.pixels();
+      ASSERT_EQ(calls.size(), commands.size());
+      drawBySdl(target, calls, clear, renderer.letterbox());
+      // SDL rounds its blending a level differently on its two paths.
+      EXPECT_LE(largestDifference(ours, target.pixels()), 2) << "round " << round;
+      // Something was drawn: the shapes are not the clear colour everywhere.
+      const Uint32 background = ours[0];
+      EXPECT_GT(std::count_if(ours.begin(), ours.end(), [&](Uint32 p) { return p != background; }),
+                2000);
     }
-    if (round == 1) renderer.dropTextures();
-    std::vector<SdlRenderer::TracedDraw> calls;
-    renderer.render(commands, 0, 0, clear, ads);  // first sight: every picture made
-    renderer.traceInto(&calls);
-    renderer.render(commands, 0, 0, clear, ads);
-    renderer.traceInto(nullptr);
-    SDL_RenderFlush(target.renderer);
-    const std::vector<Uint32> ours = target.pixels();
-    ASSERT_EQ(calls.size(), commands.size());
-    drawBySdl(target, calls, clear);
-    // SDL rounds its blending a level differently on its two paths.
-    EXPECT_LE(largestDifference(ours, target.pixels()), 2) << "round " << round;
-    // Something was drawn: the shapes are not the clear colour everywhere.
-    const Uint32 background = ours[0];
-    EXPECT_GT(std::count_if(ours.begin(), ours.end(), [&](Uint32 p) { return p != background; }),
-              2000);
   }
 }
 
