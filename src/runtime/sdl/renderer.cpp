@@ -43,6 +43,9 @@ constexpr std::size_t kSpriteBudget = std::size_t{64} << 20;
 // field's background is in memory at a time.
 constexpr double kLargePixels = 2.0 * 1024 * 1024;
 constexpr std::uint64_t kLargeIdleFrames = 60;
+// Pictures above this many pixels are a screen's backdrop rather than a
+// sprite (a 1136 x 640 screen is 0.7 million).
+constexpr double kBackdropPixels = 0.5 * 1024 * 1024;
 constexpr std::size_t kTextCacheSize = 512;
 constexpr std::size_t kTextBudget = std::size_t{4} << 20;  // bytes of text pictures
 constexpr std::size_t kWhiteBlocks = 64;                   // texts kept in plain white
@@ -227,20 +230,26 @@ void SdlRenderer::queue(int index) {
 }
 
 void SdlRenderer::queueAll() {
-  // Every picture, in registry order, as far as half the memory budget goes.
+  // First the small pictures (sprites, buttons, icons: a screen needs many
+  // at once) as far as half the memory budget goes, then the screens'
+  // backdrops as far as the whole budget goes, each in registry order. What
+  // was made ahead and never drawn is the first to go when room is needed.
   double bytes = 0;
-  for (int i = 0; i < static_cast<int>(sprites_.size()); ++i) {
-    SpriteSlot& slot = sprites_[static_cast<std::size_t>(i)];
-    if (slot.missing) continue;
-    const SpriteInfo& info = registry_.sprites()[i];
-    const double ppu = box_.scale * slot.tier;
-    const double pixels = info.width * info.frames * info.height * ppu * ppu;
-    if (pixels > kLargePixels) continue;
-    bytes += 4.0 * pixels;
-    if (bytes > kSpriteBudget / 2.0) break;
-    if (slot.texture && slot.builtGeneration == generation_ && slot.builtTier >= slot.tier)
-      continue;
-    queue(i);
+  for (const double most : {kBackdropPixels, kLargePixels}) {
+    const double limit = most == kBackdropPixels ? kSpriteBudget / 2.0 : kSpriteBudget;
+    for (int i = 0; i < static_cast<int>(sprites_.size()); ++i) {
+      SpriteSlot& slot = sprites_[static_cast<std::size_t>(i)];
+      if (slot.missing) continue;
+      const SpriteInfo& info = registry_.sprites()[i];
+      const double ppu = box_.scale * slot.tier;
+      const double pixels = info.width * info.frames * info.height * ppu * ppu;
+      if (pixels > most || (most == kLargePixels && pixels <= kBackdropPixels)) continue;
+      if (bytes + 4.0 * pixels > limit) continue;
+      bytes += 4.0 * pixels;
+      if (slot.texture && slot.builtGeneration == generation_ && slot.builtTier >= slot.tier)
+        continue;
+      queue(i);
+    }
   }
 }
 
@@ -360,8 +369,12 @@ void SdlRenderer::trimSprites() {
 void SdlRenderer::makeRoom(std::size_t bytes) {
   while (spriteBytes_ + bytes > kSpriteBudget) {
     SpriteSlot* oldest = nullptr;
+    // The longest unused first, and of those the largest (a backdrop before
+    // a handful of small pictures).
     for (SpriteSlot& s : sprites_)
-      if (s.texture && s.lastUsed + 1 < frame_ && (!oldest || s.lastUsed < oldest->lastUsed))
+      if (s.texture && s.lastUsed + 1 < frame_ &&
+          (!oldest || s.lastUsed < oldest->lastUsed ||
+           (s.lastUsed == oldest->lastUsed && s.texW * s.texH > oldest->texW * oldest->texH)))
         oldest = &s;
     if (!oldest) return;
     freeSprite(*oldest);
