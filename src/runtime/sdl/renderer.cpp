@@ -235,16 +235,19 @@ void SdlRenderer::queueAll() {
   // backdrops as far as the whole budget goes, each in registry order. What
   // was made ahead and never drawn is the first to go when room is needed.
   double bytes = 0;
-  for (const double most : {kBackdropPixels, kLargePixels}) {
-    const double limit = most == kBackdropPixels ? kSpriteBudget / 2.0 : kSpriteBudget;
+  struct Pass {
+    double above, most, budget;  // pictures of more than `above` pixels up to `most`
+  };
+  for (const Pass& pass : {Pass{0, kBackdropPixels, kSpriteBudget / 2.0},
+                           Pass{kBackdropPixels, kLargePixels, double{kSpriteBudget}}}) {
     for (int i = 0; i < static_cast<int>(sprites_.size()); ++i) {
       SpriteSlot& slot = sprites_[static_cast<std::size_t>(i)];
       if (slot.missing) continue;
       const SpriteInfo& info = registry_.sprites()[i];
       const double ppu = box_.scale * slot.tier;
       const double pixels = info.width * info.frames * info.height * ppu * ppu;
-      if (pixels > most || (most == kLargePixels && pixels <= kBackdropPixels)) continue;
-      if (bytes + 4.0 * pixels > limit) continue;
+      if (pixels <= pass.above || pixels > pass.most || bytes + 4.0 * pixels > pass.budget)
+        continue;
       bytes += 4.0 * pixels;
       if (slot.texture && slot.builtGeneration == generation_ && slot.builtTier >= slot.tier)
         continue;
@@ -258,7 +261,7 @@ SDL_Texture* SdlRenderer::makeTexture(const RasterResult& r) {
     return SDL_CreateTextureFromSurface(renderer_, r.surface);
   SDL_Texture* t = SDL_CreateTexture(renderer_, r.pixelFormat, SDL_TEXTUREACCESS_STATIC,
                                      r.surface->w, r.surface->h);
-  if (!t) return SDL_CreateTextureFromSurface(renderer_, r.surface);
+  if (!t) return nullptr;  // the bytes are not in the order the surface names
   if (SDL_MUSTLOCK(r.surface)) SDL_LockSurface(r.surface);
   const int updated = SDL_UpdateTexture(t, nullptr, r.surface->pixels, r.surface->pitch);
   if (SDL_MUSTLOCK(r.surface)) SDL_UnlockSurface(r.surface);
@@ -408,7 +411,7 @@ SDL_Texture* SdlRenderer::scaled(SDL_Texture* source, const SDL_Rect& src, int w
     return nullptr;
   }
   scaled_.emplace(key, ScaledEntry{t, frame_});
-  scaledBytes_ += static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
+  scaledBytes_ += key.bytes();
   return t;
 }
 
@@ -418,23 +421,20 @@ void SdlRenderer::dropScaled(SDL_Texture* source) {
       ++it;
       continue;
     }
-    SDL_DestroyTexture(it->second.texture);
-    scaledBytes_ -=
-        static_cast<std::size_t>(it->first.w) * static_cast<std::size_t>(it->first.h) * 4;
-    it = scaled_.erase(it);
+    it = eraseScaled(it);
   }
 }
 
+SdlRenderer::ScaledMap::iterator SdlRenderer::eraseScaled(ScaledMap::iterator it) {
+  SDL_DestroyTexture(it->second.texture);
+  scaledBytes_ -= it->first.bytes();
+  return scaled_.erase(it);
+}
+
 void SdlRenderer::trimScaled() {
-  const auto drop = [this](auto it) {
-    SDL_DestroyTexture(it->second.texture);
-    scaledBytes_ -=
-        static_cast<std::size_t>(it->first.w) * static_cast<std::size_t>(it->first.h) * 4;
-    return scaled_.erase(it);
-  };
   if (frame_ % 30 == 0)
     for (auto it = scaled_.begin(); it != scaled_.end();)
-      it = it->second.lastUsed + kScaledIdleFrames < frame_ ? drop(it) : std::next(it);
+      it = it->second.lastUsed + kScaledIdleFrames < frame_ ? eraseScaled(it) : std::next(it);
   while (scaledBytes_ > kScaledBudget) {
     auto oldest = scaled_.end();
     for (auto it = scaled_.begin(); it != scaled_.end(); ++it)
@@ -442,7 +442,7 @@ void SdlRenderer::trimScaled() {
           (oldest == scaled_.end() || it->second.lastUsed < oldest->second.lastUsed))
         oldest = it;
     if (oldest == scaled_.end()) return;
-    drop(oldest);
+    eraseScaled(oldest);
   }
 }
 
@@ -886,21 +886,20 @@ void SdlRenderer::drawSprite(const DrawCommand& c, double shiftX, double shiftY)
   // The software renderer places pictures on whole pixels (truncated).
   const SDL_Rect at{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w),
                     static_cast<int>(dst.h)};
-  if (software_ && !outside && c.angle == 0 && flip == 0 && at.w > 0 && at.h > 0 &&
-      (at.w != src.w || at.h != src.h)) {
-    if (SDL_Texture* t = scaled(slot->texture, src, at.w, at.h)) {
-      SDL_SetTextureColorMod(slot->texture, c.colour.r, c.colour.g, c.colour.b);
-      SDL_SetTextureAlphaMod(slot->texture, alpha);
-      trace(slot->texture, &src, dst, -c.angle, &pivot, flip);  // as a plain loop draws it
-      SDL_SetTextureColorMod(t, c.colour.r, c.colour.g, c.colour.b);
-      SDL_SetTextureAlphaMod(t, alpha);
-      SDL_SetTextureBlendMode(t, blend);
-      SDL_RenderCopy(renderer_, t, nullptr, &at);
-      return;
-    }
-  }
+  SDL_Texture* kept = software_ && !outside && c.angle == 0 && flip == 0 && at.w > 0 && at.h > 0 &&
+                              (at.w != src.w || at.h != src.h)
+                          ? scaled(slot->texture, src, at.w, at.h)
+                          : nullptr;
   SDL_SetTextureColorMod(slot->texture, c.colour.r, c.colour.g, c.colour.b);
   SDL_SetTextureAlphaMod(slot->texture, alpha);
+  if (kept) {
+    trace(slot->texture, &src, dst, -c.angle, &pivot, flip);  // as a plain loop draws it
+    SDL_SetTextureColorMod(kept, c.colour.r, c.colour.g, c.colour.b);
+    SDL_SetTextureAlphaMod(kept, alpha);
+    SDL_SetTextureBlendMode(kept, blend);
+    SDL_RenderCopy(renderer_, kept, nullptr, &at);
+    return;
+  }
   SDL_SetTextureBlendMode(slot->texture, blend);
   // The game's angles turn counter-clockwise; SDL's turn clockwise.
   copy(slot->texture, &src, dst, -c.angle, &pivot, flip, !outside);

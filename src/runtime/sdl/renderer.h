@@ -121,6 +121,9 @@ class SdlRenderer {
     SDL_Texture* source = nullptr;
     int srcX = 0, srcW = 0, w = 0, h = 0;
     bool operator==(const ScaledKey&) const = default;
+    std::size_t bytes() const {
+      return static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
+    }
   };
   struct ScaledKeyHash {
     std::size_t operator()(const ScaledKey& k) const {
@@ -148,6 +151,8 @@ class SdlRenderer {
   void freeSprite(SpriteSlot& slot);
   SDL_Texture* scaled(SDL_Texture* source, const SDL_Rect& src, int w, int h);
   void dropScaled(SDL_Texture* source);  // null: all of them
+  using ScaledMap = std::unordered_map<ScaledKey, ScaledEntry, ScaledKeyHash>;
+  ScaledMap::iterator eraseScaled(ScaledMap::iterator it);
   void trimScaled();
   void trimSprites();
   // Lets go of the pictures used longest ago (none drawn in this frame or the
@@ -193,7 +198,7 @@ class SdlRenderer {
   std::uint64_t generation_ = 1;  // bumped whenever the layout scale changes
   RasterWorker worker_;
   bool software_ = false;  // SDL's software renderer: scaled copies are kept
-  std::unordered_map<ScaledKey, ScaledEntry, ScaledKeyHash> scaled_;
+  ScaledMap scaled_;
   std::size_t scaledBytes_ = 0;
   std::vector<FontSlot> fonts_;   // the registry's, then the overlay's own
   int overlayFont_ = 0;           // first of the overlay fonts
