@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <numbers>
 #include <vector>
@@ -22,6 +23,7 @@ constexpr double kDegToRad = std::numbers::pi / 180.0;
 // that made it.
 class InstancePool {
  public:
+  // kGrain is a cache line: every block starts at the start of one.
   static constexpr std::size_t kGrain = 64, kClasses = 32, kChunk = 256 * 1024;
   void* allocate(std::size_t size) {
     const std::size_t c = (size + kGrain - 1) / kGrain;
@@ -46,12 +48,14 @@ class InstancePool {
   };
   void refill(std::size_t c) {
     const std::size_t block = c * kGrain;
-    auto chunk = std::make_unique<std::byte[]>(kChunk);
+    auto chunk = std::make_unique<std::byte[]>(kChunk + kGrain);
+    std::byte* const base =
+        chunk.get() + (kGrain - reinterpret_cast<std::uintptr_t>(chunk.get()) % kGrain) % kGrain;
     // Thread the chunk's blocks in address order, so that new instances
     // follow each other in memory.
     Block* head = nullptr;
     for (std::size_t off = (kChunk / block) * block; off >= block; off -= block) {
-      Block* b = reinterpret_cast<Block*>(chunk.get() + off - block);
+      Block* b = reinterpret_cast<Block*>(base + off - block);
       b->next = head;
       head = b;
     }
@@ -146,8 +150,6 @@ void Instance::destroy() {
   onDestroy();
 }
 
-bool Instance::hasHitBox() const { return sprite >= 0; }
-
 Box Instance::bbox() const {
   if (sprite < 0) return Box{x, y, x, y};
   const SpriteInfo& s = world_->registry().sprites()[sprite];
@@ -159,10 +161,5 @@ Box Instance::bbox() const {
 }
 
 void Instance::onDraw(Canvas& canvas) { drawSelf(canvas); }
-
-void Instance::drawSelf(Canvas& canvas) const {
-  if (sprite < 0) return;
-  canvas.sprite(sprite, flooredInt(imageIndex), x, y, xscale, yscale, angle, tint, alpha);
-}
 
 }  // namespace eg

@@ -6,12 +6,13 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/canvas.h"
 #include "runtime/geometry.h"
+#include "runtime/whole.h"
 
 namespace eg {
 
 class World;
-class Canvas;
 using KindId = int;
 inline constexpr int kTimerCount = 12;
 
@@ -23,16 +24,29 @@ class FieldVisitor {
 };
 
 class Instance {
-  // What every pass of the frame reads first lies at the front, in the same
-  // cache line as the position.
+  // The fields the frame's passes read lie in the first two cache lines (the
+  // pool puts every instance at the start of a line): identity, flags and the
+  // position first, then what moves and draws it; the timers and the previous
+  // position in the third.
   friend class World;
   World* world_ = nullptr;
   std::uint64_t id_ = 0;
   KindId kind_ = -1;
+
+ public:
+  int sprite = -1;  // sprite index, -1 for none
+
+ private:
+  int path_ = -1;
+  // Where its key lies in the world's draw order while inDrawOrder_.
+  std::uint32_t drawSlot_ = 0;
+  // Timers that may be counting (a set bit may be stale; a clear one never
+  // is): the timer phase looks at these only.
+  std::uint16_t armed_ = 0;
   bool alive_ = true;
-  bool touchingEdge_ = false;
-  bool outside_ = false;
-  bool inDrawOrder_ = false;
+  bool touchingEdge_ : 1 = false;
+  bool outside_ : 1 = false;
+  bool inDrawOrder_ : 1 = false;
 
  public:
   Instance() { timers_.fill(-1); }
@@ -40,21 +54,22 @@ class Instance {
   Instance(const Instance&) = delete;
   Instance& operator=(const Instance&) = delete;
 
+  static_assert(kTimerCount <= 16, "armed_ holds a bit for each timer");
   // Instances come from a pool of size classes, so that the frame's passes
   // over them walk memory that lies close together.
   static void* operator new(std::size_t size);
   static void operator delete(void* p, std::size_t size) noexcept;
 
   // ---- built-in fields
-  double x = 0, y = 0;
-  double xprevious = 0, yprevious = 0;
-  double hspeed = 0, vspeed = 0;
-  int sprite = -1;  // sprite index, -1 for none
-  double imageIndex = 0, imageSpeed = 1;
-  double xscale = 1, yscale = 1, angle = 0, alpha = 1;
-  Colour tint = kWhite;
-  double depth = 0;
   bool visible = true;
+  Colour tint = kWhite;
+  double x = 0, y = 0;
+  double depth = 0;
+  double imageIndex = 0;
+  double xscale = 1, yscale = 1, angle = 0, alpha = 1;
+  double hspeed = 0, vspeed = 0;
+  double imageSpeed = 1;
+  double xprevious = 0, yprevious = 0;
 
   // ---- motion (direction in degrees, 0 = right, 90 = up the screen)
   double speed() const;
@@ -78,7 +93,7 @@ class Instance {
   // ---- countdown timers: arm(n, f) fires timer n f frames from now, once.
   void arm(int timer, int frames) {
     timers_.at(static_cast<std::size_t>(timer)) = frames > 0 ? frames : -1;
-    if (frames > 0) armed_ |= 1u << timer;
+    if (frames > 0) armed_ = static_cast<std::uint16_t>(armed_ | 1u << timer);
   }
   void disarm(int timer) { timers_.at(static_cast<std::size_t>(timer)) = -1; }
   int timer(int n) const { return timers_.at(static_cast<std::size_t>(n)); }
@@ -99,7 +114,7 @@ class Instance {
   void destroy();
   // Hit box in room units at the current position, origin and scale.
   Box bbox() const;
-  bool hasHitBox() const;
+  bool hasHitBox() const { return sprite >= 0; }
 
   // ---- events
   virtual void onCreate() {}
@@ -119,15 +134,14 @@ class Instance {
   virtual void onDestroy() {}
   virtual void fields(FieldVisitor& /*v*/) {}
 
-  void drawSelf(Canvas& canvas) const;
+  void drawSelf(Canvas& canvas) const {
+    if (sprite >= 0)
+      canvas.sprite(sprite, flooredInt(imageIndex), x, y, xscale, yscale, angle, tint, alpha);
+  }
 
  private:
   friend class World;
   std::array<int, kTimerCount> timers_{};
-  // Timers that may be counting (a set bit may be stale; a clear one never
-  // is): the timer phase looks at these only.
-  std::uint32_t armed_ = 0;
-  int path_ = -1;
   double pathSpeed_ = 0, pathPos_ = 0, pathOriginX_ = 0, pathOriginY_ = 0;
 };
 

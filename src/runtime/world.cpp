@@ -20,12 +20,12 @@ World::World(const Registry& registry, Platform& platform, std::uint64_t seed)
   for (std::size_t k = 0; k < kinds_; ++k) {
     const KindInfo& info = registry.kindInfo(static_cast<KindId>(k));
     queries_.push_back(!info.collisions.empty());
-    drawsSelf_.push_back(info.drawsSelf);
-    drawsScreen_.push_back(info.drawsScreen);
+    drawMode_.push_back(static_cast<std::uint8_t>((info.drawsSelf ? kDrawsSelf : 0) |
+                                                  (info.drawsScreen ? kDrawsScreen : 0)));
   }
   // Room for a busy field in the scratch of the frame's phases, so that the
   // first busy frames need not grow them.
-  for (auto* v : {&all_, &pending_}) v->reserve(512);
+  for (auto* v : {&all_, &pending_, &removedLast_}) v->reserve(512);
   pairs_.reserve(512);
   due_.reserve(512);
   moved_.reserve(512);
@@ -194,10 +194,14 @@ void World::join() {
 }
 
 void World::compact() {
+  removedLast_.clear();  // left all_ in the drawing phase
   if (removed_ == 0) return;
+  // Removed since (in a drawing handler, or outside the frame). The draw
+  // order holds plain pointers: drop the dead before they are freed.
   removed_ = 0;
-  // The draw order holds plain pointers: drop the dead before they are freed.
   std::erase_if(drawOrder_, [](const DrawKey& k) { return !k.inst->alive_; });
+  for (std::size_t i = 0; i < drawOrder_.size(); ++i)
+    drawOrder_[i].inst->drawSlot_ = static_cast<std::uint32_t>(i);
   std::erase_if(all_, [](const std::unique_ptr<Instance>& i) { return !i->alive_; });
 }
 
@@ -271,20 +275,23 @@ void World::runTimers() {
   // Count every timer down first, then fire the ones that ran out, so a timer
   // armed by another handler in this phase is not counted down in it.
   due_.clear();
-  for (auto& inst : all_) {
+  for (std::size_t i = 0; i < all_.size(); ++i) {
+    prefetchAll(i);
+    Instance* inst = all_[i].get();
     if (!inst->alive_) continue;
     // Only the timers armed since they last ran out or were seen disarmed.
-    std::uint32_t armed = inst->armed_;
+    std::uint32_t armed = inst->armed_, still = armed;
     for (int t = 0; armed != 0; ++t, armed >>= 1) {
       if (!(armed & 1u)) continue;
       int& c = inst->timers_[static_cast<std::size_t>(t)];
       if (c <= 0) {
-        inst->armed_ &= ~(1u << t);  // disarmed since
+        still &= ~(1u << t);  // disarmed since
       } else if (--c == 0) {
-        inst->armed_ &= ~(1u << t);
-        due_.push_back({inst.get(), t});
+        still &= ~(1u << t);
+        due_.push_back({inst, t});
       }
     }
+    inst->armed_ = static_cast<std::uint16_t>(still);
   }
   // A handler never runs this phase again, so due_ stays put while they run.
   for (const Due& d : due_) {
@@ -375,112 +382,90 @@ void World::runSteps() {
   dispatch([](Instance& i) { i.onStep(); });
 }
 
-void World::runMotion() {
-  const auto& sprites = registry_.sprites();
-  dispatch([&](Instance& i) {
-    i.xprevious = i.x;
-    i.yprevious = i.y;
-    if (i.path_ >= 0) {
-      const double len = pathLength(i.path_);
-      const auto& pts = registry_.paths()[i.path_].points;
-      i.pathPos_ += i.pathSpeed_;
-      // At the end the path runs again from where the instance is now: every
-      // whole lap moves the origin by the path's end-to-start offset. In
-      // constant time, however many laps one frame covers.
-      if (!std::isfinite(i.pathPos_)) i.pathPos_ = 0;
-      if (i.pathPos_ >= len) {
-        const double laps = std::floor(i.pathPos_ / len);
-        i.pathOriginX_ += laps * (pts.back().first - pts.front().first);
-        i.pathOriginY_ += laps * (pts.back().second - pts.front().second);
-        i.pathPos_ -= laps * len;
-        // Rounding may leave the position a hair outside one lap.
-        if (i.pathPos_ >= len || i.pathPos_ < 0) i.pathPos_ = 0;
+inline void World::move(Instance& i) {
+  i.xprevious = i.x;
+  i.yprevious = i.y;
+  if (i.path_ >= 0) {
+    const double len = pathLength(i.path_);
+    const auto& pts = registry_.paths()[i.path_].points;
+    i.pathPos_ += i.pathSpeed_;
+    // At the end the path runs again from where the instance is now: every
+    // whole lap moves the origin by the path's end-to-start offset. In
+    // constant time, however many laps one frame covers.
+    if (!std::isfinite(i.pathPos_)) i.pathPos_ = 0;
+    if (i.pathPos_ >= len) {
+      const double laps = std::floor(i.pathPos_ / len);
+      i.pathOriginX_ += laps * (pts.back().first - pts.front().first);
+      i.pathOriginY_ += laps * (pts.back().second - pts.front().second);
+      i.pathPos_ -= laps * len;
+      // Rounding may leave the position a hair outside one lap.
+      if (i.pathPos_ >= len || i.pathPos_ < 0) i.pathPos_ = 0;
+    }
+    double px, py;
+    pathPoint(i.path_, i.pathPos_, px, py);
+    i.x = i.pathOriginX_ + px - pts.front().first;
+    i.y = i.pathOriginY_ + py - pts.front().second;
+  } else {
+    i.x += i.hspeed;
+    i.y += i.vspeed;
+  }
+  if (i.imageSpeed != 0 && i.sprite >= 0) {
+    const int frames = registry_.sprites()[i.sprite].frames;
+    double& v = i.imageIndex;
+    v += i.imageSpeed;
+    if (frames == 1) {
+      // The wrap below for one picture, without the division: the whole
+      // part goes (exact), and a negative fraction is taken from 1.
+      if (v >= 1) {
+        v -= std::floor(v);
+      } else if (v < 0) {
+        const double t = (v - std::ceil(v)) + 1;
+        v = t < 1 ? t : 0;
       }
-      double px, py;
-      pathPoint(i.path_, i.pathPos_, px, py);
-      i.x = i.pathOriginX_ + px - pts.front().first;
-      i.y = i.pathOriginY_ + py - pts.front().second;
-    } else {
-      i.x += i.hspeed;
-      i.y += i.vspeed;
+    } else if (frames > 0 && (v >= frames || v < 0)) {
+      v = std::fmod(std::fmod(v, frames) + frames, frames);
     }
-    if (i.imageSpeed != 0 && i.sprite >= 0) {
-      const int frames = sprites[i.sprite].frames;
-      double& v = i.imageIndex;
-      v += i.imageSpeed;
-      if (frames == 1) {
-        // The wrap below for one picture, without the division: the whole
-        // part goes (exact), and a negative fraction is taken from 1.
-        if (v >= 1) {
-          v -= std::floor(v);
-        } else if (v < 0) {
-          const double t = (v - std::ceil(v)) + 1;
-          v = t < 1 ? t : 0;
-        }
-      } else if (frames > 0 && (v >= frames || v < 0)) {
-        v = std::fmod(std::fmod(v, frames) + frames, frames);
-      }
-    }
-  });
-}
-
-int World::stripOf(double x) const {
-  // floor(x / kStrip) + 1, clamped, without the library call; NaN goes to
-  // the first strip of the room.
-  if (std::isnan(x)) return 1;
-  const double q = std::clamp(x / kStrip, -2.0, static_cast<double>(strips_));
-  int f = static_cast<int>(q);
-  if (q < f) --f;
-  return std::clamp(f + 1, 0, strips_ - 1);
-}
-
-void World::buildPartnerIndex() {
-  // Every instance with a hit box, bucketed by the left edge of its box into
-  // vertical strips of the room (a counting sort, linear in their number),
-  // in creation order within a strip. One index serves every target kind.
-  // The strip of each box was found in the collision phase's first pass.
-  stripStart_.assign(static_cast<std::size_t>(strips_) + 1, 0);
-  std::size_t boxed = 0;
-  for (const int strip : boxStrip_)
-    if (strip >= 0) {
-      ++stripStart_[static_cast<std::size_t>(strip) + 1];
-      ++boxed;
-    }
-  for (int i = 0; i < strips_; ++i)
-    stripStart_[static_cast<std::size_t>(i) + 1] += stripStart_[static_cast<std::size_t>(i)];
-  stripFill_.assign(stripStart_.begin(), stripStart_.end() - 1);
-  partners_.resize(boxed);
-  for (std::size_t i = 0; i < boxStrip_.size(); ++i) {
-    const int strip = boxStrip_[i];
-    if (strip < 0) continue;
-    auto& fill = stripFill_[static_cast<std::size_t>(strip)];
-    partners_[static_cast<std::size_t>(fill++)] = {boxes_[i], all_[i].get(), boxKind_[i]};
   }
 }
 
-void World::runCollisions() {
-  pairs_.clear();
-  // One pass over every instance: hit boxes, the instances that test for
-  // collisions, and which of them begin to touch or leave the room.
+inline int World::stripOf(double x, int strips) {
+  // floor(x / kStrip) + 1, clamped, without the library call; NaN goes to
+  // the first strip of the room. The strip's width is a power of two, so the
+  // product is exactly the quotient.
+  if (std::isnan(x)) return 1;
+  const double q = std::clamp(x * (1.0 / kStrip), -2.0, static_cast<double>(strips));
+  const int f = static_cast<int>(q);
+  return std::clamp(f - (q < f ? 1 : 0) + 1, 0, strips - 1);
+}
+
+void World::runMotion() {
+  // One pass over every instance: it moves, and its hit box is taken for the
+  // collision phase (no handler runs in between that could tell), with the
+  // instances that test for collisions, the strip of each box for the
+  // partner index, and which instances begin to touch or leave the room.
   const double w = room_->width, h = room_->height;
-  boxes_.resize(all_.size());
-  boxStrip_.resize(all_.size());
-  boxKind_.resize(all_.size());
-  strips_ = std::max(1, static_cast<int>(std::ceil(room_->width / kStrip)) + 2);
+  const std::size_t n = all_.size();
+  boxes_.resize(n);
+  boxStrip_.resize(n);
+  const int strips = strips_ = std::max(1, static_cast<int>(std::ceil(room_->width / kStrip)) + 2);
+  stripStart_.assign(static_cast<std::size_t>(strips_) + 1, 0);
   std::fill(maxWidth_.begin(), maxWidth_.end(), -1.0);  // -1: none of this kind
   queriers_.clear();
   edgeEvents_.clear();
-  for (std::size_t i = 0; i < all_.size(); ++i) {
+  for (std::size_t i = 0; i < n; ++i) {
+    prefetchAll(i);
     Instance& inst = *all_[i];
     boxStrip_[i] = -1;
-    if (!inst.alive_ || !inst.hasHitBox()) continue;
+    if (!inst.alive_) continue;
+    move(inst);
+    if (!inst.hasHitBox()) continue;
     // Instance::bbox, with the sprite's hit box taken from a table at hand.
     const Box& hit = spriteHit_[static_cast<std::size_t>(inst.sprite)];
     const double l = inst.x + hit.left * inst.xscale, r = inst.x + hit.right * inst.xscale;
     const double t = inst.y + hit.top * inst.yscale, bt = inst.y + hit.bottom * inst.yscale;
     const Box b = boxes_[i] = Box{std::min(l, r), std::min(t, bt), std::max(l, r), std::max(t, bt)};
-    boxStrip_[i] = stripOf(b.left);
-    boxKind_[i] = inst.kind_;
+    const int strip = boxStrip_[i] = stripOf(b.left, strips);
+    ++stripStart_[static_cast<std::size_t>(strip) + 1];
     double& widest = maxWidth_[static_cast<std::size_t>(inst.kind_)];
     widest = std::max(widest, b.right - b.left);
     if (queries_[static_cast<std::size_t>(inst.kind_)]) queriers_.push_back(i);
@@ -491,6 +476,27 @@ void World::runCollisions() {
     inst.outside_ = outside;
     if (edge || leave) edgeEvents_.push_back({&inst, edge, leave});
   }
+}
+
+void World::buildPartnerIndex() {
+  // Every instance with a hit box, by its index in all_, bucketed by the left
+  // edge of its box into vertical strips of the room (a counting sort, linear
+  // in their number; the movement pass counted each strip), in creation order
+  // within a strip. One index serves every target kind.
+  for (int i = 0; i < strips_; ++i)
+    stripStart_[static_cast<std::size_t>(i) + 1] += stripStart_[static_cast<std::size_t>(i)];
+  stripFill_.assign(stripStart_.begin(), stripStart_.end() - 1);
+  partners_.resize(static_cast<std::size_t>(stripStart_.back()));
+  for (std::size_t i = 0; i < boxStrip_.size(); ++i) {
+    const int strip = boxStrip_[i];
+    if (strip < 0) continue;
+    partners_[static_cast<std::size_t>(stripFill_[static_cast<std::size_t>(strip)]++)] =
+        static_cast<int>(i);
+  }
+}
+
+void World::runCollisions() {
+  pairs_.clear();
   if (!queriers_.empty()) buildPartnerIndex();
   for (const std::size_t i : queriers_) {
     Instance* inst = all_[i].get();
@@ -504,13 +510,13 @@ void World::runCollisions() {
       for (KindId m : registry_.kindInfo(c.target).members)
         widest = std::max(widest, maxWidth_[static_cast<std::size_t>(m)]);
       if (widest < 0) continue;
-      const int last = stripOf(mine.right);
-      for (int strip = stripOf(mine.left - widest); strip <= last; ++strip) {
+      const int last = stripOf(mine.right, strips_);
+      for (int strip = stripOf(mine.left - widest, strips_); strip <= last; ++strip) {
         const int end = stripStart_[static_cast<std::size_t>(strip) + 1];
         for (int e = stripStart_[static_cast<std::size_t>(strip)]; e < end; ++e) {
-          const Partner& other = partners_[static_cast<std::size_t>(e)];
-          if (other.inst != inst && other.box.overlaps(mine) && isA(other.kind, c.target))
-            pairs_.push_back({inst, other.inst, &c.handler});
+          const auto j = static_cast<std::size_t>(partners_[static_cast<std::size_t>(e)]);
+          if (j != i && boxes_[j].overlaps(mine) && isA(all_[j]->kind_, c.target))
+            pairs_.push_back({inst, all_[j].get(), &c.handler});
         }
       }
     }
@@ -542,18 +548,38 @@ void World::runDraw() {
   const auto before = [](const DrawKey& a, const DrawKey& b) {
     return a.depth > b.depth || (a.depth == b.depth && a.id < b.id);
   };
+  // One pass in creation order finds what changed, each instance reaching its
+  // own key by its slot: the removed and the hidden leave the order, the
+  // moved and the new are set aside for the merge. The removed leave all_ as
+  // well; they are freed at the end of the frame, as a handler may still hold
+  // one until then.
   moved_.clear();
-  std::erase_if(drawOrder_, [&](const DrawKey& k) {
-    if (!k.inst->visible) return true;
-    if (k.inst->depth == k.depth) return false;
-    moved_.push_back({k.inst->depth, k.id, k.inst});
-    return true;
-  });
-  for (auto& inst : all_) {
+  bool dropped = false;
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < all_.size(); ++i) {
+    prefetchAll(i);
+    Instance* inst = all_[i].get();
     const bool drawn = inst->alive_ && inst->visible;
-    if (drawn && !inst->inDrawOrder_) moved_.push_back({inst->depth, inst->id_, inst.get()});
+    bool add = drawn;
+    if (inst->inDrawOrder_) {
+      DrawKey& k = drawOrder_[inst->drawSlot_];
+      if (drawn && k.depth == inst->depth) {
+        add = false;
+      } else {
+        k.inst = nullptr;
+        dropped = true;
+      }
+    }
+    if (add) moved_.push_back({inst->depth, inst->id_, inst});
     inst->inDrawOrder_ = drawn;
+    if (!inst->alive_)
+      removedLast_.push_back(std::move(all_[i]));
+    else if (kept++ != i)
+      all_[kept - 1] = std::move(all_[i]);
   }
+  all_.resize(kept);
+  removed_ = 0;
+  if (dropped) std::erase_if(drawOrder_, [](const DrawKey& k) { return k.inst == nullptr; });
   if (!moved_.empty()) {
     std::sort(moved_.begin(), moved_.end(), before);
     merged_.resize(drawOrder_.size() + moved_.size());
@@ -563,16 +589,19 @@ void World::runDraw() {
   }
   canvas_.setLayer(Layer::World);
   screenDrawers_.clear();
-  for (const DrawKey& k : drawOrder_) {
-    Instance& inst = *k.inst;
+  const std::uint8_t* const modes = drawMode_.data();
+  for (std::size_t i = 0; i < drawOrder_.size(); ++i) {
+    if (i + kAhead < drawOrder_.size()) prefetch(drawOrder_[i + kAhead].inst);
+    Instance& inst = *drawOrder_[i].inst;
+    inst.drawSlot_ = static_cast<std::uint32_t>(i);
     if (!inst.alive_) continue;
     canvas_.setOwner(inst.id_);
-    const auto kind = static_cast<std::size_t>(inst.kind_);
-    if (drawsSelf_[kind])
+    const std::uint8_t mode = modes[static_cast<std::size_t>(inst.kind_)];
+    if (mode & kDrawsSelf)
       inst.drawSelf(canvas_);
     else
       inst.onDraw(canvas_);
-    if (drawsScreen_[kind]) screenDrawers_.push_back(&inst);
+    if (mode & kDrawsScreen) screenDrawers_.push_back(&inst);
   }
   canvas_.setLayer(Layer::Screen);
   for (Instance* i : screenDrawers_)

@@ -129,16 +129,31 @@ class World {
   void runInput(const FrameInput& in);
   void runSteps();
   void runMotion();
+  void move(Instance& inst);
   void runCollisions();
   void buildPartnerIndex();
-  int stripOf(double x) const;
+  static int stripOf(double x, int strips);
   void runDraw();
   void onDestroyed(Instance& inst);
+  // Instances lie apart in memory: a pass over them asks for the ones a few
+  // places ahead while it works on this one.
+  static constexpr std::size_t kAhead = 8;
+  static void prefetch(const void* p) {
+#if defined(__GNUC__) || defined(__clang__)
+    __builtin_prefetch(p);
+    __builtin_prefetch(static_cast<const char*>(p) + 64);
+#endif
+  }
+  void prefetchAll(std::size_t i) const {
+    if (i + kAhead < all_.size()) prefetch(all_[i + kAhead].get());
+  }
   template <class F>
   void dispatch(F&& f) {
     const std::size_t n = all_.size();
-    for (std::size_t i = 0; i < n; ++i)
+    for (std::size_t i = 0; i < n; ++i) {
+      prefetchAll(i);
       if (all_[i]->alive()) f(*all_[i]);
+    }
   }
 
   const Registry& registry_;
@@ -149,9 +164,14 @@ class World {
   const RoomDef* room_ = nullptr;
   std::optional<std::string> nextRoom_;
   std::vector<std::unique_ptr<Instance>> all_, pending_;
+  std::vector<std::unique_ptr<Instance>>
+      removedLast_;  // taken out of all_, freed at the frame's end
   std::vector<int> liveCount_;
-  // Per kind: tests for collisions, keeps the default drawing, draws on the screen layer.
-  std::vector<char> queries_, drawsSelf_, drawsScreen_;
+  // Per kind: tests for collisions; how it draws (kDrawsSelf: keeps the
+  // default drawing, kDrawsScreen: draws on the screen layer).
+  std::vector<char> queries_;
+  static constexpr std::uint8_t kDrawsSelf = 1, kDrawsScreen = 2;
+  std::vector<std::uint8_t> drawMode_;
   std::size_t removed_ = 0;  // instances removed since the last compaction
   std::vector<char> isa_;
   std::size_t kinds_ = 0;
@@ -193,17 +213,11 @@ class World {
   // The partner index of the collision phase: every instance with a hit box,
   // bucketed into vertical strips of the room.
   static constexpr double kStrip = 128;
-  struct Partner {
-    Box box;
-    Instance* inst;
-    KindId kind;
-  };
-  std::vector<Partner> partners_;
+  std::vector<int> partners_;                // indices into all_ (and boxes_), by strip
   std::vector<int> stripStart_, stripFill_;  // first entry of each strip, plus the end
   std::vector<int> boxStrip_;                // strip of each box of all_, -1 for none
-  std::vector<KindId> boxKind_;
-  std::vector<Box> spriteHit_;    // each sprite's hit box less its origin
-  std::vector<double> maxWidth_;  // widest box of each kind this frame
+  std::vector<Box> spriteHit_;               // each sprite's hit box less its origin
+  std::vector<double> maxWidth_;             // widest box of each kind this frame
   int strips_ = 1;
   struct Due {
     Instance* inst;
