@@ -38,15 +38,15 @@ class Instance {
 
  private:
   int path_ = -1;
-  // Where its key lies in the world's draw order while inDrawOrder_.
-  std::uint32_t drawSlot_ = 0;
+  // Where its key lies in the world's draw order, kNoSlot while it has none.
+  static constexpr std::uint32_t kNoSlot = ~0u;
+  std::uint32_t drawSlot_ = kNoSlot;
   // Timers that may be counting (a set bit may be stale; a clear one never
   // is): the timer phase looks at these only.
   std::uint16_t armed_ = 0;
   bool alive_ = true;
   bool touchingEdge_ : 1 = false;
   bool outside_ : 1 = false;
-  bool inDrawOrder_ : 1 = false;
 
  public:
   Instance() { timers_.fill(-1); }

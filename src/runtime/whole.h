@@ -28,6 +28,8 @@ inline int roundedInt(double v) {
 
 // Rounded down, within int's range.
 inline int flooredInt(double v) {
+  // Most values are small and not negative: truncation is their floor.
+  if (v >= 0 && v < 2147483648.0) return static_cast<int>(v);
   if (std::isnan(v)) return 0;
   constexpr double lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
   const double r = std::floor(v);

@@ -1,6 +1,7 @@
 #include "runtime/world.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <stdexcept>
 
@@ -281,8 +282,8 @@ void World::runTimers() {
     if (!inst->alive_) continue;
     // Only the timers armed since they last ran out or were seen disarmed.
     std::uint32_t armed = inst->armed_, still = armed;
-    for (int t = 0; armed != 0; ++t, armed >>= 1) {
-      if (!(armed & 1u)) continue;
+    for (; armed != 0; armed &= armed - 1) {
+      const int t = std::countr_zero(armed);
       int& c = inst->timers_[static_cast<std::size_t>(t)];
       if (c <= 0) {
         still &= ~(1u << t);  // disarmed since
@@ -382,29 +383,33 @@ void World::runSteps() {
   dispatch([](Instance& i) { i.onStep(); });
 }
 
+void World::moveOnPath(Instance& i) {
+  const double len = pathLength(i.path_);
+  const auto& pts = registry_.paths()[i.path_].points;
+  i.pathPos_ += i.pathSpeed_;
+  // At the end the path runs again from where the instance is now: every
+  // whole lap moves the origin by the path's end-to-start offset. In
+  // constant time, however many laps one frame covers.
+  if (!std::isfinite(i.pathPos_)) i.pathPos_ = 0;
+  if (i.pathPos_ >= len) {
+    const double laps = std::floor(i.pathPos_ / len);
+    i.pathOriginX_ += laps * (pts.back().first - pts.front().first);
+    i.pathOriginY_ += laps * (pts.back().second - pts.front().second);
+    i.pathPos_ -= laps * len;
+    // Rounding may leave the position a hair outside one lap.
+    if (i.pathPos_ >= len || i.pathPos_ < 0) i.pathPos_ = 0;
+  }
+  double px, py;
+  pathPoint(i.path_, i.pathPos_, px, py);
+  i.x = i.pathOriginX_ + px - pts.front().first;
+  i.y = i.pathOriginY_ + py - pts.front().second;
+}
+
 inline void World::move(Instance& i) {
   i.xprevious = i.x;
   i.yprevious = i.y;
   if (i.path_ >= 0) {
-    const double len = pathLength(i.path_);
-    const auto& pts = registry_.paths()[i.path_].points;
-    i.pathPos_ += i.pathSpeed_;
-    // At the end the path runs again from where the instance is now: every
-    // whole lap moves the origin by the path's end-to-start offset. In
-    // constant time, however many laps one frame covers.
-    if (!std::isfinite(i.pathPos_)) i.pathPos_ = 0;
-    if (i.pathPos_ >= len) {
-      const double laps = std::floor(i.pathPos_ / len);
-      i.pathOriginX_ += laps * (pts.back().first - pts.front().first);
-      i.pathOriginY_ += laps * (pts.back().second - pts.front().second);
-      i.pathPos_ -= laps * len;
-      // Rounding may leave the position a hair outside one lap.
-      if (i.pathPos_ >= len || i.pathPos_ < 0) i.pathPos_ = 0;
-    }
-    double px, py;
-    pathPoint(i.path_, i.pathPos_, px, py);
-    i.x = i.pathOriginX_ + px - pts.front().first;
-    i.y = i.pathOriginY_ + py - pts.front().second;
+    moveOnPath(i);
   } else {
     i.x += i.hspeed;
     i.y += i.vspeed;
@@ -415,9 +420,10 @@ inline void World::move(Instance& i) {
     v += i.imageSpeed;
     if (frames == 1) {
       // The wrap below for one picture, without the division: the whole
-      // part goes (exact), and a negative fraction is taken from 1.
+      // part goes (exact; below 2 it is 1), and a negative fraction is
+      // taken from 1.
       if (v >= 1) {
-        v -= std::floor(v);
+        v = v < 2 ? v - 1 : v - std::floor(v);
       } else if (v < 0) {
         const double t = (v - std::ceil(v)) + 1;
         v = t < 1 ? t : 0;
@@ -452,6 +458,8 @@ void World::runMotion() {
   std::fill(maxWidth_.begin(), maxWidth_.end(), -1.0);  // -1: none of this kind
   queriers_.clear();
   edgeEvents_.clear();
+  KindId runKind = -1;
+  double runWidest = -1;
   for (std::size_t i = 0; i < n; ++i) {
     prefetchAll(i);
     Instance& inst = *all_[i];
@@ -466,16 +474,25 @@ void World::runMotion() {
     const Box b = boxes_[i] = Box{std::min(l, r), std::min(t, bt), std::max(l, r), std::max(t, bt)};
     const int strip = boxStrip_[i] = stripOf(b.left, strips);
     ++stripStart_[static_cast<std::size_t>(strip) + 1];
-    double& widest = maxWidth_[static_cast<std::size_t>(inst.kind_)];
-    widest = std::max(widest, b.right - b.left);
+    // The widest box of the kinds in the run of instances of one kind is
+    // kept at hand, and stored when another kind begins.
+    if (inst.kind_ != runKind) {
+      if (runKind >= 0) maxWidth_[static_cast<std::size_t>(runKind)] = runWidest;
+      runKind = inst.kind_;
+      runWidest = maxWidth_[static_cast<std::size_t>(runKind)];
+    }
+    runWidest = std::max(runWidest, b.right - b.left);
     if (queries_[static_cast<std::size_t>(inst.kind_)]) queriers_.push_back(i);
-    const bool outside = b.right < 0 || b.left > w || b.bottom < 0 || b.top > h;
-    const bool touching = !outside && (b.left < 0 || b.right > w || b.top < 0 || b.bottom > h);
+    // Every comparison made, without a branch for each.
+    const bool outside = (b.right < 0) | (b.left > w) | (b.bottom < 0) | (b.top > h);
+    const bool across = (b.left < 0) | (b.right > w) | (b.top < 0) | (b.bottom > h);
+    const bool touching = across && !outside;
     const bool edge = touching && !inst.touchingEdge_, leave = outside && !inst.outside_;
     inst.touchingEdge_ = touching;
     inst.outside_ = outside;
     if (edge || leave) edgeEvents_.push_back({&inst, edge, leave});
   }
+  if (runKind >= 0) maxWidth_[static_cast<std::size_t>(runKind)] = runWidest;
 }
 
 void World::buildPartnerIndex() {
@@ -561,17 +578,17 @@ void World::runDraw() {
     Instance* inst = all_[i].get();
     const bool drawn = inst->alive_ && inst->visible;
     bool add = drawn;
-    if (inst->inDrawOrder_) {
+    if (inst->drawSlot_ != Instance::kNoSlot) {
       DrawKey& k = drawOrder_[inst->drawSlot_];
       if (drawn && k.depth == inst->depth) {
         add = false;
       } else {
         k.inst = nullptr;
         dropped = true;
+        inst->drawSlot_ = Instance::kNoSlot;  // until the drawing below finds its new key
       }
     }
     if (add) moved_.push_back({inst->depth, inst->id_, inst});
-    inst->inDrawOrder_ = drawn;
     if (!inst->alive_)
       removedLast_.push_back(std::move(all_[i]));
     else if (kept++ != i)

@@ -130,6 +130,7 @@ class World {
   void runSteps();
   void runMotion();
   void move(Instance& inst);
+  void moveOnPath(Instance& inst);
   void runCollisions();
   void buildPartnerIndex();
   static int stripOf(double x, int strips);
