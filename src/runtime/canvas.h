@@ -85,29 +85,22 @@ class Canvas {
   void sprite(int sprite, int subimage, double x, double y, double xscale = 1, double yscale = 1,
               double angle = 0, Colour tint = kWhite, double alpha = 1) {
     if (sprite < 0) return;
-    // Made whole in one expression: a value-initialised command would first
-    // be cleared byte by byte.
-    commands_.push_back(DrawCommand{.type = DrawCommand::Type::Sprite,
-                                    .layer = layer_,
-                                    .owner = owner_,
-                                    .sprite = sprite,
-                                    .subimage = subimage,
-                                    .font = 0,
-                                    .halign = HAlign::Left,
-                                    .valign = VAlign::Top,
-                                    .filled = true,
-                                    .x = x,
-                                    .y = y,
-                                    .x2 = 0,
-                                    .y2 = 0,
-                                    .xscale = xscale,
-                                    .yscale = yscale,
-                                    .angle = angle,
-                                    .alpha = alpha,
-                                    .colour = tint,
-                                    .wrapWidth = -1,
-                                    .lineSpacing = -1,
-                                    .text = {}});
+    // Copied from a blank command and then filled in: a value-initialised
+    // one would first be cleared byte by byte, and one made on the stack
+    // and copied in would be read back before its stores have landed.
+    static constexpr DrawCommand kBlank{};
+    DrawCommand& c = commands_.emplace_back(kBlank);
+    c.layer = layer_;
+    c.owner = owner_;
+    c.sprite = sprite;
+    c.subimage = subimage;
+    c.x = x;
+    c.y = y;
+    c.xscale = xscale;
+    c.yscale = yscale;
+    c.angle = angle;
+    c.colour = tint;
+    c.alpha = alpha;
   }
   void rect(double x1, double y1, double x2, double y2, Colour colour, double alpha = 1,
             bool filled = true);
