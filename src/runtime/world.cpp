@@ -440,8 +440,9 @@ inline int World::stripOf(double x, int strips) {
   // product is exactly the quotient.
   if (std::isnan(x)) return 1;
   const double q = std::clamp(x * (1.0 / kStrip), -2.0, static_cast<double>(strips));
-  const int f = static_cast<int>(q);
-  return std::clamp(f - (q < f ? 1 : 0) + 1, 0, strips - 1);
+  int f = static_cast<int>(q);
+  if (q < 0 && q < f) --f;  // truncation is the floor when not negative
+  return std::clamp(f + 1, 0, strips - 1);
 }
 
 void World::runMotion() {
