@@ -1,6 +1,7 @@
 // The runtime's frame: event order, timers, removal, rooms, collisions, paths.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,16 @@ class Maker : public Instance {
 
 class Target : public Instance {};
 
+// In its drawing removes its victim and creates a target (drawn from the next frame).
+class Reaper : public Instance {
+ public:
+  void onDraw(Canvas& c) override {
+    drawSelf(c);
+    if (victim) victim->destroy(), victim = nullptr, world().create("target", 1, 1);
+  }
+  Instance* victim = nullptr;
+};
+
 class WorldTest : public ::testing::Test {
  protected:
   static Registry makeRegistry() {
@@ -73,6 +84,7 @@ class WorldTest : public ::testing::Test {
     reg.kind<Ticker>("ticker");
     reg.kind<Maker>("maker");
     reg.kind<Target>("target").sprite("box").parent("targets");
+    reg.kind<Reaper>("reaper").sprite("box");
     reg.path({"zigzag", {{0, 0}, {10, 0}, {10, 10}}});
     reg.room("a", 1000, 600).placements = {{"probe", 500, 300}};
     reg.room("b", 1000, 600).placements = {{"ticker", 0, 0}};
@@ -251,6 +263,74 @@ TEST_F(WorldTest, DrawingGoesFromHighDepthToLowAndKeyAreasRaiseCodes) {
   for (const auto& c : world.canvas().commands())
     if (c.type == DrawCommand::Type::Sprite) xs.push_back(c.x);
   EXPECT_EQ(xs, (std::vector<double>{20, 10, 900}));
+}
+
+// The draw order is kept from frame to frame; whatever changes between two
+// frames (depths, visibility, removals before or during the drawing, new
+// instances), each frame draws the living visible instances by depth, high
+// first, equal depths in creation order.
+TEST_F(WorldTest, KeptDrawOrderFollowsEveryChange) {
+  world.startRoom("b");
+  std::vector<Instance*> all;
+  for (int i = 0; i < 12; ++i) {
+    all.push_back(world.create("target", i, 0));
+    all.back()->depth = i % 4;
+  }
+  auto* reaper = static_cast<Reaper*>(world.create("reaper", 100, 0));
+  reaper->depth = 10;
+  all.push_back(reaper);
+  // Draws one frame and checks it; an instance made while the frame drew is
+  // drawn from the next one.
+  const auto frameInOrder = [&](int frameNo) {
+    std::uint64_t made = 0;
+    for (const Instance* i : world.live()) made = std::max(made, i->id());
+    frame();
+    std::vector<const Instance*> want;
+    for (const Instance* i : world.live())
+      if (i->visible && i->hasHitBox() && i->id() <= made) want.push_back(i);
+    std::stable_sort(want.begin(), want.end(),
+                     [](const Instance* a, const Instance* b) { return a->depth > b->depth; });
+    std::vector<std::uint64_t> drawn, wanted;
+    for (const auto& c : world.canvas().commands())
+      if (c.type == DrawCommand::Type::Sprite) drawn.push_back(c.owner);
+    for (const Instance* i : want) wanted.push_back(i->id());
+    EXPECT_EQ(drawn, wanted) << "frame " << frameNo;
+  };
+  // Per frame: which instance (index into all) changes, and how.
+  enum Op { Depth, Hide, Show, Remove, ReapInDraw };
+  const struct {
+    int who;
+    Op op;
+    double depth;
+  } steps[] = {{3, Depth, 7},  {5, Hide, 0},       {3, Depth, 0}, {5, Show, 0},   {0, Remove, 0},
+               {7, Depth, 2},  {9, ReapInDraw, 0}, {2, Hide, 0},  {11, Depth, 9}, {2, Show, 0},
+               {4, Remove, 0}, {6, ReapInDraw, 0}, {8, Depth, 10}};
+  frameInOrder(0);
+  int n = 1;
+  for (const auto& s : steps) {
+    Instance* who = all[static_cast<std::size_t>(s.who)];
+    switch (s.op) {
+      case Depth:
+        who->depth = s.depth;
+        break;
+      case Hide:
+        who->visible = false;
+        break;
+      case Show:
+        who->visible = true;
+        break;
+      case Remove:
+        who->destroy();
+        break;
+      case ReapInDraw:
+        reaper->victim = who;
+        break;
+    }
+    // The reaper draws first (the highest depth), so its victim is not drawn
+    // in that frame; the frame after draws what stands.
+    frameInOrder(n++);
+    if (s.op == ReapInDraw) frameInOrder(n++);
+  }
 }
 
 TEST(RandomTest, SameSeedSameSequenceAndBothBoundsOccur) {
