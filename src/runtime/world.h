@@ -137,16 +137,22 @@ class World {
   void runDraw();
   void onDestroyed(Instance& inst);
   // Instances lie apart in memory: a pass over them asks for the ones a few
-  // places ahead while it works on this one.
+  // places ahead while it works on this one, for the cache lines of the
+  // instance it reads (bit n: the n-th line; the first two by default).
   static constexpr std::size_t kAhead = 8;
-  static void prefetch(const void* p) {
+  static constexpr unsigned kFirstLines = 3, kTimerLines = 5, kMotionLines = 7;
+  static void prefetch(const void* p, unsigned lines = kFirstLines) {
 #if defined(__GNUC__) || defined(__clang__)
-    __builtin_prefetch(p);
-    __builtin_prefetch(static_cast<const char*>(p) + 64);
+    const char* c = static_cast<const char*>(p);
+    if (lines & 1) __builtin_prefetch(c);
+    if (lines & 2) __builtin_prefetch(c + 64);
+    if (lines & 4) __builtin_prefetch(c + 128);
+#else
+    (void)p, (void)lines;
 #endif
   }
-  void prefetchAll(std::size_t i) const {
-    if (i + kAhead < all_.size()) prefetch(all_[i + kAhead].get());
+  void prefetchAll(std::size_t i, unsigned lines = kFirstLines) const {
+    if (i + kAhead < all_.size()) prefetch(all_[i + kAhead].get(), lines);
   }
   template <class F>
   void dispatch(F&& f) {
