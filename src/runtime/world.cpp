@@ -277,7 +277,7 @@ void World::runTimers() {
   // armed by another handler in this phase is not counted down in it.
   due_.clear();
   for (std::size_t i = 0; i < all_.size(); ++i) {
-    prefetchAll(i, kTimerLines);
+    if (i + kAhead < all_.size()) prefetch(all_[i + kAhead].get(), kTimerLines);
     Instance* inst = all_[i].get();
     if (!inst->alive_) continue;
     // Only the timers armed since they last ran out or were seen disarmed.
@@ -462,7 +462,7 @@ void World::runMotion() {
   KindId runKind = -1;
   double runWidest = -1;
   for (std::size_t i = 0; i < n; ++i) {
-    prefetchAll(i, kMotionLines);
+    if (i + kAhead < n) prefetch(all_[i + kAhead].get(), kMotionLines);
     Instance& inst = *all_[i];
     boxStrip_[i] = -1;
     if (!inst.alive_) continue;
@@ -575,7 +575,7 @@ void World::runDraw() {
   bool dropped = false;
   std::size_t kept = 0;
   for (std::size_t i = 0; i < all_.size(); ++i) {
-    prefetchAll(i);
+    if (i + kAhead < all_.size()) prefetch(all_[i + kAhead].get());
     Instance* inst = all_[i].get();
     const bool drawn = inst->alive_ && inst->visible;
     bool add = drawn;

@@ -151,14 +151,11 @@ class World {
     (void)p, (void)lines;
 #endif
   }
-  void prefetchAll(std::size_t i, unsigned lines = kFirstLines) const {
-    if (i + kAhead < all_.size()) prefetch(all_[i + kAhead].get(), lines);
-  }
   template <class F>
   void dispatch(F&& f) {
     const std::size_t n = all_.size();
     for (std::size_t i = 0; i < n; ++i) {
-      prefetchAll(i);
+      if (i + kAhead < n) prefetch(all_[i + kAhead].get());
       if (all_[i]->alive()) f(*all_[i]);
     }
   }
