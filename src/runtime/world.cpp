@@ -380,7 +380,7 @@ void World::runInput(const FrameInput& in) {
 }
 
 void World::runSteps() {
-  dispatch([](Instance& i) { i.onStep(); });
+  dispatch<kStepLines>([](Instance& i) { i.onStep(); });
 }
 
 void World::moveOnPath(Instance& i) {

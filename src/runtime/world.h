@@ -140,22 +140,24 @@ class World {
   // places ahead while it works on this one, for the cache lines of the
   // instance it reads (bit n: the n-th line; the first two by default).
   static constexpr std::size_t kAhead = 8;
-  static constexpr unsigned kFirstLines = 3, kTimerLines = 5, kMotionLines = 7;
+  // A step handler reads the kind's own fields too, which begin in the fourth.
+  static constexpr unsigned kFirstLines = 3, kTimerLines = 5, kMotionLines = 7, kStepLines = 11;
   static void prefetch(const void* p, unsigned lines = kFirstLines) {
 #if defined(__GNUC__) || defined(__clang__)
     const char* c = static_cast<const char*>(p);
     if (lines & 1) __builtin_prefetch(c);
     if (lines & 2) __builtin_prefetch(c + 64);
     if (lines & 4) __builtin_prefetch(c + 128);
+    if (lines & 8) __builtin_prefetch(c + 192);
 #else
     (void)p, (void)lines;
 #endif
   }
-  template <class F>
+  template <unsigned Lines = kFirstLines, class F>
   void dispatch(F&& f) {
     const std::size_t n = all_.size();
     for (std::size_t i = 0; i < n; ++i) {
-      if (i + kAhead < n) prefetch(all_[i + kAhead].get());
+      if (i + kAhead < n) prefetch(all_[i + kAhead].get(), Lines);
       if (all_[i]->alive()) f(*all_[i]);
     }
   }
