@@ -242,5 +242,50 @@ TEST(SdlRendererTest, InAWindowFirstDrawsComeFromTheWorkerAndABackdropHoldsTheFr
   EXPECT_TRUE(renderer.complete());
 }
 
+TEST(SdlRendererTest, TheClearIsLeftOutOnlyUnderAPictureThatCoversTheView) {
+  test::TempDir dir;
+  std::filesystem::create_directories(dir.path() / "sprites");
+  std::ofstream(dir.path() / "sprites" / "spr_back.svg")
+      << R"x(<svg xmlns="http://www.w3.org/2000/svg" width="1136" height="640" viewBox="0 0 1136 640">)x"
+         R"x(<rect width="1136" height="640" fill="#c03020"/></svg>)x";
+  Registry registry;
+  registry.sprite({"spr_back", 1136, 640, 0, 0, {0, 0, 1136, 640}, 1});
+  Target target(640);
+  SdlRenderer renderer(target.renderer, registry, dir.path().string());
+  renderer.trustAnyPicture();
+  renderer.updateLayout();
+  AdPlaceholder ads(false);
+  const Colour clear{20, 200, 90};
+  const auto frame = [&](double x, double alpha) {
+    DrawCommand d;
+    d.sprite = 0;
+    d.x = x;
+    d.alpha = alpha;
+    renderer.render({d}, 0, 0, clear, ads);
+    SDL_RenderFlush(target.renderer);
+    return target.pixels();
+  };
+  const Uint32 red = 0xc03020, green = 0x14c85a;
+  const struct {
+    const char* what;
+    double x, alpha;
+    Uint32 left;  // the leftmost column's colour
+  } cases[] = {{"covering", 0, 1, red},
+               {"moved right: the clear shows at the left", 10.5, 1, green},
+               {"covering again", 0, 1, red},
+               {"faded: drawn over the clear", 0, 0.5, 0x6a7c3d}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<Uint32> px = frame(c.x, c.alpha);
+    for (int y : {0, 320, 639}) {
+      const Uint32 left = px[static_cast<std::size_t>(y) * 1136] & 0xffffff;
+      for (int shift : {0, 8, 16})
+        EXPECT_NEAR(static_cast<int>((left >> shift) & 255),
+                    static_cast<int>((c.left >> shift) & 255), 2);
+    }
+    EXPECT_EQ(px[1135] & 0xffffff, c.alpha == 1 ? red : px[1135] & 0xffffff);
+  }
+}
+
 }  // namespace
 }  // namespace eg

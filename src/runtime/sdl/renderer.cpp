@@ -42,10 +42,11 @@ namespace {
 // one field background and the pictures of a busy hunt.
 constexpr std::size_t kSpriteBudget = std::size_t{32} << 20;
 // Pictures above this many pixels (the field backgrounds) are made only when
-// first drawn and let go again soon after they stop being drawn, so that one
+// first drawn and let go again a while after they stop being drawn; one
 // field's background is in memory at a time.
 constexpr double kLargePixels = 2.0 * 1024 * 1024;
-constexpr std::uint64_t kLargeIdleFrames = 60;
+// Kept through the screens between two levels, which often share one.
+constexpr std::uint64_t kLargeIdleFrames = 900;
 // They are rasterised in bands of about this many bytes.
 constexpr double kBandBytes = 3.0 * 1024 * 1024;
 // Pictures above this many pixels are a screen's backdrop rather than a
@@ -872,9 +873,12 @@ void SdlRenderer::render(const std::vector<DrawCommand>& commands, double viewX,
   SDL_GetRendererOutputSize(renderer_, &outW, &outH);
   if (viewport.x <= 0 && viewport.y <= 0 && viewport.x + viewport.w >= outW &&
       viewport.y + viewport.h >= outH) {
-    // No bars: one clear in the room's colour is the whole background.
-    SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
-    SDL_RenderClear(renderer_);
+    // No bars: one clear in the room's colour is the whole background,
+    // unless an opaque picture drawn first covers all of it anyway.
+    if (!coversView(commands, viewX, viewY)) {
+      SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
+      SDL_RenderClear(renderer_);
+    }
     SDL_RenderSetClipRect(renderer_, &viewport);
   } else {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -921,6 +925,33 @@ void SdlRenderer::render(const std::vector<DrawCommand>& commands, double viewX,
   shown_.banner = ads.bannerVisible();
   shown_.bannerBox = ads.bannerBox();
   shown_.card = ads.cardShowing();
+}
+
+bool SdlRenderer::coversView(const std::vector<DrawCommand>& commands, double viewX,
+                             double viewY) const {
+  // The first picture painted (the world's, in paint order) drawn as it is:
+  // whole pixels, unscaled, opaque, from a picture made for this scale.
+  const auto first = std::find_if(commands.begin(), commands.end(),
+                                  [](const DrawCommand& c) { return c.layer != Layer::Overlay; });
+  if (first == commands.end() || first->type != DrawCommand::Type::Sprite || first->sprite < 0 ||
+      first->sprite >= static_cast<int>(sprites_.size()) || first->angle != 0 ||
+      first->xscale != 1 || first->yscale != 1 || alphaByte(first->alpha) != 255)
+    return false;
+  const SpriteSlot& slot = sprites_[static_cast<std::size_t>(first->sprite)];
+  const SpriteInfo& info = registry_.sprites()[first->sprite];
+  if (!slot.texture || !slot.opaque || slot.builtGeneration != generation_ || slot.builtTier != 1 ||
+      info.frames > 1)
+    return false;
+  const bool screen = first->layer == Layer::Screen;
+  const double s = box_.scale;
+  const Placement p = place(box_.toPixelX(first->x - (screen ? 0 : viewX)),
+                            box_.toPixelY(first->y - (screen ? 0 : viewY)), info.width * s,
+                            info.height * s, info.originX * s, info.originY * s, 1, 1);
+  // Placed as the software renderer places it (truncated), at its own size.
+  const int x = static_cast<int>(f(p.x)), y = static_cast<int>(f(p.y));
+  const int w = static_cast<int>(f(p.w)), h = static_cast<int>(f(p.h));
+  return w == slot.texW && h == slot.texH && x <= viewport_.x && y <= viewport_.y &&
+         x + w >= viewport_.x + viewport_.w && y + h >= viewport_.y + viewport_.h;
 }
 
 bool SdlRenderer::repeats(const World& world, const AdPlaceholder& ads) const {

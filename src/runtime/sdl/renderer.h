@@ -188,6 +188,9 @@ class SdlRenderer {
   void clearText();
   bool openFonts();
 
+  // Whether the first picture painted covers the whole view opaquely (so
+  // the frame needs no clear under it).
+  bool coversView(const std::vector<DrawCommand>& commands, double viewX, double viewY) const;
   void drawSprite(const DrawCommand& c, double shiftX, double shiftY);
   void drawRect(const DrawCommand& c, double shiftX, double shiftY);
   void drawText(const DrawCommand& c, double shiftX, double shiftY);
