@@ -206,6 +206,7 @@ void BM_LevelStartWorstFrame(benchmark::State& state) {
     std::string error;
     if (!renderer.init(error)) return state.SkipWithError(error.c_str());
     renderer.updateLayout();
+    renderer.waitForPictures(false);  // as in a window
     Hunt hunt(1, false);
     AdPlaceholder ads(true);
     std::string room;
@@ -219,10 +220,12 @@ void BM_LevelStartWorstFrame(benchmark::State& state) {
         hunt.world.frame(FrameInput{});
       else
         hunt.play();
+      const auto tr = Clock::now();
       renderer.render(hunt.world, ads);
       const double took = ms(Clock::now() - t0);
       if (took > 20 && std::getenv("EG_SLOW_FRAMES"))
-        std::fprintf(stderr, "frame %d (%s): %.1f ms\n", i, hunt.world.room().name.c_str(), took);
+        std::fprintf(stderr, "frame %d (%s): %.1f ms (simulation %.1f, drawing %.1f)\n", i,
+                     hunt.world.room().name.c_str(), took, ms(tr - t0), ms(Clock::now() - tr));
       const std::string& now = hunt.world.room().name;
       const bool field =
           now.size() > 10 && now.rfind("room_level", 0) == 0 && now[10] >= '0' && now[10] <= '9';

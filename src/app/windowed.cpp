@@ -103,6 +103,8 @@ class WindowedGame {
   int run() {
     std::string error;
     if (const char* env = SDL_getenv("EG_ASSET_DIR"); env && *env) renderer_.trustAnyPicture();
+    // A screenshot shows every picture of its frame; play never waits long for one.
+    renderer_.waitForPictures(!options_.screenshot.empty());
     if (!renderer_.init(error)) {
       std::fprintf(stderr, "eightgrounds: %s\n", error.c_str());
       return 1;
@@ -211,9 +213,22 @@ class WindowedGame {
       if (renderer_.saveScreenshot(name)) SDL_Log("eightgrounds: saved %s", name.c_str());
       saveF12_ = false;
     }
-    renderer_.present();
+    if (!presentUnlessHeld()) return;
     shownT_ = t;
     needRender_ = false;
+  }
+
+  // A new screen whose backdrop is still being made keeps the last picture
+  // up for a few frames rather than flash the bare clear colour.
+  bool presentUnlessHeld() {
+    if (!renderer_.complete() && held_ < kHeldFrames) {
+      ++held_;
+      needRender_ = true;
+      return false;
+    }
+    held_ = 0;
+    renderer_.present();
+    return true;
   }
 
   // Sleeps until the next frame is due or an event arrives.
@@ -383,7 +398,7 @@ class WindowedGame {
       if (renderer_.saveScreenshot(name)) SDL_Log("eightgrounds: saved %s", name.c_str());
       saveF12_ = false;
     }
-    renderer_.present();
+    if (!presentUnlessHeld()) return;
     needRender_ = false;
   }
 
@@ -585,6 +600,8 @@ class WindowedGame {
   SDL_Window* window_;
   const Registry& registry_;
   SdlRenderer renderer_;
+  static constexpr int kHeldFrames = 6;
+  int held_ = 0;  // frames not shown in a row while a backdrop is made
   SdlAudio audio_;
   AdPlaceholder ads_;
   SdlPlatform platform_;

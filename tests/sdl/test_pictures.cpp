@@ -3,7 +3,10 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
+#include <memory>
 
 #include "runtime/sdl/raster.h"
 #include "runtime/sha256.h"
@@ -40,6 +43,90 @@ TEST(PictureCheckTest, OnlyPicturesWithTheBuiltInHashAreRasterised) {
     EXPECT_EQ(r.warnings.size(), c.drawn ? 0u : 1u);
     if (r.surface) SDL_FreeSurface(r.surface);
   }
+}
+
+TEST(PictureBandTest, TheRootViewBoxAndHeightAreNarrowedToTheRows) {
+  const struct {
+    const char* what;
+    std::string svg;
+    int height, y0, rows;
+    std::string expected;  // "" for no band
+  } cases[] = {
+      {"single quotes", "<svg viewBox='0 0 100 80' width='100' height='80'><g/></svg>", 160, 40, 40,
+       ""},  // left whole: the shipped files quote with " only
+      {"view box first",
+       R"x(<svg xmlns="x" viewBox="0 0 100 80" width="100" height="80"><rect width="5"/></svg>)x",
+       160, 40, 40,
+       R"x(<svg xmlns="x" viewBox="0 20 100 20" width="100" height="20"><rect width="5"/></svg>)x"},
+      {"height first, offset box",
+       R"x(<svg height="800" width="5120" viewBox="10,100 5120,800"><path/></svg>)x", 800, 160, 160,
+       R"x(<svg height="160" width="5120" viewBox="10 260 5120 160"><path/></svg>)x"},
+      {"stroke-width is not the width",
+       R"x(<svg stroke-width="2" height="80" viewBox="0 0 10 80"/>)x", 80, 0, 8, ""},
+      {"no view box", R"x(<svg width="10" height="80"/>)x", 80, 0, 8, ""},
+      {"its own aspect rule",
+       R"x(<svg width="10" height="80" viewBox="0 0 10 80" preserveAspectRatio="none"/>)x", 80, 0,
+       8, ""},
+      {"a height with a unit", R"x(<svg width="10" height="80px" viewBox="0 0 10 80"/>)x", 80, 0, 8,
+       ""},
+      {"rows past the bottom", R"x(<svg width="10" height="80" viewBox="0 0 10 80"/>)x", 80, 76, 8,
+       ""},
+      {"an svg element inside is left alone",
+       R"x(<?xml version="1.0"?><svg width="10" height="80" viewBox="0 0 10 80"><svg height="5"/></svg>)x",
+       80, 40, 40,
+       R"x(<?xml version="1.0"?><svg width="10" height="40" viewBox="0 40 10 40"><svg height="5"/></svg>)x"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(svgBand(c.svg, c.height, c.y0, c.rows), c.expected);
+  }
+}
+
+TEST(PictureBandTest, BandsHoldTheRowsOfTheWholePicture) {
+  // Shapes across the bands' edges, with soft edges and a gradient.
+  const auto svg = std::make_shared<const std::string>(
+      R"x(<svg xmlns="http://www.w3.org/2000/svg" width="300" height="200" viewBox="0 0 300 200">)x"
+      R"x(<defs><linearGradient id="g" x1="0%" y1="0%" x2="0%" y2="100%">)x"
+      R"x(<stop offset="0" stop-color="#f3a7a0"/><stop offset="1" stop-color="#4f9a44"/>)x"
+      R"x(</linearGradient></defs><rect width="300" height="200" fill="url(#g)"/>)x"
+      R"x(<circle cx="150" cy="100" r="70" fill="#2060c0"/>)x"
+      R"x(<path d="M10 190 Q150 -40 290 190 Z" fill="#e0c030" fill-opacity="0.6"/></svg>)x");
+  RasterJob job;
+  job.svg = svg;
+  job.strip = false;
+  job.width = 300;
+  job.height = 200;
+  RasterResult whole = rasterisePicture(job);
+  ASSERT_NE(whole.surface, nullptr);
+  EXPECT_TRUE(whole.opaque);
+  job.bandRows = 48;
+  int rows = 0, most = 0;
+  for (int band = 0; band < 5; ++band) {
+    job.band = band;
+    RasterResult r = rasterisePicture(job);
+    ASSERT_NE(r.surface, nullptr);
+    EXPECT_EQ(r.band, band);
+    EXPECT_EQ(r.bands, 5);
+    EXPECT_EQ(r.bandY, band * 48);
+    EXPECT_EQ(r.fullW, 300);
+    EXPECT_EQ(r.fullH, 200);
+    EXPECT_EQ(r.surface->w, 300);
+    EXPECT_EQ(r.surface->h, band < 4 ? 48 : 8);
+    EXPECT_EQ(r.pixelFormat, whole.pixelFormat);
+    for (int y = 0; y < r.surface->h; ++y)
+      for (int x = 0; x < 300 * 4; ++x) {
+        const auto* a = static_cast<const Uint8*>(r.surface->pixels) + y * r.surface->pitch;
+        const auto* b =
+            static_cast<const Uint8*>(whole.surface->pixels) + (r.bandY + y) * whole.surface->pitch;
+        most = std::max(most, std::abs(a[x] - b[x]));
+      }
+    rows += r.surface->h;
+    SDL_FreeSurface(r.surface);
+  }
+  EXPECT_EQ(rows, 200);
+  // The rasteriser's arithmetic runs a hair differently on a shifted view.
+  EXPECT_LE(most, 8);
+  SDL_FreeSurface(whole.surface);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "runtime/registry.h"
+#include "runtime/sdl/raster.h"
 #include "runtime/sdl/renderer.h"
 #include "runtime/window/ad_placeholder.h"
 #include "support/temp_dir.h"
@@ -144,6 +145,145 @@ TEST(SdlRendererTest, ScaledPicturesLookAsSdlScalesThem) {
       EXPECT_GT(std::count_if(ours.begin(), ours.end(), [&](Uint32 p) { return p != background; }),
                 2000);
     }
+  }
+}
+
+// Larger than a screen's backdrop: made on the worker, in bands.
+const char* const kField =
+    R"x(<svg xmlns="http://www.w3.org/2000/svg" width="2400" height="1000" viewBox="0 0 2400 1000">)x"
+    R"x(<defs><linearGradient id="g" x1="0%" y1="0%" x2="0%" y2="100%">)x"
+    R"x(<stop offset="0" stop-color="#f3a7a0"/><stop offset="1" stop-color="#4f9a44"/>)x"
+    R"x(</linearGradient></defs><rect width="2400" height="1000" fill="url(#g)"/>)x"
+    R"x(<circle cx="600" cy="300" r="260" fill="#2060c0"/>)x"
+    R"x(<path d="M0 900 Q1200 -200 2400 900 Z" fill="#e0c030" fill-opacity="0.6"/></svg>)x";
+
+TEST(SdlRendererTest, ALargePictureMadeInBandsLooksAsWhenMadeWhole) {
+  test::TempDir dir;
+  std::filesystem::create_directories(dir.path() / "sprites");
+  std::ofstream(dir.path() / "sprites" / "spr_field.svg") << kField;
+  Registry registry;
+  registry.sprite({"spr_field", 2400, 1000, 0, 0, {0, 0, 2400, 1000}, 1});
+  Target target(640);
+  SdlRenderer renderer(target.renderer, registry, dir.path().string());
+  renderer.trustAnyPicture();
+  renderer.updateLayout();
+  AdPlaceholder ads(false);
+  const Colour clear{10, 20, 30};
+  DrawCommand d;
+  d.sprite = 0;
+  d.x = -700.5;  // a fractional spot, partly off screen
+  d.y = -150;
+  const std::vector<DrawCommand> commands{d};
+  // Not there at first; there once the worker has made every band.
+  std::vector<SdlRenderer::TracedDraw> calls;
+  renderer.traceInto(&calls);
+  for (int i = 0; i < 500 && calls.empty(); ++i) {
+    renderer.render(commands, 0, 0, clear, ads);
+    if (calls.empty()) SDL_Delay(10);
+  }
+  renderer.traceInto(nullptr);
+  ASSERT_EQ(calls.size(), 1u);
+  SDL_RenderFlush(target.renderer);
+  const std::vector<Uint32> ours = target.pixels();
+
+  // The whole picture at once, drawn at the same place by plain SDL.
+  RasterJob job;
+  job.path = (dir.path() / "sprites" / "spr_field.svg").string();
+  job.width = 2400;
+  job.height = 1000;
+  RasterResult whole = rasterisePicture(job);
+  ASSERT_NE(whole.surface, nullptr);
+  SDL_Texture* t = SDL_CreateTexture(target.renderer, whole.pixelFormat, SDL_TEXTUREACCESS_STATIC,
+                                     whole.surface->w, whole.surface->h);
+  ASSERT_NE(t, nullptr);
+  SDL_UpdateTexture(t, nullptr, whole.surface->pixels, whole.surface->pitch);
+  SDL_FreeSurface(whole.surface);
+  SdlRenderer::TracedDraw plain = calls[0];
+  plain.texture = t;
+  drawBySdl(target, {plain}, clear, renderer.letterbox());
+  SDL_DestroyTexture(t);
+  EXPECT_LE(largestDifference(ours, target.pixels()), 8);
+  EXPECT_NE(ours[0], ours[ours.size() / 2]);  // a picture, not one colour
+}
+
+TEST(SdlRendererTest, InAWindowFirstDrawsComeFromTheWorkerAndABackdropHoldsTheFrame) {
+  test::TempDir dir;
+  std::filesystem::create_directories(dir.path() / "sprites");
+  std::ofstream(dir.path() / "sprites" / "spr_strip.svg") << kStrip;
+  std::ofstream(dir.path() / "sprites" / "spr_back.svg") << kField;
+  Registry registry;
+  registry.sprite({"spr_strip", 40, 30, 20, 15, {0, 0, 40, 30}, 4});
+  registry.sprite({"spr_back", 1136, 640, 0, 0, {0, 0, 1136, 640}, 1});  // a screen's backdrop
+  Target target(640);
+  SdlRenderer renderer(target.renderer, registry, dir.path().string());
+  renderer.trustAnyPicture();
+  renderer.updateLayout();
+  renderer.waitForPictures(false);
+  AdPlaceholder ads(false);
+  DrawCommand back, small;
+  back.sprite = 1;
+  small.sprite = 0;
+  small.x = small.y = 300;
+  const std::vector<DrawCommand> commands{back, small};
+  bool whole = false;
+  for (int i = 0; i < 500 && !whole; ++i) {
+    std::vector<SdlRenderer::TracedDraw> calls;
+    renderer.traceInto(&calls);
+    renderer.render(commands, 0, 0, kBlack, ads);
+    renderer.traceInto(nullptr);
+    // Whatever was ready is drawn; the frame is complete when the backdrop is.
+    const bool backdrop =
+        std::any_of(calls.begin(), calls.end(), [](const auto& c) { return c.dst.w == 1136; });
+    EXPECT_EQ(renderer.complete(), backdrop) << "frame " << i;
+    whole = calls.size() == 2;
+    if (!whole) SDL_Delay(5);
+  }
+  EXPECT_TRUE(whole);
+  EXPECT_TRUE(renderer.complete());
+}
+
+TEST(SdlRendererTest, TheClearIsLeftOutOnlyUnderAPictureThatCoversTheView) {
+  test::TempDir dir;
+  std::filesystem::create_directories(dir.path() / "sprites");
+  std::ofstream(dir.path() / "sprites" / "spr_back.svg")
+      << R"x(<svg xmlns="http://www.w3.org/2000/svg" width="1136" height="640" viewBox="0 0 1136 640">)x"
+         R"x(<rect width="1136" height="640" fill="#c03020"/></svg>)x";
+  Registry registry;
+  registry.sprite({"spr_back", 1136, 640, 0, 0, {0, 0, 1136, 640}, 1});
+  Target target(640);
+  SdlRenderer renderer(target.renderer, registry, dir.path().string());
+  renderer.trustAnyPicture();
+  renderer.updateLayout();
+  AdPlaceholder ads(false);
+  const Colour clear{20, 200, 90};
+  const auto frame = [&](double x, double alpha) {
+    DrawCommand d;
+    d.sprite = 0;
+    d.x = x;
+    d.alpha = alpha;
+    renderer.render({d}, 0, 0, clear, ads);
+    SDL_RenderFlush(target.renderer);
+    return target.pixels();
+  };
+  const Uint32 red = 0xc03020, green = 0x14c85a;
+  const struct {
+    const char* what;
+    double x, alpha;
+    Uint32 left;  // the leftmost column's colour
+  } cases[] = {{"covering", 0, 1, red},
+               {"moved right: the clear shows at the left", 10.5, 1, green},
+               {"covering again", 0, 1, red},
+               {"faded: drawn over the clear", 0, 0.5, 0x6a7c3d}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<Uint32> px = frame(c.x, c.alpha);
+    for (int y : {0, 320, 639}) {
+      const Uint32 left = px[static_cast<std::size_t>(y) * 1136] & 0xffffff;
+      for (int shift : {0, 8, 16})
+        EXPECT_NEAR(static_cast<int>((left >> shift) & 255),
+                    static_cast<int>((c.left >> shift) & 255), 2);
+    }
+    EXPECT_EQ(px[1135] & 0xffffff, c.alpha == 1 ? red : px[1135] & 0xffffff);
   }
 }
 

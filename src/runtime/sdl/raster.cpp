@@ -4,9 +4,12 @@
 #include <SDL2/SDL_image.h>
 
 #include <algorithm>
+#include <cctype>
+#include <charconv>
 #include <cmath>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 #include "runtime/sha256.h"
 
@@ -77,6 +80,86 @@ std::uint32_t toWindowOrder(SDL_Surface* s, bool opaque) {
 }
 }  // namespace
 
+namespace {
+
+// The value of attribute `name` in a start tag, or npos.
+std::size_t attributeValue(std::string_view tag, std::string_view name, std::size_t& length) {
+  for (std::size_t at = tag.find(name); at != std::string_view::npos; at = tag.find(name, at + 1)) {
+    const std::size_t eq = at + name.size();
+    if (at == 0 || !std::isspace(static_cast<unsigned char>(tag[at - 1])) ||
+        tag.compare(eq, 2, "=\"") != 0)
+      continue;
+    const std::size_t end = tag.find('"', eq + 2);
+    if (end == std::string_view::npos) return std::string_view::npos;
+    length = end - (eq + 2);
+    return eq + 2;
+  }
+  return std::string_view::npos;
+}
+
+// Plain numbers separated by spaces or commas, all of them, or none.
+std::vector<double> numbers(std::string_view text) {
+  std::vector<double> out;
+  const char* p = text.data();
+  const char* end = p + text.size();
+  while (p < end) {
+    if (*p == ' ' || *p == ',') {
+      ++p;
+      continue;
+    }
+    double v = 0;
+    const auto [next, ec] = std::from_chars(p, end, v);
+    if (ec != std::errc() || !std::isfinite(v)) return {};
+    out.push_back(v);
+    p = next;
+  }
+  return out;
+}
+
+std::string number(double v) {
+  char buf[32];
+  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+  return ec == std::errc() ? std::string(buf, end) : std::string("0");
+}
+
+}  // namespace
+
+std::string svgBand(const std::string& svg, int height, int y0, int rows) {
+  std::size_t open = svg.find("<svg");
+  while (open != std::string::npos && open + 4 < svg.size() &&
+         !std::isspace(static_cast<unsigned char>(svg[open + 4])))
+    open = svg.find("<svg", open + 4);
+  if (open == std::string::npos || height <= 0 || rows <= 0 || y0 < 0 || y0 + rows > height)
+    return {};
+  const std::size_t close = svg.find('>', open);
+  if (close == std::string::npos) return {};
+  const std::string_view tag(svg.data() + open, close - open);
+  std::size_t boxLen = 0, heightLen = 0, widthLen = 0, unused = 0;
+  const std::size_t box = attributeValue(tag, "viewBox", boxLen);
+  const std::size_t high = attributeValue(tag, "height", heightLen);
+  if (box == std::string_view::npos || high == std::string_view::npos ||
+      attributeValue(tag, "width", widthLen) == std::string_view::npos ||
+      attributeValue(tag, "preserveAspectRatio", unused) != std::string_view::npos)
+    return {};
+  const std::vector<double> view = numbers(tag.substr(box, boxLen));
+  const std::vector<double> tall = numbers(tag.substr(high, heightLen));
+  if (view.size() != 4 || view[3] <= 0 || tall.size() != 1 || tall[0] <= 0) return {};
+  const double share = static_cast<double>(rows) / height;
+  const std::string newBox = number(view[0]) + " " + number(view[1] + view[3] * y0 / height) + " " +
+                             number(view[2]) + " " + number(view[3] * share);
+  const std::string newHeight = number(tall[0] * share);
+  // Both values replaced from the later one back, so the earlier offset holds.
+  std::string out(tag);
+  if (box > high) {
+    out.replace(box, boxLen, newBox);
+    out.replace(high, heightLen, newHeight);
+  } else {
+    out.replace(high, heightLen, newHeight);
+    out.replace(box, boxLen, newBox);
+  }
+  return svg.substr(0, open) + out + svg.substr(close);
+}
+
 RasterResult rasterisePicture(const RasterJob& job) {
   RasterResult r;
   r.index = job.index;
@@ -125,7 +208,26 @@ RasterResult rasterisePicture(const RasterJob& job) {
   int w = 1, h = 1;
   rasterSize(static_cast<double>(job.width) * (r.strip ? job.frames : 1), job.height,
              job.pixelsPerUnit, job.maxTextureW, job.maxTextureH, w, h);
-  r.surface = rasteriseSvg(*r.svg, w, h);
+  if (job.bandRows > 0 && job.bandRows < h) {
+    const int rows = std::max(1, job.bandRows);
+    const int bands = (h + rows - 1) / rows;
+    const int band = std::clamp(job.band, 0, bands - 1);
+    const int y0 = band * rows, here = std::min(rows, h - y0);
+    if (const std::string part = svgBand(*r.svg, h, y0, here); !part.empty()) {
+      r.surface = rasteriseSvg(part, w, here);
+      if (r.surface && (r.surface->w != w || r.surface->h != here)) {
+        SDL_FreeSurface(r.surface);  // not the rows asked for: the whole picture instead
+        r.surface = nullptr;
+      } else if (r.surface) {
+        r.band = band;
+        r.bands = bands;
+        r.bandY = y0;
+        r.fullW = w;
+        r.fullH = h;
+      }
+    }
+  }
+  if (!r.surface) r.surface = rasteriseSvg(*r.svg, w, h);
   if (!r.surface) r.warnings.push_back("cannot rasterise " + job.path + ": " + IMG_GetError());
   if (r.surface) {
     r.opaque = fullyOpaque(r.surface);
@@ -143,17 +245,40 @@ RasterWorker::~RasterWorker() {
     jobs_.clear();
   }
   wake_.notify_all();
-  if (thread_.joinable()) thread_.join();
+  finished_.notify_all();
+  for (std::thread& t : running_) t.join();
   for (RasterResult& r : done_) SDL_FreeSurface(r.surface);
+}
+
+void RasterWorker::start() {
+  while (running_.size() < threads_) running_.emplace_back([this] { run(); });
 }
 
 void RasterWorker::submit(RasterJob job) {
   {
     std::lock_guard lock(mutex_);
     jobs_.push_back(std::move(job));
-    if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
+    start();
   }
   wake_.notify_one();
+}
+
+void RasterWorker::submitFirst(RasterJob job) {
+  {
+    std::lock_guard lock(mutex_);
+    std::erase_if(jobs_, [&](const RasterJob& j) { return j.index == job.index; });
+    jobs_.push_front(std::move(job));
+    start();
+  }
+  wake_.notify_one();
+}
+
+bool RasterWorker::waitFor(int index, std::chrono::microseconds timeout) {
+  std::unique_lock lock(mutex_);
+  return finished_.wait_for(lock, timeout, [&] {
+    return std::any_of(done_.begin(), done_.end(),
+                       [&](const RasterResult& r) { return r.index == index; });
+  });
 }
 
 void RasterWorker::dropPending() {
@@ -170,7 +295,7 @@ std::vector<RasterResult> RasterWorker::finished() {
 
 bool RasterWorker::idle() {
   std::lock_guard lock(mutex_);
-  return jobs_.empty() && !busy_ && done_.empty();
+  return jobs_.empty() && busy_ == 0 && done_.empty();
 }
 
 void RasterWorker::run() {
@@ -180,16 +305,30 @@ void RasterWorker::run() {
     if (stop_) return;
     RasterJob job = std::move(jobs_.front());
     jobs_.pop_front();
-    busy_ = true;
+    ++busy_;
     lock.unlock();
     RasterResult r = rasterisePicture(job);
-    lock.lock();
-    busy_ = false;
-    if (stop_) {
-      SDL_FreeSurface(r.surface);
-      return;
+    // A picture in bands: the rest of them, each handed out when done.
+    for (int band = 1;; ++band) {
+      const int bands = r.bands;
+      const std::shared_ptr<const std::string> svg = r.svg;
+      const bool strip = r.strip;
+      lock.lock();
+      if (stop_) {
+        SDL_FreeSurface(r.surface);
+        --busy_;
+        return;
+      }
+      done_.push_back(std::move(r));
+      finished_.notify_all();
+      if (band >= bands) break;
+      lock.unlock();
+      job.svg = svg;
+      job.strip = strip;
+      job.band = band;
+      r = rasterisePicture(job);
     }
-    done_.push_back(std::move(r));
+    --busy_;
   }
 }
 

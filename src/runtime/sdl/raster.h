@@ -2,6 +2,8 @@
 // Rasterising SVG pictures off the main thread. Parsing and rasterising are
 // plain CPU work on surfaces, safe on any thread; only turning a surface
 // into a texture must happen on the thread that draws.
+#include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -29,6 +31,11 @@ struct RasterJob {
   // When set, the file read must have this SHA-256 (empty: no picture is
   // expected under that name) or it is not rasterised.
   std::optional<std::string> sha256;
+  // Above 0: rasterised in bands of about this many rows, each handed out as
+  // a result of its own as soon as it is done, so that the whole picture is
+  // never held twice (once rasterised, once as a texture).
+  int bandRows = 0;
+  int band = 0;  // the band to rasterise (the worker goes through them all)
 };
 
 struct RasterResult {
@@ -46,10 +53,19 @@ struct RasterResult {
   // still names the rasteriser's order): SDL_PIXELFORMAT_ARGB8888, or
   // SDL_PIXELFORMAT_RGB888 for an opaque picture.
   std::uint32_t pixelFormat = 0;
+  // A band of a picture rasterised in bands: rows bandY .. bandY + the
+  // surface's height of a fullW x fullH picture; band `band` of `bands`.
+  int band = 0, bands = 1, bandY = 0, fullW = 0, fullH = 0;
 };
 
-// Reads (if needed), inspects and rasterises one picture.
+// Reads (if needed), inspects and rasterises one picture (or the band of it
+// the job names).
 RasterResult rasterisePicture(const RasterJob& job);
+
+// The file with its root's view box and height narrowed to rows y0 .. y0 +
+// rows of a picture `height` rows high; empty when the root does not give
+// its view box, width and height as plain numbers.
+std::string svgBand(const std::string& svg, int height, int y0, int rows);
 
 // Pixel size for a picture: width x height layout units at pixelsPerUnit,
 // kept within the texture limits and a pixel budget (huge backgrounds on
@@ -57,26 +73,37 @@ RasterResult rasterisePicture(const RasterJob& job);
 void rasterSize(double wUnits, double hUnits, double pixelsPerUnit, int maxW, int maxH, int& w,
                 int& h);
 
+// Rasterises on up to `threads` background threads, started on the first
+// job; results come out in the order they finish.
 class RasterWorker {
  public:
-  RasterWorker() = default;
+  explicit RasterWorker(int threads = 1) : threads_(std::max(1, threads)) {}
   ~RasterWorker();
   RasterWorker(const RasterWorker&) = delete;
   RasterWorker& operator=(const RasterWorker&) = delete;
 
   void submit(RasterJob job);
+  // Ahead of every job not started yet (a picture wanted on screen now); a
+  // job for the same picture still waiting is dropped.
+  void submitFirst(RasterJob job);
+  // Waits until a result for picture `index` is finished or `timeout` passes;
+  // true when one is waiting to be collected.
+  bool waitFor(int index, std::chrono::microseconds timeout);
   void dropPending();  // forget jobs not started yet
   std::vector<RasterResult> finished();
   bool idle();  // nothing queued, running or waiting to be collected
 
  private:
   void run();
+  void start();  // the threads, once
   std::mutex mutex_;
-  std::condition_variable wake_;
+  std::condition_variable wake_, finished_;
   std::deque<RasterJob> jobs_;
   std::vector<RasterResult> done_;
-  bool busy_ = false, stop_ = false;
-  std::thread thread_;
+  int busy_ = 0;
+  bool stop_ = false;
+  std::size_t threads_;
+  std::vector<std::thread> running_;
 };
 
 }  // namespace eg

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 #include <utility>
 
 #include "runtime/picture_hashes.h"
@@ -37,14 +38,20 @@ std::string shippedHash(const std::string& name) {
 namespace {
 
 // Above this, pictures not drawn lately are let go (they come back on demand).
-constexpr std::size_t kSpriteBudget = std::size_t{64} << 20;
+// Scaled with the window's pixels per layout unit, squared, above 1. About
+// one field background and the pictures of a busy hunt.
+constexpr std::size_t kSpriteBudget = std::size_t{32} << 20;
 // Pictures above this many pixels (the field backgrounds) are made only when
-// first drawn and let go again soon after they stop being drawn, so that one
+// first drawn and let go again a while after they stop being drawn; one
 // field's background is in memory at a time.
 constexpr double kLargePixels = 2.0 * 1024 * 1024;
-constexpr std::uint64_t kLargeIdleFrames = 60;
+// Kept through the screens between two levels, which often share one.
+constexpr std::uint64_t kLargeIdleFrames = 900;
+// They are rasterised in bands of about this many bytes.
+constexpr double kBandBytes = 3.0 * 1024 * 1024;
 // Pictures above this many pixels are a screen's backdrop rather than a
-// sprite (a 1136 x 640 screen is 0.7 million).
+// sprite (a 1136 x 640 screen is 0.7 million): a frame drawn before its
+// backdrop is ready is not shown, for a few frames.
 constexpr double kBackdropPixels = 0.5 * 1024 * 1024;
 constexpr std::size_t kTextCacheSize = 512;
 constexpr std::size_t kTextBudget = std::size_t{4} << 20;  // bytes of text pictures
@@ -53,6 +60,8 @@ constexpr std::size_t kWhiteBlocks = 64;                   // texts kept in plai
 // frames unused, and the oldest first above the budget.
 constexpr std::uint64_t kScaledIdleFrames = 90;
 constexpr std::size_t kScaledBudget = std::size_t{8} << 20;
+// How long a frame waits in all for pictures first drawn in it (window).
+constexpr std::chrono::microseconds kFirstDrawWait{3000};
 // Sprites drawn larger than this are rasterised at twice the scale.
 constexpr double kEnlargedScale = 1.25;
 
@@ -91,7 +100,10 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, const Registry& registry, std::
 
 SdlRenderer::~SdlRenderer() {
   dropScaled(nullptr);
-  for (SpriteSlot& s : sprites_) freeSprite(s);
+  for (SpriteSlot& s : sprites_) {
+    freeSprite(s);
+    dropBuilding(s);
+  }
   clearText();
   for (FontSlot& fs : fonts_)
     if (fs.font) TTF_CloseFont(fs.font);
@@ -134,7 +146,6 @@ bool SdlRenderer::init(std::string& error) {
     error = std::string("cannot open the DejaVu fonts: ") + TTF_GetError();
     return false;
   }
-  queueAll();
   return true;
 }
 
@@ -183,7 +194,6 @@ bool SdlRenderer::updateLayout() {
     ++generation_;
     worker_.dropPending();
     for (SpriteSlot& s : sprites_) s.queuedGeneration = s.queuedTier = 0;
-    queueAll();
   }
   return changed;
 }
@@ -218,7 +228,17 @@ RasterJob SdlRenderer::jobFor(int index) const {
   job.maxTextureW = maxTextureW_;
   job.maxTextureH = maxTextureH_;
   if (checkPictures_) job.sha256 = shippedHash(info.name);
+  const double wide = std::max(1.0, info.width * job.frames * job.pixelsPerUnit);
+  if (!slot.wholeOnly && wide * info.height * job.pixelsPerUnit > kLargePixels)
+    job.bandRows = std::max(16, static_cast<int>(kBandBytes / (4 * wide)));
   return job;
+}
+
+int SdlRenderer::rasterThreads() {
+  // A few, so that a picture wanted now need not wait behind a field
+  // background; never all the cores.
+  const int cores = static_cast<int>(std::thread::hardware_concurrency());
+  return std::clamp(cores - 1, 1, 3);
 }
 
 void SdlRenderer::queue(int index) {
@@ -227,33 +247,6 @@ void SdlRenderer::queue(int index) {
   slot.queuedGeneration = generation_;
   slot.queuedTier = slot.tier;
   worker_.submit(jobFor(index));
-}
-
-void SdlRenderer::queueAll() {
-  // First the small pictures (sprites, buttons, icons: a screen needs many
-  // at once) as far as half the memory budget goes, then the screens'
-  // backdrops as far as the whole budget goes, each in registry order. What
-  // was made ahead and never drawn is the first to go when room is needed.
-  double bytes = 0;
-  struct Pass {
-    double above, most, budget;  // pictures of more than `above` pixels up to `most`
-  };
-  for (const Pass& pass : {Pass{0, kBackdropPixels, kSpriteBudget / 2.0},
-                           Pass{kBackdropPixels, kLargePixels, double{kSpriteBudget}}}) {
-    for (int i = 0; i < static_cast<int>(sprites_.size()); ++i) {
-      SpriteSlot& slot = sprites_[static_cast<std::size_t>(i)];
-      if (slot.missing) continue;
-      const SpriteInfo& info = registry_.sprites()[i];
-      const double ppu = box_.scale * slot.tier;
-      const double pixels = info.width * info.frames * info.height * ppu * ppu;
-      if (pixels <= pass.above || pixels > pass.most || bytes + 4.0 * pixels > pass.budget)
-        continue;
-      bytes += 4.0 * pixels;
-      if (slot.texture && slot.builtGeneration == generation_ && slot.builtTier >= slot.tier)
-        continue;
-      queue(i);
-    }
-  }
 }
 
 SDL_Texture* SdlRenderer::makeTexture(const RasterResult& r) {
@@ -276,7 +269,9 @@ bool SdlRenderer::accept(RasterResult&& r) {
   SpriteSlot& slot = sprites_[static_cast<std::size_t>(r.index)];
   const SpriteInfo& info = registry_.sprites()[r.index];
   for (const std::string& w : r.warnings) warnOnce(w, w);
-  if (r.generation == slot.queuedGeneration) slot.queuedGeneration = slot.queuedTier = 0;
+  // Queued until the last band of a picture in bands is in.
+  if (r.generation == slot.queuedGeneration && r.band + 1 >= r.bands)
+    slot.queuedGeneration = slot.queuedTier = 0;
   if (r.svg) slot.svg = r.svg;
   slot.strip = r.strip;
   bool taken = false;
@@ -293,19 +288,17 @@ bool SdlRenderer::accept(RasterResult&& r) {
     } else {
       slot.missing = true;
     }
+  } else if (r.bands > 1) {
+    taken = acceptBand(slot, r);
   } else if (current) {
+    dropBuilding(slot);
     // Room first, so the new picture and the ones it displaces are not held
     // at the same time.
     const std::size_t bytes = static_cast<std::size_t>(r.surface->w) * r.surface->h * 4;
-    if (static_cast<double>(r.surface->w) * r.surface->h > kLargePixels) {
-      // One field background at a time: a new one lets go of any other not
-      // on screen now.
-      for (SpriteSlot& other : sprites_)
-        if (&other != &slot && other.texture &&
-            other.lastUsed<frame_&& static_cast<double>(other.texW) * other.texH> kLargePixels)
-          freeSprite(other);
-    }
-    makeRoom(bytes);
+    if (static_cast<double>(r.surface->w) * r.surface->h > kLargePixels)
+      makeRoomForLarge(slot, bytes);
+    else
+      makeRoom(bytes);
     if (SDL_Texture* t = makeTexture(r)) {
       freeSprite(slot);
       SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
@@ -326,6 +319,88 @@ bool SdlRenderer::accept(RasterResult&& r) {
   SDL_FreeSurface(r.surface);
   r.surface = nullptr;
   return taken;
+}
+
+void SdlRenderer::makeRoomForLarge(SpriteSlot& slot, std::size_t bytes) {
+  // One field background at a time: a new one lets go of any other not on
+  // screen now.
+  for (SpriteSlot& other : sprites_)
+    if (&other != &slot && other.texture &&
+        other.lastUsed<frame_&& static_cast<double>(other.texW) * other.texH> kLargePixels)
+      freeSprite(other);
+  makeRoom(bytes);
+}
+
+void SdlRenderer::dropBuilding(SpriteSlot& slot) {
+  if (!slot.building) return;
+  int w = 0, h = 0;
+  SDL_QueryTexture(slot.building, nullptr, nullptr, &w, &h);
+  SDL_DestroyTexture(slot.building);
+  slot.building = nullptr;
+  spriteBytes_ -= static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
+  slot.bandsIn = 0;
+}
+
+bool SdlRenderer::acceptBand(SpriteSlot& slot, RasterResult& r) {
+  const int index = static_cast<int>(&slot - sprites_.data());
+  if (r.generation != generation_) return false;
+  if (r.band == 0) {
+    if (slot.texture && slot.builtGeneration == generation_ && slot.builtTier >= r.tier)
+      return false;  // made already
+    // The first band: room for the whole picture, in the first band's format.
+    dropBuilding(slot);
+    const std::size_t bytes = static_cast<std::size_t>(r.fullW) * r.fullH * 4;
+    makeRoomForLarge(slot, bytes);
+    slot.building =
+        SDL_CreateTexture(renderer_, r.pixelFormat, SDL_TEXTUREACCESS_STATIC, r.fullW, r.fullH);
+    if (!slot.building) {
+      warnOnce(
+          "texture:" + registry_.sprites()[index].name,
+          "cannot make a texture for " + registry_.sprites()[index].name + ": " + SDL_GetError());
+      if (!slot.texture) slot.missing = true;
+      return false;
+    }
+    spriteBytes_ += bytes;
+    slot.buildingGeneration = r.generation;
+  }
+  if (!slot.building || slot.buildingGeneration != r.generation || r.band != slot.bandsIn)
+    return false;  // the rest of a picture begun for another scale, or a band missed
+  Uint32 format = 0;
+  SDL_QueryTexture(slot.building, &format, nullptr, nullptr, nullptr);
+  if (format != r.pixelFormat) {
+    // An opaque first band, then one with see-through pixels: the picture is
+    // made whole instead.
+    dropBuilding(slot);
+    slot.wholeOnly = true;
+    slot.queuedGeneration = slot.queuedTier = 0;
+    queue(index);
+    return false;
+  }
+  const SDL_Rect rows{0, r.bandY, r.surface->w, r.surface->h};
+  if (SDL_MUSTLOCK(r.surface)) SDL_LockSurface(r.surface);
+  const int updated = SDL_UpdateTexture(slot.building, &rows, r.surface->pixels, r.surface->pitch);
+  if (SDL_MUSTLOCK(r.surface)) SDL_UnlockSurface(r.surface);
+  if (updated != 0) {
+    dropBuilding(slot);
+    return false;
+  }
+  if (++slot.bandsIn < r.bands) return false;
+  // The last band: the picture is whole.
+  SDL_Texture* t = slot.building;
+  slot.building = nullptr;
+  slot.bandsIn = 0;
+  const std::size_t bytes = static_cast<std::size_t>(r.fullW) * r.fullH * 4;
+  spriteBytes_ -= bytes;  // counted again as the slot's texture
+  freeSprite(slot);
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  slot.texture = t;
+  slot.opaque = r.pixelFormat == SDL_PIXELFORMAT_RGB888;
+  slot.texW = r.fullW;
+  slot.texH = r.fullH;
+  slot.builtGeneration = r.generation;
+  slot.builtTier = r.tier;
+  spriteBytes_ += bytes;
+  return true;
 }
 
 void SdlRenderer::pump() {
@@ -357,8 +432,24 @@ SdlRenderer::SpriteSlot* SdlRenderer::sprite(int index, int tier) {
     queue(index);
     return nullptr;
   }
-  accept(rasterisePicture(jobFor(index)));  // never drawn before: wait for it
-  return &slot;
+  if (waitForPictures_) {
+    accept(rasterisePicture(jobFor(index)));  // never drawn before: wait for it
+    return &slot;
+  }
+  // Ahead of all else on the worker (once), and waited for a while.
+  if (slot.queuedGeneration != generation_ || slot.queuedTier < slot.tier) {
+    slot.queuedGeneration = generation_;
+    slot.queuedTier = slot.tier;
+    worker_.submitFirst(jobFor(index));
+  }
+  if (waitLeft_.count() > 0) {
+    const auto t0 = std::chrono::steady_clock::now();
+    worker_.waitFor(index, waitLeft_);
+    waitLeft_ -= std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::steady_clock::now() - t0);
+    pump();
+  }
+  return slot.texture || slot.missing ? &slot : nullptr;
 }
 
 void SdlRenderer::trimSprites() {
@@ -369,8 +460,14 @@ void SdlRenderer::trimSprites() {
   makeRoom(0);
 }
 
+std::size_t SdlRenderer::budget(std::size_t atScaleOne) const {
+  // Pictures take the square of the window's scale in bytes.
+  const double grow = std::max(1.0, box_.scale * box_.scale);
+  return static_cast<std::size_t>(static_cast<double>(atScaleOne) * grow);
+}
+
 void SdlRenderer::makeRoom(std::size_t bytes) {
-  while (spriteBytes_ + bytes > kSpriteBudget) {
+  while (spriteBytes_ + bytes > budget(kSpriteBudget)) {
     SpriteSlot* oldest = nullptr;
     // The longest unused first, and of those the largest (a backdrop before
     // a handful of small pictures).
@@ -432,10 +529,7 @@ SdlRenderer::ScaledMap::iterator SdlRenderer::eraseScaled(ScaledMap::iterator it
 }
 
 void SdlRenderer::trimScaled() {
-  if (frame_ % 30 == 0)
-    for (auto it = scaled_.begin(); it != scaled_.end();)
-      it = it->second.lastUsed + kScaledIdleFrames < frame_ ? eraseScaled(it) : std::next(it);
-  while (scaledBytes_ > kScaledBudget) {
+  while (scaledBytes_ > budget(kScaledBudget)) {
     auto oldest = scaled_.end();
     for (auto it = scaled_.begin(); it != scaled_.end(); ++it)
       if (it->second.lastUsed < frame_ &&
@@ -452,6 +546,7 @@ void SdlRenderer::dropTextures() {
   ++generation_;  // whatever the worker is busy with is for the old textures
   for (SpriteSlot& s : sprites_) {
     freeSprite(s);
+    dropBuilding(s);
     s.queuedGeneration = s.queuedTier = 0;
   }
   clearText();
@@ -766,6 +861,8 @@ void SdlRenderer::render(const std::vector<DrawCommand>& commands, double viewX,
                          Colour clear, const AdPlaceholder& ads) {
   pump();
   ++frame_;
+  waitLeft_ = kFirstDrawWait;
+  complete_ = true;
   SDL_RenderSetClipRect(renderer_, nullptr);
   // The layout's pixels: from its rounded top-left to its rounded bottom-right.
   const int vx = static_cast<int>(box_.offsetX), vy = static_cast<int>(box_.offsetY);
@@ -776,9 +873,12 @@ void SdlRenderer::render(const std::vector<DrawCommand>& commands, double viewX,
   SDL_GetRendererOutputSize(renderer_, &outW, &outH);
   if (viewport.x <= 0 && viewport.y <= 0 && viewport.x + viewport.w >= outW &&
       viewport.y + viewport.h >= outH) {
-    // No bars: one clear in the room's colour is the whole background.
-    SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
-    SDL_RenderClear(renderer_);
+    // No bars: one clear in the room's colour is the whole background,
+    // unless an opaque picture drawn first covers all of it anyway.
+    if (!coversView(commands, viewX, viewY)) {
+      SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
+      SDL_RenderClear(renderer_);
+    }
     SDL_RenderSetClipRect(renderer_, &viewport);
   } else {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -827,6 +927,33 @@ void SdlRenderer::render(const std::vector<DrawCommand>& commands, double viewX,
   shown_.card = ads.cardShowing();
 }
 
+bool SdlRenderer::coversView(const std::vector<DrawCommand>& commands, double viewX,
+                             double viewY) const {
+  // The first picture painted (the world's, in paint order) drawn as it is:
+  // whole pixels, unscaled, opaque, from a picture made for this scale.
+  const auto first = std::find_if(commands.begin(), commands.end(),
+                                  [](const DrawCommand& c) { return c.layer != Layer::Overlay; });
+  if (first == commands.end() || first->type != DrawCommand::Type::Sprite || first->sprite < 0 ||
+      first->sprite >= static_cast<int>(sprites_.size()) || first->angle != 0 ||
+      first->xscale != 1 || first->yscale != 1 || alphaByte(first->alpha) != 255)
+    return false;
+  const SpriteSlot& slot = sprites_[static_cast<std::size_t>(first->sprite)];
+  const SpriteInfo& info = registry_.sprites()[first->sprite];
+  if (!slot.texture || !slot.opaque || slot.builtGeneration != generation_ || slot.builtTier != 1 ||
+      info.frames > 1)
+    return false;
+  const bool screen = first->layer == Layer::Screen;
+  const double s = box_.scale;
+  const Placement p = place(box_.toPixelX(first->x - (screen ? 0 : viewX)),
+                            box_.toPixelY(first->y - (screen ? 0 : viewY)), info.width * s,
+                            info.height * s, info.originX * s, info.originY * s, 1, 1);
+  // Placed as the software renderer places it (truncated), at its own size.
+  const int x = static_cast<int>(f(p.x)), y = static_cast<int>(f(p.y));
+  const int w = static_cast<int>(f(p.w)), h = static_cast<int>(f(p.h));
+  return w == slot.texW && h == slot.texH && x <= viewport_.x && y <= viewport_.y &&
+         x + w >= viewport_.x + viewport_.w && y + h >= viewport_.y + viewport_.h;
+}
+
 bool SdlRenderer::repeats(const World& world, const AdPlaceholder& ads) const {
   const Box b = ads.bannerBox();
   return shown_.valid && shown_.viewX == world.viewX && shown_.viewY == world.viewY &&
@@ -842,7 +969,11 @@ void SdlRenderer::drawSprite(const DrawCommand& c, double shiftX, double shiftY)
   const SpriteInfo& info = registry_.sprites()[c.sprite];
   const double enlarge = std::max(std::fabs(c.xscale), std::fabs(c.yscale));
   SpriteSlot* slot = sprite(c.sprite, enlarge > kEnlargedScale ? 2 : 1);
-  if (!slot) return;
+  if (!slot) {
+    const double pixels = static_cast<double>(info.width) * info.height * box_.scale * box_.scale;
+    if (pixels > kBackdropPixels && pixels <= kLargePixels) complete_ = false;
+    return;
+  }
   const double s = box_.scale;
   const Placement p =
       place(box_.toPixelX(c.x - shiftX), box_.toPixelY(c.y - shiftY), info.width * s,

@@ -11,6 +11,7 @@
 // every sub-image.
 #include <SDL2/SDL.h>
 
+#include <chrono>
 #include <cstdint>
 #include <list>
 #include <memory>
@@ -90,6 +91,16 @@ class SdlRenderer {
   // While set, render() appends every drawing call to it.
   void traceInto(std::vector<TracedDraw>* trace) { trace_ = trace; }
 
+  // A picture drawn for the first time is made on the spot by default (the
+  // frame waits for it: tests and screenshots see every picture). Off, it is
+  // made on the worker ahead of everything else and the frame waits only a
+  // few milliseconds for it; a picture not ready by then shows from a later
+  // frame, so no frame freezes for one.
+  void waitForPictures(bool wait) { waitForPictures_ = wait; }
+  // False when the last render() left out a screen's backdrop that was not
+  // ready yet (the window may keep the frame before up a little longer).
+  bool complete() const { return complete_; }
+
   // The graphics device lost every texture (it happens on some systems):
   // forget them all; they are rebuilt when next drawn.
   void dropTextures();
@@ -108,6 +119,12 @@ class SdlRenderer {
     std::uint64_t queuedGeneration = 0;
     int queuedTier = 0;
     std::uint64_t lastUsed = 0;
+    // A large picture coming in bands: the texture they are copied into,
+    // taken into use when the last one is in.
+    SDL_Texture* building = nullptr;
+    std::uint64_t buildingGeneration = 0;
+    int bandsIn = 0;
+    bool wholeOnly = false;  // its bands did not fit one texture format: rasterised whole
   };
   struct FontSlot {
     FontInfo info;
@@ -145,8 +162,10 @@ class SdlRenderer {
   SpriteSlot* sprite(int index, int tier);
   RasterJob jobFor(int index) const;
   void queue(int index);
-  void queueAll();
   bool accept(RasterResult&& result);
+  bool acceptBand(SpriteSlot& slot, RasterResult& band);
+  void dropBuilding(SpriteSlot& slot);
+  void makeRoomForLarge(SpriteSlot& slot, std::size_t bytes);
   SDL_Texture* makeTexture(const RasterResult& result);
   void freeSprite(SpriteSlot& slot);
   SDL_Texture* scaled(SDL_Texture* source, const SDL_Rect& src, int w, int h);
@@ -158,6 +177,7 @@ class SdlRenderer {
   // Lets go of the pictures used longest ago (none drawn in this frame or the
   // last) until `bytes` more fit in the budget.
   void makeRoom(std::size_t bytes);
+  std::size_t budget(std::size_t atScaleOne) const;  // a byte budget at this window's scale
   // The text in white (tinted when drawn), or with `look` set, in that colour
   // and alpha with its outline and shadow `lookPx` wide composed in.
   const TextEntry* text(int font, std::string_view s, double wrapPx, double spacingPx,
@@ -168,6 +188,9 @@ class SdlRenderer {
   void clearText();
   bool openFonts();
 
+  // Whether the first picture painted covers the whole view opaquely (so
+  // the frame needs no clear under it).
+  bool coversView(const std::vector<DrawCommand>& commands, double viewX, double viewY) const;
   void drawSprite(const DrawCommand& c, double shiftX, double shiftY);
   void drawRect(const DrawCommand& c, double shiftX, double shiftY);
   void drawText(const DrawCommand& c, double shiftX, double shiftY);
@@ -196,8 +219,12 @@ class SdlRenderer {
   std::vector<SpriteSlot> sprites_;
   std::size_t spriteBytes_ = 0;
   std::uint64_t generation_ = 1;  // bumped whenever the layout scale changes
-  RasterWorker worker_;
-  bool software_ = false;  // SDL's software renderer: scaled copies are kept
+  RasterWorker worker_{rasterThreads()};
+  static int rasterThreads();
+  bool waitForPictures_ = true;
+  bool complete_ = true;
+  std::chrono::microseconds waitLeft_{0};  // this frame's share of waiting for first draws
+  bool software_ = false;                  // SDL's software renderer: scaled copies are kept
   ScaledMap scaled_;
   std::size_t scaledBytes_ = 0;
   std::vector<FontSlot> fonts_;   // the registry's, then the overlay's own
