@@ -47,8 +47,9 @@ constexpr std::size_t kSpriteBudget = std::size_t{32} << 20;
 constexpr double kLargePixels = 2.0 * 1024 * 1024;
 // Kept through the screens between two levels, which often share one.
 constexpr std::uint64_t kLargeIdleFrames = 900;
-// They are rasterised in bands of about this many bytes.
-constexpr double kBandBytes = 3.0 * 1024 * 1024;
+// They are rasterised in bands of about this many bytes (a field in four:
+// thinner bands cost the rasteriser noticeably more in all).
+constexpr double kBandBytes = 4.2 * 1024 * 1024;
 // Pictures above this many pixels are a screen's backdrop rather than a
 // sprite (a 1136 x 640 screen is 0.7 million): a frame drawn before its
 // backdrop is ready is not shown, for a few frames.
