@@ -283,6 +283,7 @@ bool SdlRenderer::accept(RasterResult&& r) {
     slot.missing = true;
   } else if (!r.surface) {
     // Could not rasterise: keep what there is, and stop asking at this scale.
+    dropBuilding(slot);
     if (slot.texture) {
       slot.builtGeneration = generation_;
       slot.builtTier = slot.tier;
