@@ -3,8 +3,8 @@
 #include <SDL2/SDL_keyboard.h>
 #include <gtest/gtest.h>
 
-#include "runtime/window/ad_placeholder.h"
 #include "runtime/sdl/keymap.h"
+#include "runtime/window/ad_placeholder.h"
 #include "runtime/window/pointer_queue.h"
 
 namespace eg {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <memory>
 
@@ -127,6 +128,38 @@ TEST(PictureBandTest, BandsHoldTheRowsOfTheWholePicture) {
   // The rasteriser's arithmetic runs a hair differently on a shifted view.
   EXPECT_LE(most, 8);
   SDL_FreeSurface(whole.surface);
+}
+
+TEST(PictureBandTest, APackedBandUnpacksToTheSamePixels) {
+  SDL_Surface* band = SDL_CreateRGBSurfaceWithFormat(0, 64, 3, 32, SDL_PIXELFORMAT_RGBA32);
+  ASSERT_NE(band, nullptr);
+  auto* px = static_cast<std::uint32_t*>(band->pixels);
+  for (int i = 0; i < 64 * 3; ++i)
+    px[i] = i < 100 ? 0xff102030u : (i < 180 ? 0x80ffffffu : static_cast<std::uint32_t>(i));
+  const auto packed = packBand(band, 40);
+  ASSERT_NE(packed, nullptr);
+  EXPECT_EQ((*packed)[0], 40u);
+  EXPECT_EQ((*packed)[1], 3u);
+  SDL_Surface* back = unpackBand(*packed, 64);
+  ASSERT_NE(back, nullptr);
+  ASSERT_EQ(back->h, 3);
+  for (int y = 0; y < 3; ++y)
+    EXPECT_EQ(std::memcmp(static_cast<Uint8*>(back->pixels) + y * back->pitch,
+                          static_cast<Uint8*>(band->pixels) + y * band->pitch, 64 * 4),
+              0);
+  SDL_FreeSurface(back);
+  // Malformed: runs past a row's end, short of it, or a width that does not match.
+  PackedBand broken = *packed;
+  broken[2] += 1;
+  EXPECT_EQ(unpackBand(broken, 64), nullptr);
+  broken = *packed;
+  broken.pop_back();
+  EXPECT_EQ(unpackBand(broken, 64), nullptr);
+  EXPECT_EQ(unpackBand(*packed, 63), nullptr);
+  // Every pixel different: not worth keeping packed.
+  for (int i = 0; i < 64 * 3; ++i) px[i] = static_cast<std::uint32_t>(i);
+  EXPECT_EQ(packBand(band, 0), nullptr);
+  SDL_FreeSurface(band);
 }
 
 }  // namespace

@@ -161,30 +161,33 @@ TEST(SdlRendererTest, ALargePictureMadeInBandsLooksAsWhenMadeWhole) {
   test::TempDir dir;
   std::filesystem::create_directories(dir.path() / "sprites");
   std::ofstream(dir.path() / "sprites" / "spr_field.svg") << kField;
+  std::ofstream(dir.path() / "sprites" / "spr_other_field.svg") << kField;
   Registry registry;
   registry.sprite({"spr_field", 2400, 1000, 0, 0, {0, 0, 2400, 1000}, 1});
+  registry.sprite({"spr_other_field", 2400, 1000, 0, 0, {0, 0, 2400, 1000}, 1});
   Target target(640);
   SdlRenderer renderer(target.renderer, registry, dir.path().string());
   renderer.trustAnyPicture();
   renderer.updateLayout();
   AdPlaceholder ads(false);
   const Colour clear{10, 20, 30};
-  DrawCommand d;
-  d.sprite = 0;
-  d.x = -700.5;  // a fractional spot, partly off screen
-  d.y = -150;
-  const std::vector<DrawCommand> commands{d};
-  // Not there at first; there once the worker has made every band.
-  std::vector<SdlRenderer::TracedDraw> calls;
-  renderer.traceInto(&calls);
-  for (int i = 0; i < 500 && calls.empty(); ++i) {
-    renderer.render(commands, 0, 0, clear, ads);
-    if (calls.empty()) SDL_Delay(10);
-  }
-  renderer.traceInto(nullptr);
-  ASSERT_EQ(calls.size(), 1u);
-  SDL_RenderFlush(target.renderer);
-  const std::vector<Uint32> ours = target.pixels();
+  // Drawn at a fractional spot, partly off screen, once the worker has made
+  // every band (it is not there before).
+  const auto shown = [&](int sprite) {
+    DrawCommand d;
+    d.sprite = sprite;
+    d.x = -700.5;
+    d.y = -150;
+    std::vector<SdlRenderer::TracedDraw> calls;
+    renderer.traceInto(&calls);
+    for (int i = 0; i < 500 && calls.empty(); ++i) {
+      renderer.render({d}, 0, 0, clear, ads);
+      if (calls.empty()) SDL_Delay(10);
+    }
+    renderer.traceInto(nullptr);
+    SDL_RenderFlush(target.renderer);
+    return calls;
+  };
 
   // The whole picture at once, drawn at the same place by plain SDL.
   RasterJob job;
@@ -198,12 +201,22 @@ TEST(SdlRendererTest, ALargePictureMadeInBandsLooksAsWhenMadeWhole) {
   ASSERT_NE(t, nullptr);
   SDL_UpdateTexture(t, nullptr, whole.surface->pixels, whole.surface->pitch);
   SDL_FreeSurface(whole.surface);
-  SdlRenderer::TracedDraw plain = calls[0];
-  plain.texture = t;
-  drawBySdl(target, {plain}, clear, renderer.letterbox());
+
+  // First made in bands; then, after the other field took its place, made
+  // again from its packed bands.
+  for (const char* round : {"rasterised", "unpacked"}) {
+    SCOPED_TRACE(round);
+    const std::vector<SdlRenderer::TracedDraw> calls = shown(0);
+    ASSERT_EQ(calls.size(), 1u);
+    const std::vector<Uint32> ours = target.pixels();
+    SdlRenderer::TracedDraw plain = calls[0];
+    plain.texture = t;
+    drawBySdl(target, {plain}, clear, renderer.letterbox());
+    EXPECT_LE(largestDifference(ours, target.pixels()), 8);
+    EXPECT_NE(ours[0], ours[ours.size() / 2]);  // a picture, not one colour
+    ASSERT_EQ(shown(1).size(), 1u);             // one field at a time: the first is let go
+  }
   SDL_DestroyTexture(t);
-  EXPECT_LE(largestDifference(ours, target.pixels()), 8);
-  EXPECT_NE(ours[0], ours[ours.size() / 2]);  // a picture, not one colour
 }
 
 TEST(SdlRendererTest, InAWindowFirstDrawsComeFromTheWorkerAndABackdropHoldsTheFrame) {

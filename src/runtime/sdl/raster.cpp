@@ -160,12 +160,81 @@ std::string svgBand(const std::string& svg, int height, int y0, int rows) {
   return svg.substr(0, open) + out + svg.substr(close);
 }
 
+std::shared_ptr<const PackedBand> packBand(SDL_Surface* s, int y0) {
+  if (s->format->BytesPerPixel != 4 || SDL_LockSurface(s) != 0) return nullptr;
+  auto out = std::make_shared<PackedBand>();
+  out->push_back(static_cast<std::uint32_t>(y0));
+  out->push_back(static_cast<std::uint32_t>(s->h));
+  const std::size_t limit = static_cast<std::size_t>(s->w) * s->h / 4 + 2;
+  for (int y = 0; y < s->h && out->size() <= limit; ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(
+        static_cast<const Uint8*>(s->pixels) + static_cast<std::ptrdiff_t>(y) * s->pitch);
+    for (int x = 0; x < s->w;) {
+      int end = x + 1;
+      while (end < s->w && row[end] == row[x]) ++end;
+      out->push_back(static_cast<std::uint32_t>(end - x));
+      out->push_back(row[x]);
+      x = end;
+    }
+  }
+  SDL_UnlockSurface(s);
+  if (out->size() > limit) return nullptr;
+  out->shrink_to_fit();
+  return out;
+}
+
+SDL_Surface* unpackBand(const PackedBand& p, int w) {
+  if (p.size() < 2 || w <= 0 || p[1] == 0 || p[1] > 1u << 16) return nullptr;
+  const int rows = static_cast<int>(p[1]);
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, rows, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!s) return nullptr;
+  std::size_t at = 2;
+  for (int y = 0; y < rows; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<Uint8*>(s->pixels) +
+                                                 static_cast<std::ptrdiff_t>(y) * s->pitch);
+    for (int x = 0; x < w;) {
+      if (at + 1 >= p.size() || p[at] == 0 || p[at] > static_cast<std::uint32_t>(w - x)) {
+        SDL_FreeSurface(s);
+        return nullptr;
+      }
+      std::fill(row + x, row + x + p[at], p[at + 1]);
+      x += static_cast<int>(p[at]);
+      at += 2;
+    }
+  }
+  if (at != p.size()) {
+    SDL_FreeSurface(s);
+    return nullptr;
+  }
+  return s;
+}
+
 RasterResult rasterisePicture(const RasterJob& job) {
   RasterResult r;
   r.index = job.index;
   r.generation = job.generation;
   r.tier = job.tier;
   r.svg = job.svg;
+  if (!job.packed.empty()) {
+    // Made before at this scale: unpacked, band by band.
+    const int bands = static_cast<int>(job.packed.size());
+    const int band = std::clamp(job.band, 0, bands - 1);
+    r.strip = job.strip.value_or(true);
+    if (job.packed[static_cast<std::size_t>(band)])
+      r.surface = unpackBand(*job.packed[static_cast<std::size_t>(band)], job.packedW);
+    if (r.surface) {
+      r.band = band;
+      r.bands = bands;
+      r.bandY = static_cast<int>((*job.packed[static_cast<std::size_t>(band)])[0]);
+      r.fullW = job.packedW;
+      r.fullH = job.packedH;
+      r.pixelFormat = job.packedFormat;
+      r.opaque = job.packedFormat == SDL_PIXELFORMAT_RGB888;
+      r.packed = job.packed[static_cast<std::size_t>(band)];
+      return r;
+    }
+    if (!r.svg) return r;  // nothing to make it from: reported as not rasterised
+  }
   if (!r.svg) {
     std::ifstream in(job.path, std::ios::binary);
     if (!in) {
@@ -232,6 +301,7 @@ RasterResult rasterisePicture(const RasterJob& job) {
   if (r.surface) {
     r.opaque = fullyOpaque(r.surface);
     r.pixelFormat = toWindowOrder(r.surface, r.opaque);
+    if (r.bands > 1) r.packed = packBand(r.surface, r.bandY);
   }
   return r;
 }

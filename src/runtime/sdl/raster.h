@@ -18,6 +18,11 @@ struct SDL_Surface;
 
 namespace eg {
 
+// A band of a rasterised picture kept in little memory, to be made again
+// without the rasteriser: its first row and row count, then every row as
+// (run length, pixel) pairs, pixels in the order they were handed out.
+using PackedBand = std::vector<std::uint32_t>;
+
 struct RasterJob {
   int index = -1;                // the sprite
   std::uint64_t generation = 0;  // the layout scale it is for
@@ -36,6 +41,11 @@ struct RasterJob {
   // never held twice (once rasterised, once as a texture).
   int bandRows = 0;
   int band = 0;  // the band to rasterise (the worker goes through them all)
+  // When set: the picture's bands as kept from an earlier rasterisation at
+  // this scale, unpacked instead of rasterised.
+  std::vector<std::shared_ptr<const PackedBand>> packed;
+  std::uint32_t packedFormat = 0;
+  int packedW = 0, packedH = 0;
 };
 
 struct RasterResult {
@@ -56,11 +66,20 @@ struct RasterResult {
   // A band of a picture rasterised in bands: rows bandY .. bandY + the
   // surface's height of a fullW x fullH picture; band `band` of `bands`.
   int band = 0, bands = 1, bandY = 0, fullW = 0, fullH = 0;
+  // The band packed (null when packing would not save much).
+  std::shared_ptr<const PackedBand> packed;
 };
 
 // Reads (if needed), inspects and rasterises one picture (or the band of it
 // the job names).
 RasterResult rasterisePicture(const RasterJob& job);
+
+// Packs a band (32-bit pixels) whose first row is y0 in the whole picture;
+// null when its runs would take more than a quarter of its pixels' bytes.
+std::shared_ptr<const PackedBand> packBand(SDL_Surface* band, int y0);
+// A band made again from its packed form, w pixels wide (a 32-bit surface
+// holding the pixels as they were packed); null on a malformed band.
+SDL_Surface* unpackBand(const PackedBand& band, int w);
 
 // The file with its root's view box and height narrowed to rows y0 .. y0 +
 // rows of a picture `height` rows high; empty when the root does not give

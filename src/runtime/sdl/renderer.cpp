@@ -194,7 +194,10 @@ bool SdlRenderer::updateLayout() {
       warnOnce("fonts", std::string("cannot re-open fonts: ") + TTF_GetError());
     ++generation_;
     worker_.dropPending();
-    for (SpriteSlot& s : sprites_) s.queuedGeneration = s.queuedTier = 0;
+    for (SpriteSlot& s : sprites_) {
+      s.queuedGeneration = s.queuedTier = 0;
+      s.packed.clear();  // for the old scale
+    }
   }
   return changed;
 }
@@ -229,6 +232,12 @@ RasterJob SdlRenderer::jobFor(int index) const {
   job.maxTextureW = maxTextureW_;
   job.maxTextureH = maxTextureH_;
   if (checkPictures_) job.sha256 = shippedHash(info.name);
+  if (slot.packedGeneration == generation_ && !slot.packed.empty()) {
+    job.packed = slot.packed;
+    job.packedFormat = slot.packedFormat;
+    job.packedW = slot.packedW;
+    job.packedH = slot.packedH;
+  }
   const double wide = std::max(1.0, info.width * job.frames * job.pixelsPerUnit);
   if (!slot.wholeOnly && wide * info.height * job.pixelsPerUnit > kLargePixels)
     job.bandRows = std::max(16, static_cast<int>(kBandBytes / (4 * wide)));
@@ -364,6 +373,7 @@ bool SdlRenderer::acceptBand(SpriteSlot& slot, RasterResult& r) {
     }
     spriteBytes_ += bytes;
     slot.buildingGeneration = r.generation;
+    slot.packing.assign(static_cast<std::size_t>(r.bands), nullptr);
   }
   if (!slot.building || slot.buildingGeneration != r.generation || r.band != slot.bandsIn)
     return false;  // the rest of a picture begun for another scale, or a band missed
@@ -386,8 +396,18 @@ bool SdlRenderer::acceptBand(SpriteSlot& slot, RasterResult& r) {
     dropBuilding(slot);
     return false;
   }
+  if (static_cast<std::size_t>(r.band) < slot.packing.size())
+    slot.packing[static_cast<std::size_t>(r.band)] = r.packed;
   if (++slot.bandsIn < r.bands) return false;
-  // The last band: the picture is whole.
+  // The last band: the picture is whole, and kept packed if every band packed.
+  if (std::all_of(slot.packing.begin(), slot.packing.end(), [](const auto& p) { return p; })) {
+    slot.packed = std::move(slot.packing);
+    slot.packedGeneration = r.generation;
+    slot.packedFormat = r.pixelFormat;
+    slot.packedW = r.fullW;
+    slot.packedH = r.fullH;
+  }
+  slot.packing.clear();
   SDL_Texture* t = slot.building;
   slot.building = nullptr;
   slot.bandsIn = 0;
@@ -549,6 +569,7 @@ void SdlRenderer::dropTextures() {
   for (SpriteSlot& s : sprites_) {
     freeSprite(s);
     dropBuilding(s);
+    s.packed.clear();
     s.queuedGeneration = s.queuedTier = 0;
   }
   clearText();

@@ -125,6 +125,12 @@ class SdlRenderer {
     std::uint64_t buildingGeneration = 0;
     int bandsIn = 0;
     bool wholeOnly = false;  // its bands did not fit one texture format: rasterised whole
+    // Its bands packed (a field's are about a tenth of its texture), kept when
+    // the texture is let go, so that it comes back without the rasteriser.
+    std::vector<std::shared_ptr<const PackedBand>> packed, packing;
+    std::uint64_t packedGeneration = 0;
+    std::uint32_t packedFormat = 0;
+    int packedW = 0, packedH = 0;
   };
   struct FontSlot {
     FontInfo info;
