@@ -316,6 +316,7 @@ RasterWorker::~RasterWorker() {
   }
   wake_.notify_all();
   finished_.notify_all();
+  collected_.notify_all();
   for (std::thread& t : running_) t.join();
   for (RasterResult& r : done_) SDL_FreeSurface(r.surface);
 }
@@ -357,9 +358,12 @@ void RasterWorker::dropPending() {
 }
 
 std::vector<RasterResult> RasterWorker::finished() {
-  std::lock_guard lock(mutex_);
   std::vector<RasterResult> out;
-  out.swap(done_);
+  {
+    std::lock_guard lock(mutex_);
+    out.swap(done_);
+  }
+  collected_.notify_all();
   return out;
 }
 
@@ -389,9 +393,16 @@ void RasterWorker::run() {
         --busy_;
         return;
       }
+      const int index = r.index;
       done_.push_back(std::move(r));
       finished_.notify_all();
       if (band >= bands) break;
+      // One band waiting to be collected at a time, so that the bands of a
+      // picture made quickly (unpacked) are never all held at once.
+      collected_.wait(lock, [&] {
+        return stop_ || std::none_of(done_.begin(), done_.end(),
+                                     [&](const RasterResult& d) { return d.index == index; });
+      });
       lock.unlock();
       job.svg = svg;
       job.strip = strip;

@@ -116,7 +116,7 @@ class RasterWorker {
   void run();
   void start();  // the threads, once
   std::mutex mutex_;
-  std::condition_variable wake_, finished_;
+  std::condition_variable wake_, finished_, collected_;
   std::deque<RasterJob> jobs_;
   std::vector<RasterResult> done_;
   int busy_ = 0;
