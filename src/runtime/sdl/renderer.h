@@ -72,8 +72,8 @@ class SdlRenderer {
   void present() { SDL_RenderPresent(renderer_); }
 
   // Takes in pictures rasterised in the background since the last call.
-  // Pictures are rasterised ahead of need from start-up on, and again after
-  // the scale changes (the old ones are drawn scaled meanwhile).
+  // Pictures are rasterised when first drawn, and again after the scale
+  // changes (the old ones are drawn scaled meanwhile).
   void pump();
 
   // One drawing call as render() made it, for the render benchmark, which
