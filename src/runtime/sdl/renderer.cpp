@@ -251,12 +251,15 @@ int SdlRenderer::rasterThreads() {
   return std::clamp(cores - 1, 1, 3);
 }
 
-void SdlRenderer::queue(int index) {
+void SdlRenderer::queue(int index, bool first) {
   SpriteSlot& slot = sprites_[static_cast<std::size_t>(index)];
   if (slot.queuedGeneration == generation_ && slot.queuedTier >= slot.tier) return;
   slot.queuedGeneration = generation_;
   slot.queuedTier = slot.tier;
-  worker_.submit(jobFor(index));
+  if (first)
+    worker_.submitFirst(jobFor(index));
+  else
+    worker_.submit(jobFor(index));
 }
 
 SDL_Texture* SdlRenderer::makeTexture(const RasterResult& r) {
@@ -300,7 +303,7 @@ bool SdlRenderer::accept(RasterResult&& r) {
       slot.missing = true;
     }
   } else if (r.bands > 1) {
-    taken = acceptBand(slot, r);
+    taken = acceptBand(slot, r, current);
   } else if (current) {
     dropBuilding(slot);
     // Room first, so the new picture and the ones it displaces are not held
@@ -311,20 +314,10 @@ bool SdlRenderer::accept(RasterResult&& r) {
     else
       makeRoom(bytes);
     if (SDL_Texture* t = makeTexture(r)) {
-      freeSprite(slot);
-      SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-      slot.texture = t;
-      slot.opaque = r.opaque;
-      slot.texW = r.surface->w;
-      slot.texH = r.surface->h;
-      slot.builtGeneration = r.generation;
-      slot.builtTier = r.tier;
-      spriteBytes_ += static_cast<std::size_t>(slot.texW) * static_cast<std::size_t>(slot.texH) * 4;
+      install(slot, t, r.surface->w, r.surface->h, r.opaque, r);
       taken = true;
     } else {
-      warnOnce("texture:" + info.name,
-               "cannot make a texture for " + info.name + ": " + SDL_GetError());
-      if (!slot.texture) slot.missing = true;
+      textureFailed(slot, info.name);
     }
   }
   SDL_FreeSurface(r.surface);
@@ -352,12 +345,29 @@ void SdlRenderer::dropBuilding(SpriteSlot& slot) {
   slot.bandsIn = 0;
 }
 
-bool SdlRenderer::acceptBand(SpriteSlot& slot, RasterResult& r) {
+void SdlRenderer::install(SpriteSlot& slot, SDL_Texture* t, int w, int h, bool opaque,
+                          const RasterResult& r) {
+  freeSprite(slot);
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  slot.texture = t;
+  slot.opaque = opaque;
+  slot.texW = w;
+  slot.texH = h;
+  slot.builtGeneration = r.generation;
+  slot.builtTier = r.tier;
+  spriteBytes_ += static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
+}
+
+void SdlRenderer::textureFailed(SpriteSlot& slot, const std::string& name) {
+  warnOnce("texture:" + name, "cannot make a texture for " + name + ": " + SDL_GetError());
+  if (!slot.texture) slot.missing = true;
+}
+
+bool SdlRenderer::acceptBand(SpriteSlot& slot, RasterResult& r, bool current) {
   const int index = static_cast<int>(&slot - sprites_.data());
   if (r.generation != generation_) return false;
   if (r.band == 0) {
-    if (slot.texture && slot.builtGeneration == generation_ && slot.builtTier >= r.tier)
-      return false;  // made already
+    if (!current) return false;  // made already
     // The first band: room for the whole picture, in the first band's format.
     dropBuilding(slot);
     const std::size_t bytes = static_cast<std::size_t>(r.fullW) * r.fullH * 4;
@@ -365,10 +375,7 @@ bool SdlRenderer::acceptBand(SpriteSlot& slot, RasterResult& r) {
     slot.building =
         SDL_CreateTexture(renderer_, r.pixelFormat, SDL_TEXTUREACCESS_STATIC, r.fullW, r.fullH);
     if (!slot.building) {
-      warnOnce(
-          "texture:" + registry_.sprites()[index].name,
-          "cannot make a texture for " + registry_.sprites()[index].name + ": " + SDL_GetError());
-      if (!slot.texture) slot.missing = true;
+      textureFailed(slot, registry_.sprites()[index].name);
       return false;
     }
     spriteBytes_ += bytes;
@@ -411,17 +418,8 @@ bool SdlRenderer::acceptBand(SpriteSlot& slot, RasterResult& r) {
   SDL_Texture* t = slot.building;
   slot.building = nullptr;
   slot.bandsIn = 0;
-  const std::size_t bytes = static_cast<std::size_t>(r.fullW) * r.fullH * 4;
-  spriteBytes_ -= bytes;  // counted again as the slot's texture
-  freeSprite(slot);
-  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-  slot.texture = t;
-  slot.opaque = r.pixelFormat == SDL_PIXELFORMAT_RGB888;
-  slot.texW = r.fullW;
-  slot.texH = r.fullH;
-  slot.builtGeneration = r.generation;
-  slot.builtTier = r.tier;
-  spriteBytes_ += bytes;
+  spriteBytes_ -= static_cast<std::size_t>(r.fullW) * r.fullH * 4;  // counted again when installed
+  install(slot, t, r.fullW, r.fullH, r.pixelFormat == SDL_PIXELFORMAT_RGB888, r);
   return true;
 }
 
@@ -459,11 +457,7 @@ SdlRenderer::SpriteSlot* SdlRenderer::sprite(int index, int tier) {
     return &slot;
   }
   // Ahead of all else on the worker (once), and waited for a while.
-  if (slot.queuedGeneration != generation_ || slot.queuedTier < slot.tier) {
-    slot.queuedGeneration = generation_;
-    slot.queuedTier = slot.tier;
-    worker_.submitFirst(jobFor(index));
-  }
+  queue(index, true);
   if (waitLeft_.count() > 0) {
     const auto t0 = std::chrono::steady_clock::now();
     worker_.waitFor(index, waitLeft_);
@@ -551,6 +545,9 @@ SdlRenderer::ScaledMap::iterator SdlRenderer::eraseScaled(ScaledMap::iterator it
 }
 
 void SdlRenderer::trimScaled() {
+  if (frame_ % 30 == 0)
+    for (auto it = scaled_.begin(); it != scaled_.end();)
+      it = it->second.lastUsed + kScaledIdleFrames < frame_ ? eraseScaled(it) : std::next(it);
   while (scaledBytes_ > budget(kScaledBudget)) {
     auto oldest = scaled_.end();
     for (auto it = scaled_.begin(); it != scaled_.end(); ++it)

@@ -167,9 +167,12 @@ class SdlRenderer {
 
   SpriteSlot* sprite(int index, int tier);
   RasterJob jobFor(int index) const;
-  void queue(int index);
+  void queue(int index, bool first = false);  // first: ahead of every job waiting
   bool accept(RasterResult&& result);
-  bool acceptBand(SpriteSlot& slot, RasterResult& band);
+  bool acceptBand(SpriteSlot& slot, RasterResult& band, bool current);
+  // Takes a made texture into use for the slot (letting go of its old one).
+  void install(SpriteSlot& slot, SDL_Texture* t, int w, int h, bool opaque, const RasterResult& r);
+  void textureFailed(SpriteSlot& slot, const std::string& name);
   void dropBuilding(SpriteSlot& slot);
   void makeRoomForLarge(SpriteSlot& slot, std::size_t bytes);
   SDL_Texture* makeTexture(const RasterResult& result);
