@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <numbers>
+#include <stdexcept>
 #include <vector>
 
 #include "runtime/canvas.h"
@@ -127,6 +128,21 @@ void Instance::startPath(int path, double pathSpeed) {
   pathOriginX_ = x;
   pathOriginY_ = y;
   hspeed = vspeed = 0;
+}
+
+void Instance::arm(int timer, int frames) {
+  std::int64_t& due = timers_.at(static_cast<std::size_t>(timer));
+  if (frames <= 0) {
+    due = -1;
+    return;
+  }
+  if (!world_) throw std::logic_error("a timer is armed from onCreate on, in a world");
+  due = world_->schedule(*this, timer, frames);
+}
+
+int Instance::timer(int n) const {
+  const std::int64_t due = timers_.at(static_cast<std::size_t>(n));
+  return due < 0 ? -1 : static_cast<int>(due - world_->timerPhase_);
 }
 
 void Instance::setSprite(std::string_view name) {

@@ -41,9 +41,6 @@ class Instance {
   // Where its key lies in the world's draw order, kNoSlot while it has none.
   static constexpr std::uint32_t kNoSlot = ~0u;
   std::uint32_t drawSlot_ = kNoSlot;
-  // Timers that may be counting (a set bit may be stale; a clear one never
-  // is): the timer phase looks at these only.
-  std::uint16_t armed_ = 0;
   bool alive_ = true;
   bool touchingEdge_ : 1 = false;
   bool outside_ : 1 = false;
@@ -54,7 +51,6 @@ class Instance {
   Instance(const Instance&) = delete;
   Instance& operator=(const Instance&) = delete;
 
-  static_assert(kTimerCount <= 16, "armed_ holds a bit for each timer");
   // Instances come from a pool of size classes, so that the frame's passes
   // over them walk memory that lies close together.
   static void* operator new(std::size_t size);
@@ -90,13 +86,12 @@ class Instance {
   };
   PathState pathState() const { return {path_, pathSpeed_, pathPos_, pathOriginX_, pathOriginY_}; }
 
-  // ---- countdown timers: arm(n, f) fires timer n f frames from now, once.
-  void arm(int timer, int frames) {
-    timers_.at(static_cast<std::size_t>(timer)) = frames > 0 ? frames : -1;
-    if (frames > 0) armed_ = static_cast<std::uint16_t>(armed_ | 1u << timer);
-  }
+  // ---- countdown timers: arm(n, f) fires timer n f frames from now, once
+  // (from onCreate on: the instance must be in a world). timer(n) is the
+  // frames left, -1 when disarmed.
+  void arm(int timer, int frames);
   void disarm(int timer) { timers_.at(static_cast<std::size_t>(timer)) = -1; }
-  int timer(int n) const { return timers_.at(static_cast<std::size_t>(n)); }
+  int timer(int n) const;
 
   // ---- pictures
   void setSprite(std::string_view name);                    // switch picture (keeps the sub-image)
@@ -141,7 +136,10 @@ class Instance {
 
  private:
   friend class World;
-  std::array<int, kTimerCount> timers_{};
+  // For each timer, the world's timer phase it fires in, -1 for none. Only
+  // arming, firing and reading a timer look at these: the world keeps the
+  // schedule.
+  std::array<std::int64_t, kTimerCount> timers_{};
   double pathSpeed_ = 0, pathPos_ = 0, pathOriginX_ = 0, pathOriginY_ = 0;
 };
 

@@ -29,6 +29,7 @@ World::World(const Registry& registry, Platform& platform, std::uint64_t seed)
   for (auto* v : {&all_, &pending_, &removedLast_}) v->reserve(512);
   pairs_.reserve(512);
   due_.reserve(512);
+  schedule_.reserve(512);
   moved_.reserve(512);
   drawOrder_.reserve(512);
   merged_.reserve(512);
@@ -73,6 +74,7 @@ void World::applyRoomChange() {
     for (auto& inst : *list) inst->alive_ = false;
   drawOrder_.clear();
   all_.clear();
+  schedule_.clear();
   removed_ = 0;
   pending_.clear();
   std::fill(liveCount_.begin(), liveCount_.end(), 0);
@@ -272,33 +274,45 @@ void World::frame(const FrameInput& input) {
   applyRoomChange();
 }
 
+// Soonest first; one phase's in creation order, then by timer.
+static bool laterArming(const auto& a, const auto& b) {
+  return a.phase != b.phase ? a.phase > b.phase : a.id != b.id ? a.id > b.id : a.timer > b.timer;
+}
+
+std::int64_t World::schedule(const Instance& inst, int timer, int frames) {
+  // Counted down from the next timer phase on: it fires in the frames-th.
+  const std::int64_t phase = timerPhase_ + frames;
+  schedule_.push_back({phase, inst.id_, timer});
+  std::push_heap(schedule_.begin(), schedule_.end(), laterArming<Arming, Arming>);
+  return phase;
+}
+
+Instance* World::joined(std::uint64_t id) const {
+  // all_ is in creation order, which is the order of ids.
+  const auto it = std::lower_bound(
+      all_.begin(), all_.end(), id,
+      [](const std::unique_ptr<Instance>& i, std::uint64_t v) { return i->id_ < v; });
+  return it != all_.end() && (*it)->id_ == id && (*it)->alive_ ? it->get() : nullptr;
+}
+
 void World::runTimers() {
-  // Count every timer down first, then fire the ones that ran out, so a timer
-  // armed by another handler in this phase is not counted down in it.
+  // Every timer counts down at once, then the ones that ran out fire, so a
+  // timer armed by another handler in this phase is not counted down in it.
+  ++timerPhase_;
   due_.clear();
-  for (std::size_t i = 0; i < all_.size(); ++i) {
-    if (i + kAhead < all_.size()) prefetch(all_[i + kAhead].get(), kTimerLines);
-    Instance* inst = all_[i].get();
-    if (!inst->alive_) continue;
-    // Only the timers armed since they last ran out or were seen disarmed.
-    std::uint32_t armed = inst->armed_, still = armed;
-    for (; armed != 0; armed &= armed - 1) {
-      const int t = std::countr_zero(armed);
-      int& c = inst->timers_[static_cast<std::size_t>(t)];
-      if (c <= 0) {
-        still &= ~(1u << t);  // disarmed since
-      } else if (--c == 0) {
-        still &= ~(1u << t);
-        due_.push_back({inst, t});
-      }
-    }
-    inst->armed_ = static_cast<std::uint16_t>(still);
+  while (!schedule_.empty() && schedule_.front().phase <= timerPhase_) {
+    std::pop_heap(schedule_.begin(), schedule_.end(), laterArming<Arming, Arming>);
+    const Arming a = schedule_.back();
+    schedule_.pop_back();
+    Instance* inst = joined(a.id);
+    if (inst && inst->timers_[static_cast<std::size_t>(a.timer)] == a.phase)
+      due_.push_back({inst, a.timer});
   }
   // A handler never runs this phase again, so due_ stays put while they run.
   for (const Due& d : due_) {
-    int& c = d.inst->timers_[static_cast<std::size_t>(d.timer)];
-    if (!d.inst->alive_ || c != 0) continue;  // re-armed or disarmed meanwhile
-    c = -1;
+    std::int64_t& t = d.inst->timers_[static_cast<std::size_t>(d.timer)];
+    if (!d.inst->alive_ || t != timerPhase_) continue;  // re-armed or disarmed meanwhile
+    t = -1;
     d.inst->onTimer(d.timer);
   }
 }
@@ -597,23 +611,33 @@ void World::runDraw() {
   }
   all_.resize(kept);
   removed_ = 0;
-  if (dropped) std::erase_if(drawOrder_, [](const DrawKey& k) { return k.inst == nullptr; });
-  if (!moved_.empty()) {
-    std::sort(moved_.begin(), moved_.end(), before);
-    merged_.resize(drawOrder_.size() + moved_.size());
-    std::merge(drawOrder_.begin(), drawOrder_.end(), moved_.begin(), moved_.end(), merged_.begin(),
-               before);
-    drawOrder_.swap(merged_);
-  }
+  // The kept keys (less the dropped) and the sorted moved ones are merged
+  // and drawn in one walk, each instance learning its new slot; the merge
+  // reads only the keys, so what a drawing handler changes cannot reorder
+  // this frame's drawing.
+  std::sort(moved_.begin(), moved_.end(), before);
+  merged_.resize(drawOrder_.size() + moved_.size());
   canvas_.setLayer(Layer::World);
   screenDrawers_.clear();
   const std::uint8_t* const modes = drawMode_.data();
-  for (std::size_t i = 0; i < drawOrder_.size(); ++i) {
-    if (i + kAhead < drawOrder_.size()) prefetch(drawOrder_[i + kAhead].inst);
-    Instance& inst = *drawOrder_[i].inst;
-    inst.drawSlot_ = static_cast<std::uint32_t>(i);
+  const std::size_t keptEnd = drawOrder_.size(), movedEnd = moved_.size();
+  std::size_t a = 0, b = 0, slot = 0;
+  for (;; ++slot) {
+    if (dropped)
+      while (a < keptEnd && !drawOrder_[a].inst) ++a;
+    if (a + kAhead < keptEnd) prefetch(drawOrder_[a + kAhead].inst);
+    const DrawKey* k;
+    if (a < keptEnd && (b == movedEnd || !before(moved_[b], drawOrder_[a])))
+      k = &drawOrder_[a++];
+    else if (b < movedEnd)
+      k = &moved_[b++];
+    else
+      break;
+    merged_[slot] = *k;
+    Instance& inst = *k->inst;
+    inst.drawSlot_ = static_cast<std::uint32_t>(slot);
     if (!inst.alive_) continue;
-    canvas_.setOwner(inst.id_);
+    canvas_.setOwner(k->id);
     const std::uint8_t mode = modes[static_cast<std::size_t>(inst.kind_)];
     if (mode & kDrawsSelf)
       inst.drawSelf(canvas_);
@@ -621,6 +645,8 @@ void World::runDraw() {
       inst.onDraw(canvas_);
     if (mode & kDrawsScreen) screenDrawers_.push_back(&inst);
   }
+  merged_.resize(slot);
+  drawOrder_.swap(merged_);
   canvas_.setLayer(Layer::Screen);
   for (Instance* i : screenDrawers_)
     if (i->alive_) {

@@ -140,8 +140,8 @@ class World {
   // places ahead while it works on this one, for the cache lines of the
   // instance it reads (bit n: the n-th line; the first two by default).
   static constexpr std::size_t kAhead = 8;
-  // A step handler reads the kind's own fields too, which begin in the fourth.
-  static constexpr unsigned kFirstLines = 3, kTimerLines = 5, kMotionLines = 7, kStepLines = 11;
+  // A step handler reads the kind's own fields too, which begin in the fifth.
+  static constexpr unsigned kFirstLines = 3, kMotionLines = 7, kStepLines = 19;
   static void prefetch(const void* p, unsigned lines = kFirstLines) {
 #if defined(__GNUC__) || defined(__clang__)
     const char* c = static_cast<const char*>(p);
@@ -149,6 +149,7 @@ class World {
     if (lines & 2) __builtin_prefetch(c + 64);
     if (lines & 4) __builtin_prefetch(c + 128);
     if (lines & 8) __builtin_prefetch(c + 192);
+    if (lines & 16) __builtin_prefetch(c + 256);
 #else
     (void)p, (void)lines;
 #endif
@@ -225,6 +226,20 @@ class World {
   std::vector<Box> spriteHit_;               // each sprite's hit box less its origin
   std::vector<double> maxWidth_;             // widest box of each kind this frame
   int strips_ = 1;
+  // The timers: every arming is an entry, kept as a heap with the soonest
+  // first, and checked against the instance's own timer when it comes up (a
+  // timer re-armed or disarmed since leaves a stale entry behind). The timer
+  // phase takes only what is due, in creation order, instead of counting
+  // every instance's timers down.
+  std::int64_t schedule(const Instance& inst, int timer, int frames);
+  Instance* joined(std::uint64_t id) const;  // a live instance of all_, by id
+  struct Arming {
+    std::int64_t phase;  // the timer phase it fires in
+    std::uint64_t id;
+    int timer;
+  };
+  std::vector<Arming> schedule_;
+  std::int64_t timerPhase_ = 0;  // timer phases run so far
   struct Due {
     Instance* inst;
     int timer;

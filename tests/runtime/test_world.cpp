@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -64,6 +66,17 @@ class Maker : public Instance {
 
 class Target : public Instance {};
 
+// Logs "id:timer@frame" when a timer fires, then runs its action.
+class Clock : public Instance {
+ public:
+  void onTimer(int n) override {
+    note(std::to_string(id()) + ":" + std::to_string(n) + "@" +
+         std::to_string(world().frameCount()));
+    if (act) act(n);
+  }
+  std::function<void(int)> act;
+};
+
 // In its drawing removes its victim and creates a target (drawn from the next frame).
 class Reaper : public Instance {
  public:
@@ -83,6 +96,7 @@ class WorldTest : public ::testing::Test {
     reg.kind<Probe>("probe").sprite("box").collide("targets", &Probe::hit);
     reg.kind<Ticker>("ticker");
     reg.kind<Maker>("maker");
+    reg.kind<Clock>("clock");
     reg.kind<Target>("target").sprite("box").parent("targets");
     reg.kind<Reaper>("reaper").sprite("box");
     reg.path({"zigzag", {{0, 0}, {10, 0}, {10, 10}}});
@@ -142,6 +156,53 @@ TEST_F(WorldTest, RearmingReplacesTheCountAndDisarmedTimersStay) {
   frame();
   EXPECT_EQ(std::count(log.begin(), log.end(), "timer0"), 1);
   EXPECT_EQ(p->timer(0), -1);
+}
+
+TEST_F(WorldTest, TimersDueTogetherFireInCreationOrderAndSeeChangesMadeMeanwhile) {
+  world.startRoom("a");
+  Instance* probe = world.first(world.kindId("probe"));
+  const auto clock = [&] { return static_cast<Clock*>(world.create("clock", 0, 0)); };
+  Clock *a = clock(), *b = clock(), *c = clock(), *d = clock();  // ids 2 to 5
+  a->arm(1, 2), a->arm(0, 2);
+  b->arm(0, 2), b->arm(2, 2), b->arm(7, 4);
+  c->arm(5, 2), c->arm(4, 2);
+  d->arm(0, 2);
+  // a's timer 1 disarms one of b's due timers, re-arms the other, removes c
+  // and arms one of its own for the next phase.
+  a->act = [&](int n) {
+    if (n != 1) return;
+    b->disarm(0);
+    b->arm(2, 3);
+    c->destroy();
+    a->arm(3, 1);
+  };
+  log.clear();
+  frame();
+  EXPECT_EQ(a->timer(0), 1);
+  frame();
+  using Log = std::vector<std::string>;
+  const auto fired = [&] {  // the clocks' lines only
+    Log out;
+    std::copy_if(log.begin(), log.end(), std::back_inserter(out),
+                 [](const std::string& s) { return s.find('@') != std::string::npos; });
+    return out;
+  };
+  EXPECT_EQ(fired(), (Log{"2:0@2", "2:1@2", "5:0@2"}));
+  EXPECT_EQ(b->timer(0), -1);
+  EXPECT_EQ(b->timer(2), 3);
+  frame(), frame(), frame();
+  EXPECT_EQ(fired(), (Log{"2:0@2", "2:1@2", "5:0@2", "2:3@3", "3:7@4", "3:2@5"}));
+  // A frozen world counts no timer down.
+  log.clear();
+  d->arm(0, 2);
+  world.freeze(*probe);
+  for (int i = 0; i < 3; ++i) frame();
+  EXPECT_EQ(d->timer(0), 2);
+  world.thaw();
+  frame();
+  EXPECT_TRUE(fired().empty());
+  frame();
+  EXPECT_EQ(fired(), (Log{"5:0@10"}));
 }
 
 TEST_F(WorldTest, CreatedDuringAPhaseJoinsFromTheNextPhase) {
