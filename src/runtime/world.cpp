@@ -275,15 +275,15 @@ void World::frame(const FrameInput& input) {
 }
 
 // Soonest first; one phase's in creation order, then by timer.
-static bool laterArming(const auto& a, const auto& b) {
-  return a.phase != b.phase ? a.phase > b.phase : a.id != b.id ? a.id > b.id : a.timer > b.timer;
-}
+constexpr auto laterArming = [](const auto& a, const auto& b) {
+  return a.phase != b.phase ? a.phase > b.phase : a.idTimer > b.idTimer;
+};
 
 std::int64_t World::schedule(const Instance& inst, int timer, int frames) {
   // Counted down from the next timer phase on: it fires in the frames-th.
   const std::int64_t phase = timerPhase_ + frames;
-  schedule_.push_back({phase, inst.id_, timer});
-  std::push_heap(schedule_.begin(), schedule_.end(), laterArming<Arming, Arming>);
+  schedule_.push_back({phase, inst.id_ << kTimerBits | static_cast<unsigned>(timer)});
+  std::push_heap(schedule_.begin(), schedule_.end(), laterArming);
   return phase;
 }
 
@@ -301,12 +301,13 @@ void World::runTimers() {
   ++timerPhase_;
   due_.clear();
   while (!schedule_.empty() && schedule_.front().phase <= timerPhase_) {
-    std::pop_heap(schedule_.begin(), schedule_.end(), laterArming<Arming, Arming>);
+    std::pop_heap(schedule_.begin(), schedule_.end(), laterArming);
     const Arming a = schedule_.back();
     schedule_.pop_back();
-    Instance* inst = joined(a.id);
-    if (inst && inst->timers_[static_cast<std::size_t>(a.timer)] == a.phase)
-      due_.push_back({inst, a.timer});
+    const int timer = static_cast<int>(a.idTimer & ((1u << kTimerBits) - 1));
+    Instance* inst = joined(a.idTimer >> kTimerBits);
+    if (inst && inst->timers_[static_cast<std::size_t>(timer)] == a.phase)
+      due_.push_back({inst, timer});
   }
   // A handler never runs this phase again, so due_ stays put while they run.
   for (const Due& d : due_) {
@@ -475,20 +476,26 @@ void World::runMotion() {
   edgeEvents_.clear();
   KindId runKind = -1;
   double runWidest = -1;
+  // No handler runs in this pass: the lists stay where they are.
+  const std::unique_ptr<Instance>* const list = all_.data();
+  Box* const boxes = boxes_.data();
+  int* const boxStrip = boxStrip_.data();
+  int* const stripCount = stripStart_.data() + 1;
+  const Box* const spriteHit = spriteHit_.data();
   for (std::size_t i = 0; i < n; ++i) {
-    if (i + kAhead < n) prefetch(all_[i + kAhead].get(), kMotionLines);
-    Instance& inst = *all_[i];
-    boxStrip_[i] = -1;
+    if (i + kAhead < n) prefetch(list[i + kAhead].get(), kMotionLines);
+    Instance& inst = *list[i];
+    boxStrip[i] = -1;
     if (!inst.alive_) continue;
     move(inst);
     if (!inst.hasHitBox()) continue;
     // Instance::bbox, with the sprite's hit box taken from a table at hand.
-    const Box& hit = spriteHit_[static_cast<std::size_t>(inst.sprite)];
+    const Box& hit = spriteHit[inst.sprite];
     const double l = inst.x + hit.left * inst.xscale, r = inst.x + hit.right * inst.xscale;
     const double t = inst.y + hit.top * inst.yscale, bt = inst.y + hit.bottom * inst.yscale;
-    const Box b = boxes_[i] = Box{std::min(l, r), std::min(t, bt), std::max(l, r), std::max(t, bt)};
-    const int strip = boxStrip_[i] = stripOf(b.left, strips);
-    ++stripStart_[static_cast<std::size_t>(strip) + 1];
+    const Box b = boxes[i] = Box{std::min(l, r), std::min(t, bt), std::max(l, r), std::max(t, bt)};
+    const int strip = boxStrip[i] = stripOf(b.left, strips);
+    ++stripCount[strip];
     // The widest box of the kinds in the run of instances of one kind is
     // kept at hand, and stored when another kind begins.
     if (inst.kind_ != runKind) {
@@ -498,6 +505,11 @@ void World::runMotion() {
     }
     runWidest = std::max(runWidest, b.right - b.left);
     if (queries_[static_cast<std::size_t>(inst.kind_)]) queriers_.push_back(i);
+    // Wholly inside the room (which no NaN is): neither touching nor outside.
+    if ((b.left >= 0) & (b.right <= w) & (b.top >= 0) & (b.bottom <= h)) {
+      inst.touchingEdge_ = inst.outside_ = false;
+      continue;
+    }
     // Every comparison made, without a branch for each.
     const bool outside = (b.right < 0) | (b.left > w) | (b.bottom < 0) | (b.top > h);
     const bool across = (b.left < 0) | (b.right > w) | (b.top < 0) | (b.bottom > h);
@@ -588,13 +600,17 @@ void World::runDraw() {
   moved_.clear();
   bool dropped = false;
   std::size_t kept = 0;
-  for (std::size_t i = 0; i < all_.size(); ++i) {
-    if (i + kAhead < all_.size()) prefetch(all_[i + kAhead].get());
-    Instance* inst = all_[i].get();
+  // No handler runs in this pass: the lists stay where they are.
+  std::unique_ptr<Instance>* const list = all_.data();
+  DrawKey* const order = drawOrder_.data();
+  const std::size_t n = all_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i + kAhead < n) prefetch(list[i + kAhead].get());
+    Instance* inst = list[i].get();
     const bool drawn = inst->alive_ && inst->visible;
     bool add = drawn;
     if (inst->drawSlot_ != Instance::kNoSlot) {
-      DrawKey& k = drawOrder_[inst->drawSlot_];
+      DrawKey& k = order[inst->drawSlot_];
       if (drawn && k.depth == inst->depth) {
         add = false;
       } else {
@@ -605,9 +621,9 @@ void World::runDraw() {
     }
     if (add) moved_.push_back({inst->depth, inst->id_, inst});
     if (!inst->alive_)
-      removedLast_.push_back(std::move(all_[i]));
+      removedLast_.push_back(std::move(list[i]));
     else if (kept++ != i)
-      all_[kept - 1] = std::move(all_[i]);
+      list[kept - 1] = std::move(list[i]);
   }
   all_.resize(kept);
   removed_ = 0;
@@ -620,20 +636,25 @@ void World::runDraw() {
   canvas_.setLayer(Layer::World);
   screenDrawers_.clear();
   const std::uint8_t* const modes = drawMode_.data();
+  // Drawing handlers may create and remove instances, but never touch these
+  // lists.
+  const DrawKey* const keys = drawOrder_.data();
+  const DrawKey* const movedKeys = moved_.data();
+  DrawKey* const out = merged_.data();
   const std::size_t keptEnd = drawOrder_.size(), movedEnd = moved_.size();
   std::size_t a = 0, b = 0, slot = 0;
   for (;; ++slot) {
     if (dropped)
-      while (a < keptEnd && !drawOrder_[a].inst) ++a;
-    if (a + kAhead < keptEnd) prefetch(drawOrder_[a + kAhead].inst);
+      while (a < keptEnd && !keys[a].inst) ++a;
+    if (a + kAhead < keptEnd) prefetch(keys[a + kAhead].inst);
     const DrawKey* k;
-    if (a < keptEnd && (b == movedEnd || !before(moved_[b], drawOrder_[a])))
-      k = &drawOrder_[a++];
+    if (a < keptEnd && (b == movedEnd || !before(movedKeys[b], keys[a])))
+      k = &keys[a++];
     else if (b < movedEnd)
-      k = &moved_[b++];
+      k = &movedKeys[b++];
     else
       break;
-    merged_[slot] = *k;
+    out[slot] = *k;
     Instance& inst = *k->inst;
     inst.drawSlot_ = static_cast<std::uint32_t>(slot);
     if (!inst.alive_) continue;

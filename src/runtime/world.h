@@ -233,10 +233,11 @@ class World {
   // every instance's timers down.
   std::int64_t schedule(const Instance& inst, int timer, int frames);
   Instance* joined(std::uint64_t id) const;  // a live instance of all_, by id
+  static constexpr int kTimerBits = 4;
+  static_assert(kTimerCount <= 1 << kTimerBits);
   struct Arming {
-    std::int64_t phase;  // the timer phase it fires in
-    std::uint64_t id;
-    int timer;
+    std::int64_t phase;     // the timer phase it fires in
+    std::uint64_t idTimer;  // the instance's id (far below 2^60), then the timer in the low bits
   };
   std::vector<Arming> schedule_;
   std::int64_t timerPhase_ = 0;  // timer phases run so far
