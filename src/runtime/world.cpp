@@ -16,8 +16,9 @@ World::World(const Registry& registry, Platform& platform, std::uint64_t seed)
   liveCount_.assign(kinds_, 0);
   maxWidth_.assign(kinds_, -1.0);
   for (const SpriteInfo& sp : registry.sprites().all())
-    spriteHit_.push_back(Box{sp.hitBox.left - sp.originX, sp.hitBox.top - sp.originY,
-                             sp.hitBox.right - sp.originX, sp.hitBox.bottom - sp.originY});
+    sprites_.push_back({Box{sp.hitBox.left - sp.originX, sp.hitBox.top - sp.originY,
+                            sp.hitBox.right - sp.originX, sp.hitBox.bottom - sp.originY},
+                        sp.frames});
   for (std::size_t k = 0; k < kinds_; ++k) {
     const KindInfo& info = registry.kindInfo(static_cast<KindId>(k));
     queries_.push_back(!info.collisions.empty());
@@ -420,7 +421,7 @@ void World::moveOnPath(Instance& i) {
   i.y = i.pathOriginY_ + py - pts.front().second;
 }
 
-inline void World::move(Instance& i) {
+inline void World::move(Instance& i, const SpriteShape* sprites) {
   i.xprevious = i.x;
   i.yprevious = i.y;
   if (i.path_ >= 0) {
@@ -430,7 +431,7 @@ inline void World::move(Instance& i) {
     i.y += i.vspeed;
   }
   if (i.imageSpeed != 0 && i.sprite >= 0) {
-    const int frames = registry_.sprites()[i.sprite].frames;
+    const int frames = sprites[i.sprite].frames;
     double& v = i.imageIndex;
     v += i.imageSpeed;
     if (frames == 1) {
@@ -453,8 +454,10 @@ inline int World::stripOf(double x, int strips) {
   // floor(x / kStrip) + 1, clamped, without the library call; NaN goes to
   // the first strip of the room. The strip's width is a power of two, so the
   // product is exactly the quotient.
+  const double q0 = x * (1.0 / kStrip);
+  if (q0 >= 0 && q0 < strips - 2) return static_cast<int>(q0) + 1;  // within the room
   if (std::isnan(x)) return 1;
-  const double q = std::clamp(x * (1.0 / kStrip), -2.0, static_cast<double>(strips));
+  const double q = std::clamp(q0, -2.0, static_cast<double>(strips));
   int f = static_cast<int>(q);
   if (q < 0 && q < f) --f;  // truncation is the floor when not negative
   return std::clamp(f + 1, 0, strips - 1);
@@ -481,16 +484,16 @@ void World::runMotion() {
   Box* const boxes = boxes_.data();
   int* const boxStrip = boxStrip_.data();
   int* const stripCount = stripStart_.data() + 1;
-  const Box* const spriteHit = spriteHit_.data();
+  const SpriteShape* const sprites = sprites_.data();
   for (std::size_t i = 0; i < n; ++i) {
     if (i + kAhead < n) prefetch(list[i + kAhead].get(), kMotionLines);
     Instance& inst = *list[i];
     boxStrip[i] = -1;
     if (!inst.alive_) continue;
-    move(inst);
+    move(inst, sprites);
     if (!inst.hasHitBox()) continue;
     // Instance::bbox, with the sprite's hit box taken from a table at hand.
-    const Box& hit = spriteHit[inst.sprite];
+    const Box& hit = sprites[inst.sprite].hit;
     const double l = inst.x + hit.left * inst.xscale, r = inst.x + hit.right * inst.xscale;
     const double t = inst.y + hit.top * inst.yscale, bt = inst.y + hit.bottom * inst.yscale;
     const Box b = boxes[i] = Box{std::min(l, r), std::min(t, bt), std::max(l, r), std::max(t, bt)};

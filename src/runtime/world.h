@@ -129,7 +129,8 @@ class World {
   void runInput(const FrameInput& in);
   void runSteps();
   void runMotion();
-  void move(Instance& inst);
+  struct SpriteShape;
+  void move(Instance& inst, const SpriteShape* sprites);
   void moveOnPath(Instance& inst);
   void runCollisions();
   void buildPartnerIndex();
@@ -223,8 +224,12 @@ class World {
   std::vector<int> partners_;                // indices into all_ (and boxes_), by strip
   std::vector<int> stripStart_, stripFill_;  // first entry of each strip, plus the end
   std::vector<int> boxStrip_;                // strip of each box of all_, -1 for none
-  std::vector<Box> spriteHit_;               // each sprite's hit box less its origin
-  std::vector<double> maxWidth_;             // widest box of each kind this frame
+  struct SpriteShape {
+    Box hit;  // the hit box less the origin
+    int frames;
+  };
+  std::vector<SpriteShape> sprites_;  // of each sprite, at hand for the motion pass
+  std::vector<double> maxWidth_;      // widest box of each kind this frame
   int strips_ = 1;
   // The timers: every arming is an entry, kept as a heap with the soonest
   // first, and checked against the instance's own timer when it comes up (a
