@@ -28,9 +28,12 @@ World::World(const Registry& registry, Platform& platform, std::uint64_t seed)
   // Room for a busy field in the scratch of the frame's phases, so that the
   // first busy frames need not grow them.
   for (auto* v : {&all_, &pending_, &removedLast_}) v->reserve(512);
+  ids_.reserve(512);
   pairs_.reserve(512);
   due_.reserve(512);
-  schedule_.reserve(512);
+  armings_.reserve(512);
+  dueKeys_.reserve(64);
+  clearSchedule();
   moved_.reserve(512);
   drawOrder_.reserve(512);
   merged_.reserve(512);
@@ -75,7 +78,8 @@ void World::applyRoomChange() {
     for (auto& inst : *list) inst->alive_ = false;
   drawOrder_.clear();
   all_.clear();
-  schedule_.clear();
+  ids_.clear();
+  clearSchedule();
   removed_ = 0;
   pending_.clear();
   std::fill(liveCount_.begin(), liveCount_.end(), 0);
@@ -192,6 +196,7 @@ void World::join() {
   if (pending_.empty()) return;
   // Moving runs no handler, so nothing is created meanwhile; both lists keep
   // their storage for the next frame.
+  for (const auto& inst : pending_) ids_.push_back(inst->id_);
   all_.insert(all_.end(), std::make_move_iterator(pending_.begin()),
               std::make_move_iterator(pending_.end()));
   pending_.clear();
@@ -207,6 +212,8 @@ void World::compact() {
   for (std::size_t i = 0; i < drawOrder_.size(); ++i)
     drawOrder_[i].inst->drawSlot_ = static_cast<std::uint32_t>(i);
   std::erase_if(all_, [](const std::unique_ptr<Instance>& i) { return !i->alive_; });
+  ids_.clear();
+  for (const auto& inst : all_) ids_.push_back(inst->id_);
 }
 
 void World::freeze(Instance& keeper) { keeper_ = keeper.id_; }
@@ -275,39 +282,61 @@ void World::frame(const FrameInput& input) {
   applyRoomChange();
 }
 
-// Soonest first; one phase's in creation order, then by timer.
-constexpr auto laterArming = [](const auto& a, const auto& b) {
-  return a.phase != b.phase ? a.phase > b.phase : a.idTimer > b.idTimer;
-};
-
 std::int64_t World::schedule(const Instance& inst, int timer, int frames) {
   // Counted down from the next timer phase on: it fires in the frames-th.
   const std::int64_t phase = timerPhase_ + frames;
-  schedule_.push_back({phase, inst.id_ << kTimerBits | static_cast<unsigned>(timer)});
-  std::push_heap(schedule_.begin(), schedule_.end(), laterArming);
+  std::int32_t e = freeArming_;
+  if (e >= 0) {
+    freeArming_ = armings_[static_cast<std::size_t>(e)].next;
+  } else {
+    e = static_cast<std::int32_t>(armings_.size());
+    armings_.emplace_back();
+  }
+  std::int32_t& slot = wheel_[static_cast<std::size_t>(phase) % kWheel];
+  armings_[static_cast<std::size_t>(e)] = {
+      phase, inst.id_ << kTimerBits | static_cast<unsigned>(timer), slot};
+  slot = e;
   return phase;
+}
+
+void World::clearSchedule() {
+  armings_.clear();
+  wheel_.fill(-1);
+  freeArming_ = -1;
 }
 
 Instance* World::joined(std::uint64_t id) const {
   // all_ is in creation order, which is the order of ids.
-  const auto it = std::lower_bound(
-      all_.begin(), all_.end(), id,
-      [](const std::unique_ptr<Instance>& i, std::uint64_t v) { return i->id_ < v; });
-  return it != all_.end() && (*it)->id_ == id && (*it)->alive_ ? it->get() : nullptr;
+  const auto it = std::lower_bound(ids_.begin(), ids_.end(), id);
+  if (it == ids_.end() || *it != id) return nullptr;
+  Instance* inst = all_[static_cast<std::size_t>(it - ids_.begin())].get();
+  return inst->alive_ ? inst : nullptr;
 }
 
 void World::runTimers() {
   // Every timer counts down at once, then the ones that ran out fire, so a
   // timer armed by another handler in this phase is not counted down in it.
   ++timerPhase_;
+  dueKeys_.clear();
+  for (std::int32_t* link = &wheel_[static_cast<std::size_t>(timerPhase_) % kWheel]; *link >= 0;) {
+    const std::int32_t e = *link;
+    Arming& a = armings_[static_cast<std::size_t>(e)];
+    if (a.phase != timerPhase_) {  // a later lap's
+      link = &a.next;
+      continue;
+    }
+    dueKeys_.push_back(a.idTimer);
+    *link = a.next;
+    a.next = freeArming_;
+    freeArming_ = e;
+  }
+  // In creation order, then by timer.
+  std::sort(dueKeys_.begin(), dueKeys_.end());
   due_.clear();
-  while (!schedule_.empty() && schedule_.front().phase <= timerPhase_) {
-    std::pop_heap(schedule_.begin(), schedule_.end(), laterArming);
-    const Arming a = schedule_.back();
-    schedule_.pop_back();
-    const int timer = static_cast<int>(a.idTimer & ((1u << kTimerBits) - 1));
-    Instance* inst = joined(a.idTimer >> kTimerBits);
-    if (inst && inst->timers_[static_cast<std::size_t>(timer)] == a.phase)
+  for (const std::uint64_t key : dueKeys_) {
+    const int timer = static_cast<int>(key & ((1u << kTimerBits) - 1));
+    Instance* inst = joined(key >> kTimerBits);
+    if (inst && inst->timers_[static_cast<std::size_t>(timer)] == timerPhase_)
       due_.push_back({inst, timer});
   }
   // A handler never runs this phase again, so due_ stays put while they run.
@@ -605,6 +634,7 @@ void World::runDraw() {
   std::size_t kept = 0;
   // No handler runs in this pass: the lists stay where they are.
   std::unique_ptr<Instance>* const list = all_.data();
+  std::uint64_t* const ids = ids_.data();
   DrawKey* const order = drawOrder_.data();
   const std::size_t n = all_.size();
   for (std::size_t i = 0; i < n; ++i) {
@@ -625,10 +655,13 @@ void World::runDraw() {
     if (add) moved_.push_back({inst->depth, inst->id_, inst});
     if (!inst->alive_)
       removedLast_.push_back(std::move(list[i]));
-    else if (kept++ != i)
+    else if (kept++ != i) {
       list[kept - 1] = std::move(list[i]);
+      ids[kept - 1] = ids[i];
+    }
   }
   all_.resize(kept);
+  ids_.resize(kept);
   removed_ = 0;
   // The kept keys (less the dropped) and the sorted moved ones are merged
   // and drawn in one walk, each instance learning its new slot; the merge

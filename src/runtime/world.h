@@ -1,6 +1,7 @@
 #pragma once
 // The running game world: the active room and its instances, the frame with
 // its fixed phase order, the view, input, the draw list and the services.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -172,6 +173,7 @@ class World {
   const RoomDef* room_ = nullptr;
   std::optional<std::string> nextRoom_;
   std::vector<std::unique_ptr<Instance>> all_, pending_;
+  std::vector<std::uint64_t> ids_;  // the id of each of all_, to find one by its id
   std::vector<std::unique_ptr<Instance>>
       removedLast_;  // taken out of all_, freed at the frame's end
   std::vector<int> liveCount_;
@@ -231,21 +233,28 @@ class World {
   std::vector<SpriteShape> sprites_;  // of each sprite, at hand for the motion pass
   std::vector<double> maxWidth_;      // widest box of each kind this frame
   int strips_ = 1;
-  // The timers: every arming is an entry, kept as a heap with the soonest
-  // first, and checked against the instance's own timer when it comes up (a
-  // timer re-armed or disarmed since leaves a stale entry behind). The timer
-  // phase takes only what is due, in creation order, instead of counting
-  // every instance's timers down.
+  // The timers: every arming is an entry on a wheel of kWheel slots, in the
+  // slot of the timer phase it fires in (a later lap's wait in the same
+  // slot), and is checked against the instance's own timer when its phase
+  // comes (a timer re-armed or disarmed since leaves a stale entry behind).
+  // The timer phase looks at one slot only, instead of counting every
+  // instance's timers down.
   std::int64_t schedule(const Instance& inst, int timer, int frames);
+  void clearSchedule();
   Instance* joined(std::uint64_t id) const;  // a live instance of all_, by id
   static constexpr int kTimerBits = 4;
   static_assert(kTimerCount <= 1 << kTimerBits);
+  static constexpr std::size_t kWheel = 256;
   struct Arming {
     std::int64_t phase;     // the timer phase it fires in
     std::uint64_t idTimer;  // the instance's id (far below 2^60), then the timer in the low bits
+    std::int32_t next;      // the next entry of its slot (or of the free ones), -1 for none
   };
-  std::vector<Arming> schedule_;
-  std::int64_t timerPhase_ = 0;  // timer phases run so far
+  std::vector<Arming> armings_;             // entries, used and free
+  std::array<std::int32_t, kWheel> wheel_;  // each slot's first entry, -1 for none
+  std::int32_t freeArming_ = -1;            // the first free entry
+  std::vector<std::uint64_t> dueKeys_;      // scratch of the timer phase
+  std::int64_t timerPhase_ = 0;             // timer phases run so far
   struct Due {
     Instance* inst;
     int timer;

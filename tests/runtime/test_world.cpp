@@ -205,6 +205,23 @@ TEST_F(WorldTest, TimersDueTogetherFireInCreationOrderAndSeeChangesMadeMeanwhile
   EXPECT_EQ(fired(), (Log{"5:0@10"}));
 }
 
+TEST_F(WorldTest, LongTimersFireOnTheirFrameAmongShortOnes) {
+  world.startRoom("b");
+  auto* c = static_cast<Clock*>(world.create("clock", 0, 0));  // id 2, after the ticker
+  c->arm(0, 700), c->arm(1, 700 - 256), c->arm(2, 700 - 512), c->arm(3, 1);
+  c->act = [&](int n) {
+    if (n == 3 && world.frameCount() < 700) c->arm(3, 1);
+  };
+  for (int i = 0; i < 699; ++i) frame();
+  EXPECT_EQ(c->timer(0), 1);
+  frame();
+  std::vector<std::string> fired;
+  for (const std::string& s : log)
+    if (s.find('@') != std::string::npos && s[2] != '3') fired.push_back(s);
+  EXPECT_EQ(fired, (std::vector<std::string>{"2:2@188", "2:1@444", "2:0@700"}));
+  EXPECT_EQ(std::count(log.begin(), log.end(), "2:3@700"), 1);
+}
+
 TEST_F(WorldTest, CreatedDuringAPhaseJoinsFromTheNextPhase) {
   world.startRoom("b");
   world.create("maker", 0, 0);
