@@ -638,7 +638,12 @@ void World::runDraw() {
   DrawKey* const order = drawOrder_.data();
   const std::size_t n = all_.size();
   for (std::size_t i = 0; i < n; ++i) {
-    if (i + kAhead < n) prefetch(list[i + kAhead].get());
+    // The instance further ahead, and the key of one nearer (its slot has
+    // arrived by now): both lie apart in memory.
+    if (i + 2 * kAhead < n) prefetch(list[i + 2 * kAhead].get());
+    if (i + kAhead < n)
+      if (const std::uint32_t ahead = list[i + kAhead]->drawSlot_; ahead != Instance::kNoSlot)
+        prefetch(&order[ahead], 1);
     Instance* inst = list[i].get();
     const bool drawn = inst->alive_ && inst->visible;
     bool add = drawn;
