@@ -130,19 +130,28 @@ void Instance::startPath(int path, double pathSpeed) {
   hspeed = vspeed = 0;
 }
 
+std::uint16_t Instance::timerBit(int timer) {
+  if (timer < 0 || timer >= kTimerCount) throw std::out_of_range("no such timer");
+  return static_cast<std::uint16_t>(1u << timer);
+}
+
 void Instance::arm(int timer, int frames) {
-  std::int64_t& due = timers_.at(static_cast<std::size_t>(timer));
+  const std::uint16_t bit = timerBit(timer);
   if (frames <= 0) {
-    due = -1;
+    armed_ &= static_cast<std::uint16_t>(~bit);
     return;
   }
   if (!world_) throw std::logic_error("a timer is armed from onCreate on, in a world");
-  due = world_->schedule(*this, timer, frames);
+  timers_[static_cast<std::size_t>(timer)] =
+      static_cast<std::uint32_t>(world_->schedule(*this, timer, frames));
+  armed_ |= bit;
 }
 
 int Instance::timer(int n) const {
-  const std::int64_t due = timers_.at(static_cast<std::size_t>(n));
-  return due < 0 ? -1 : static_cast<int>(due - world_->timerPhase_);
+  if (!(armed_ & timerBit(n))) return -1;
+  // The frames left, below 2^31: the difference of the low bits is exact.
+  return static_cast<int>(timers_[static_cast<std::size_t>(n)] -
+                          static_cast<std::uint32_t>(world_->timerPhase_));
 }
 
 void Instance::setSprite(std::string_view name) {

@@ -26,8 +26,8 @@ class FieldVisitor {
 class Instance {
   // The fields the frame's passes read lie in the first two cache lines (the
   // pool puts every instance at the start of a line): identity, flags and the
-  // position first, then what moves and draws it; the timers and the previous
-  // position in the third.
+  // position first, then what moves and draws it; the previous position in
+  // the third, then what only arming a timer or following a path reads.
   friend class World;
   World* world_ = nullptr;
   std::uint64_t id_ = 0;
@@ -46,7 +46,7 @@ class Instance {
   bool outside_ : 1 = false;
 
  public:
-  Instance() { timers_.fill(-1); }
+  Instance() = default;
   virtual ~Instance() = default;
   Instance(const Instance&) = delete;
   Instance& operator=(const Instance&) = delete;
@@ -90,7 +90,7 @@ class Instance {
   // (from onCreate on: the instance must be in a world). timer(n) is the
   // frames left, -1 when disarmed.
   void arm(int timer, int frames);
-  void disarm(int timer) { timers_.at(static_cast<std::size_t>(timer)) = -1; }
+  void disarm(int timer) { armed_ &= static_cast<std::uint16_t>(~timerBit(timer)); }
   int timer(int n) const;
 
   // ---- pictures
@@ -136,10 +136,18 @@ class Instance {
 
  private:
   friend class World;
-  // For each timer, the world's timer phase it fires in, -1 for none. Only
-  // arming, firing and reading a timer look at these: the world keeps the
-  // schedule.
-  std::array<std::int64_t, kTimerCount> timers_{};
+  // For each armed timer (a set bit), the world's timer phase it fires in,
+  // in its low 32 bits: a count never reaches 2^31, so they tell it apart
+  // from every other phase it may be seen in. Only arming, firing and
+  // reading a timer look at these: the world keeps the schedule.
+  static std::uint16_t timerBit(int timer);
+  bool due(int timer, std::int64_t phase) const {
+    return (armed_ >> timer & 1) &&
+           timers_[static_cast<std::size_t>(timer)] == static_cast<std::uint32_t>(phase);
+  }
+  std::array<std::uint32_t, kTimerCount> timers_{};
+  std::uint16_t armed_ = 0;
+  static_assert(kTimerCount <= 16, "armed_ holds a bit for each timer");
   double pathSpeed_ = 0, pathPos_ = 0, pathOriginX_ = 0, pathOriginY_ = 0;
 };
 

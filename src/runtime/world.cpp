@@ -336,14 +336,13 @@ void World::runTimers() {
   for (const std::uint64_t key : dueKeys_) {
     const int timer = static_cast<int>(key & ((1u << kTimerBits) - 1));
     Instance* inst = joined(key >> kTimerBits);
-    if (inst && inst->timers_[static_cast<std::size_t>(timer)] == timerPhase_)
-      due_.push_back({inst, timer});
+    if (inst && inst->due(timer, timerPhase_)) due_.push_back({inst, timer});
   }
   // A handler never runs this phase again, so due_ stays put while they run.
   for (const Due& d : due_) {
-    std::int64_t& t = d.inst->timers_[static_cast<std::size_t>(d.timer)];
-    if (!d.inst->alive_ || t != timerPhase_) continue;  // re-armed or disarmed meanwhile
-    t = -1;
+    // Not if re-armed or disarmed meanwhile.
+    if (!d.inst->alive_ || !d.inst->due(d.timer, timerPhase_)) continue;
+    d.inst->disarm(d.timer);
     d.inst->onTimer(d.timer);
   }
 }
