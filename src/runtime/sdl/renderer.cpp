@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "runtime/picture_hashes.h"
+#include "runtime/sdl/text_look.h"
 #include "runtime/whole.h"
 #include "runtime/window/ad_placeholder.h"
 #include "runtime/window/draw_order.h"
@@ -583,111 +584,6 @@ void SdlRenderer::clearText() {
   for (WhiteBlock& b : blocks_) SDL_FreeSurface(b.surface);
   blocks_.clear();
 }
-
-namespace {
-
-// The outlined look of a text, composed once into one picture: the drop
-// shadow (light text only), the outline's eight offset copies and the text on
-// top, each blended over the one before exactly as drawing them one by one
-// into the frame would. `block` is the text in white with its coverage in
-// alpha; the result is `d` pixels larger on the top and left, `d` (dark
-// text) or `2 d` (light text, for the shadow) on the right and bottom.
-SDL_Surface* composeLook(SDL_Surface* block, Colour colour, double alpha, bool light, int d) {
-  const int w = block->w, h = block->h;
-  const int far = light ? 2 * d : d;
-  const int W = w + d + far, H = h + d + far;
-  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_ARGB8888);
-  if (!out) return nullptr;
-  // The text's coverage with a margin of zeros wide enough for every layer's
-  // offset, so each output pixel reads all its layers without bounds checks.
-  const int pad = 3 * d, QW = w + 2 * pad;
-  std::vector<Uint8> cover(static_cast<std::size_t>(QW) * (h + 2 * pad), 0);
-  if (SDL_MUSTLOCK(block)) SDL_LockSurface(block);
-  for (int y = 0; y < h; ++y) {
-    const auto* row =
-        static_cast<const Uint8*>(block->pixels) + static_cast<std::ptrdiff_t>(y) * block->pitch;
-    Uint8* to = &cover[static_cast<std::size_t>(y + pad) * QW + pad];
-    for (int x = 0; x < w; ++x) to[x] = row[x * 4 + 3];
-  }
-  // Which rows of that have any ink at all (a line's top and bottom are often bare).
-  std::vector<bool> inked(static_cast<std::size_t>(h + 2 * pad), false);
-  for (int y = 0; y < h; ++y) {
-    const Uint8* r = &cover[static_cast<std::size_t>(y + pad) * QW + pad];
-    inked[static_cast<std::size_t>(y + pad)] =
-        std::any_of(r, r + w, [](Uint8 v) { return v != 0; });
-  }
-  if (SDL_MUSTLOCK(block)) SDL_UnlockSurface(block);
-  // The layers, bottom first: where each reads the coverage (relative to the
-  // output pixel), its colour and its alpha for every coverage value.
-  struct Layer {
-    int row;  // the coverage row read for output row 0
-    std::ptrdiff_t at;
-    float r, g, b;
-    float alphaOf[256];
-  };
-  std::vector<Layer> layers;
-  layers.reserve(10);
-  const auto add = [&](int ox, int oy, float r, float g, float b, Uint8 mod) {
-    Layer& l = layers.emplace_back();
-    // Output (X, Y) shows the text's (X - d - ox, Y - d - oy).
-    l.row = pad - d - oy;
-    l.at = static_cast<std::ptrdiff_t>(l.row) * QW + (pad - d - ox);
-    l.r = r, l.g = g, l.b = b;
-    for (int c = 0; c < 256; ++c) l.alphaOf[c] = static_cast<float>(c * mod / 255) / 255.0f;
-  };
-  const float edge = light ? 0.0f : 255.0f;
-  if (light) add(2 * d, 2 * d, 0, 0, 0, alphaByte(alpha * 0.5));
-  const Uint8 edgeAlpha = alphaByte(alpha * (light ? 0.85 : 0.6));
-  for (const auto& [dx, dy] :
-       {std::pair{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}})
-    add(dx * d, dy * d, edge, edge, edge, edgeAlpha);
-  add(0, 0, colour.r, colour.g, colour.b, alphaByte(alpha));
-  if (SDL_MUSTLOCK(out)) SDL_LockSurface(out);
-  // One row at a time, layer by layer: the pixels of a row do not depend on
-  // each other, so the blending runs without stalls (and without branches: a
-  // layer that does not cover a pixel leaves it exactly as it was).
-  std::vector<float> acc(static_cast<std::size_t>(W) * 4);  // premultiplied colour, coverage
-  for (int Y = 0; Y < H; ++Y) {
-    std::fill(acc.begin(), acc.end(), 0.0f);
-    const Uint8* base = &cover[static_cast<std::size_t>(Y) * QW];
-    for (const Layer& l : layers) {
-      if (!inked[static_cast<std::size_t>(Y + l.row)]) continue;  // covers nothing here
-      // Held in locals: the compiler cannot otherwise tell that writing the
-      // row leaves the layer's colour and table alone. The four channels
-      // (coverage as a fourth colour of 1) blend side by side.
-      const Uint8* from = base + l.at;
-      const float* alphaOf = l.alphaOf;
-      const float c[4] = {l.r, l.g, l.b, 1.0f};
-      float* __restrict to = acc.data();
-      for (int X = 0; X < W; ++X, to += 4) {
-        const float a = alphaOf[from[X]];
-        const float keep = 1.0f - a;
-        for (int i = 0; i < 4; ++i) to[i] = c[i] * a + to[i] * keep;
-      }
-    }
-    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) +
-                                          static_cast<std::ptrdiff_t>(Y) * out->pitch);
-    for (int X = 0; X < W; ++X) {
-      const float* a = &acc[static_cast<std::size_t>(X) * 4];
-      // Every value here is at least 0: rounding is adding a half and
-      // cutting the fraction off.
-      const int coverage = static_cast<int>(a[3] * 255.0f + 0.5f);
-      if (coverage <= 0) {
-        row[X] = 0;
-        continue;
-      }
-      Uint32 px = static_cast<Uint32>(std::min(coverage, 255)) << 24;
-      for (int i = 0; i < 3; ++i)
-        px |= static_cast<Uint32>(std::min(static_cast<int>(a[i] / a[3] + 0.5f), 255))
-              << (16 - 8 * i);
-      row[X] = px;
-    }
-  }
-  if (SDL_MUSTLOCK(out)) SDL_UnlockSurface(out);
-  return out;
-}
-
-}  // namespace
 
 namespace {
 
