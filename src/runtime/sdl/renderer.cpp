@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "runtime/picture_hashes.h"
+#include "runtime/sdl/blend.h"
 #include "runtime/sdl/text_look.h"
 #include "runtime/whole.h"
 #include "runtime/window/ad_placeholder.h"
@@ -263,11 +264,36 @@ void SdlRenderer::queue(int index, bool first) {
     worker_.submit(jobFor(index));
 }
 
+SDL_Texture* SdlRenderer::newTexture(Uint32 format, int w, int h) {
+  return SDL_CreateTexture(
+      renderer_, format, software_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, w, h);
+}
+
+SDL_Texture* SdlRenderer::textureFrom(SDL_Surface* surface) {
+  if (!software_) return SDL_CreateTextureFromSurface(renderer_, surface);
+  // The format SDL would pick for it: the renderer's first with alpha, or without.
+  const Uint32 format = SDL_ISPIXELFORMAT_ALPHA(surface->format->format) ? SDL_PIXELFORMAT_ARGB8888
+                                                                         : SDL_PIXELFORMAT_RGB888;
+  SDL_Surface* pixels =
+      surface->format->format == format ? surface : SDL_ConvertSurfaceFormat(surface, format, 0);
+  if (!pixels) return nullptr;
+  SDL_Texture* t = newTexture(format, pixels->w, pixels->h);
+  if (t) {
+    if (SDL_MUSTLOCK(pixels)) SDL_LockSurface(pixels);
+    const int updated = SDL_UpdateTexture(t, nullptr, pixels->pixels, pixels->pitch);
+    if (SDL_MUSTLOCK(pixels)) SDL_UnlockSurface(pixels);
+    if (updated != 0) {
+      SDL_DestroyTexture(t);
+      t = nullptr;
+    }
+  }
+  if (pixels != surface) SDL_FreeSurface(pixels);
+  return t;  // blended when it has alpha, as SDL makes a new texture
+}
+
 SDL_Texture* SdlRenderer::makeTexture(const RasterResult& r) {
-  if (!r.pixelFormat || r.pixelFormat == r.surface->format->format)
-    return SDL_CreateTextureFromSurface(renderer_, r.surface);
-  SDL_Texture* t = SDL_CreateTexture(renderer_, r.pixelFormat, SDL_TEXTUREACCESS_STATIC,
-                                     r.surface->w, r.surface->h);
+  if (!r.pixelFormat || r.pixelFormat == r.surface->format->format) return textureFrom(r.surface);
+  SDL_Texture* t = newTexture(r.pixelFormat, r.surface->w, r.surface->h);
   if (!t) return nullptr;  // the bytes are not in the order the surface names
   if (SDL_MUSTLOCK(r.surface)) SDL_LockSurface(r.surface);
   const int updated = SDL_UpdateTexture(t, nullptr, r.surface->pixels, r.surface->pitch);
@@ -373,8 +399,7 @@ bool SdlRenderer::acceptBand(SpriteSlot& slot, RasterResult& r, bool current) {
     dropBuilding(slot);
     const std::size_t bytes = static_cast<std::size_t>(r.fullW) * r.fullH * 4;
     makeRoomForLarge(slot, bytes);
-    slot.building =
-        SDL_CreateTexture(renderer_, r.pixelFormat, SDL_TEXTUREACCESS_STATIC, r.fullW, r.fullH);
+    slot.building = newTexture(r.pixelFormat, r.fullW, r.fullH);
     if (!slot.building) {
       textureFailed(slot, registry_.sprites()[index].name);
       return false;
@@ -506,6 +531,11 @@ SDL_Texture* SdlRenderer::scaled(SDL_Texture* source, const SDL_Rect& src, int w
   }
   Uint32 format = 0;
   SDL_QueryTexture(source, &format, nullptr, nullptr, nullptr);
+  if (SDL_Texture* t = softwareScaled(source, format, src, w, h)) {
+    scaled_.emplace(key, ScaledEntry{t, frame_});
+    scaledBytes_ += key.bytes();
+    return t;
+  }
   SDL_Texture* t = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, w, h);
   if (!t) return nullptr;
   // Scaled by a plain copy into the picture: the same filtering SDL applies
@@ -643,7 +673,7 @@ const SdlRenderer::TextEntry* SdlRenderer::text(int font, std::string_view s, do
   if (drawn) {
     w = drawn->w;
     h = drawn->h;
-    tex = SDL_CreateTextureFromSurface(renderer_, drawn);
+    tex = textureFrom(drawn);
     SDL_FreeSurface(drawn);
   }
   if (!tex) return nullptr;
@@ -738,18 +768,127 @@ void SdlRenderer::trace(SDL_Texture* t, const SDL_Rect* src, const SDL_FRect& ds
   }
 }
 
+// ---- the software renderer's own blending
+
+namespace {
+
+// A surface over a locked picture's pixels (freed by the caller; the pixels stay).
+SDL_Surface* over(void* pixels, int pitch, int w, int h, Uint32 format) {
+  return SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, pitch, format);
+}
+
+bool sameColourBytes(Uint32 target) {
+  return target == SDL_PIXELFORMAT_RGB888 || target == SDL_PIXELFORMAT_ARGB8888;
+}
+
+}  // namespace
+
+SDL_Surface* SdlRenderer::directTarget() {
+  if (!software_ || SDL_GetRenderTarget(renderer_)) return nullptr;
+  SDL_Surface* s = drawInto_;
+  if (!s) {
+    SDL_Window* window = SDL_RenderGetWindow(renderer_);
+    s = window ? SDL_GetWindowSurface(window) : nullptr;
+  }
+  return s && s->format->BytesPerPixel == 4 && sameColourBytes(s->format->format) ? s : nullptr;
+}
+
+bool SdlRenderer::blendDirect(SDL_Texture* t, const SDL_Rect* src, const SDL_Rect& dst) {
+  if (!software_) return false;
+  Uint32 format = 0;
+  int access = 0, tw = 0, th = 0;
+  SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+  Uint8 r = 0, g = 0, b = 0, a = 0;
+  if (SDL_QueryTexture(t, &format, &access, &tw, &th) != 0 ||
+      access != SDL_TEXTUREACCESS_STREAMING || format != SDL_PIXELFORMAT_ARGB8888 ||
+      SDL_GetTextureBlendMode(t, &mode) != 0 || mode != SDL_BLENDMODE_BLEND ||
+      SDL_GetTextureColorMod(t, &r, &g, &b) != 0 || (r & g & b) != 255 ||
+      SDL_GetTextureAlphaMod(t, &a) != 0 || a != 255)
+    return false;
+  const SDL_Rect whole{0, 0, tw, th};
+  SDL_Rect from = src ? *src : whole, clipped{};
+  if (!SDL_IntersectRect(&from, &whole, &clipped) || !SDL_RectEquals(&clipped, &from) ||
+      dst.w != from.w || dst.h != from.h)
+    return false;  // scaled or out of the picture: SDL's own path
+  SDL_Surface* target = directTarget();
+  if (!target) return false;
+  SDL_RenderFlush(renderer_);  // whatever SDL was asked to draw before this comes first
+  // The renderer's clip, as its own blit would meet it.
+  SDL_Rect clip{0, 0, target->w, target->h};
+  if (SDL_RenderIsClipEnabled(renderer_)) {
+    SDL_Rect c{};
+    SDL_RenderGetClipRect(renderer_, &c);
+    if (!SDL_IntersectRect(&c, &clip, &clip)) return true;
+  }
+  SDL_Rect to = dst;
+  if (!SDL_IntersectRect(&to, &clip, &to)) return true;  // nothing of it in view
+  from.x += to.x - dst.x;
+  from.y += to.y - dst.y;
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(t, nullptr, &pixels, &pitch) != 0) return false;
+  if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
+  const auto* s = static_cast<const std::uint32_t*>(pixels) +
+                  static_cast<std::ptrdiff_t>(from.y) * (pitch / 4) + from.x;
+  auto* d = static_cast<std::uint32_t*>(target->pixels) +
+            static_cast<std::ptrdiff_t>(to.y) * (target->pitch / 4) + to.x;
+  blendOver(s, pitch / 4, d, target->pitch / 4, to.w, to.h);
+  if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+  SDL_UnlockTexture(t);
+  return true;
+}
+
+SDL_Texture* SdlRenderer::softwareScaled(SDL_Texture* source, Uint32 format, const SDL_Rect& src,
+                                         int w, int h) {
+  int access = 0;
+  if (!software_ || SDL_QueryTexture(source, nullptr, &access, nullptr, nullptr) != 0 ||
+      access != SDL_TEXTUREACCESS_STREAMING || SDL_BYTESPERPIXEL(format) != 4)
+    return nullptr;
+  SDL_ScaleMode scaleMode = SDL_ScaleModeLinear;
+  SDL_GetTextureScaleMode(source, &scaleMode);
+  SDL_Texture* t = newTexture(format, w, h);
+  if (!t) return nullptr;
+  // The same stretch SDL's software renderer runs when it copies a picture
+  // into a picture of another size, done here between the two pictures'
+  // pixels, so that the copy stays one that can be blended straight in.
+  void *from = nullptr, *to = nullptr;
+  int fromPitch = 0, toPitch = 0, sw = 0, sh = 0;
+  SDL_QueryTexture(source, nullptr, nullptr, &sw, &sh);
+  bool ok = false;
+  if (SDL_LockTexture(source, nullptr, &from, &fromPitch) == 0) {
+    if (SDL_LockTexture(t, nullptr, &to, &toPitch) == 0) {
+      SDL_Surface* a = over(from, fromPitch, sw, sh, format);
+      SDL_Surface* b = over(to, toPitch, w, h, format);
+      SDL_Rect in = src;
+      ok = a && b &&
+           (scaleMode == SDL_ScaleModeNearest ? SDL_SoftStretch(a, &in, b, nullptr)
+                                              : SDL_SoftStretchLinear(a, &in, b, nullptr)) == 0;
+      SDL_FreeSurface(a);
+      SDL_FreeSurface(b);
+      SDL_UnlockTexture(t);
+    }
+    SDL_UnlockTexture(source);
+  }
+  if (!ok) {
+    SDL_DestroyTexture(t);
+    return nullptr;
+  }
+  return t;
+}
+
 void SdlRenderer::copy(SDL_Texture* t, const SDL_Rect* src, const SDL_FRect& dst, double angle,
                        const SDL_FPoint* pivot, int flip, bool visible) {
   trace(t, src, dst, angle, pivot, flip);
   if (!visible) return;  // traced all the same: a plain loop would draw it
+  // Whole pixels, as the software renderer cuts them.
+  const SDL_Rect rect{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w),
+                      static_cast<int>(dst.h)};
   if (!pivot) {
-    const SDL_Rect rect{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w),
-                        static_cast<int>(dst.h)};
-    SDL_RenderCopy(renderer_, t, src, &rect);
+    if (!blendDirect(t, src, rect)) SDL_RenderCopy(renderer_, t, src, &rect);
   } else if (angle == 0 && flip == 0) {
     // Unturned and unmirrored: a plain copy. The software renderer's turning
     // path clears and fills a scratch surface for every picture it draws.
-    SDL_RenderCopyF(renderer_, t, src, &dst);
+    if (!blendDirect(t, src, rect)) SDL_RenderCopyF(renderer_, t, src, &dst);
   } else {
     SDL_RenderCopyExF(renderer_, t, src, &dst, angle, pivot, static_cast<SDL_RendererFlip>(flip));
   }
@@ -944,7 +1083,7 @@ void SdlRenderer::drawSprite(const DrawCommand& c, double shiftX, double shiftY)
     SDL_SetTextureColorMod(kept, c.colour.r, c.colour.g, c.colour.b);
     SDL_SetTextureAlphaMod(kept, alpha);
     SDL_SetTextureBlendMode(kept, blend);
-    SDL_RenderCopy(renderer_, kept, nullptr, &at);
+    if (!blendDirect(kept, nullptr, at)) SDL_RenderCopy(renderer_, kept, nullptr, &at);
     return;
   }
   SDL_SetTextureBlendMode(slot->texture, blend);
