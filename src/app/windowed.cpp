@@ -20,6 +20,7 @@
 #include "app/save_dir.h"
 #include "app/window_cards.h"
 #include "core/game.h"
+#include "runtime/save_writer.h"
 #include "runtime/sdl/audio.h"
 #include "runtime/sdl/keymap.h"
 #include "runtime/sdl/renderer.h"
@@ -98,7 +99,10 @@ class WindowedGame {
         renderer_(renderer, registry_, findAssetDir()),
         ads_(!options.noAds),
         platform_(SdlPlatformSettings{options.platform, options.saveDir}, audio_, ads_),
-        replay_(replay) {}
+        replay_(replay) {
+    // Saves are written on a thread of their own: a slow disk never holds up a frame.
+    platform_.setSaveStore(&saves_);
+  }
 
   int run() {
     std::string error;
@@ -145,6 +149,7 @@ class WindowedGame {
     prev_ = cur_;
     loop();
     world_ = nullptr;
+    saves_.flush();  // every save on disk, and any failure told, before the process ends
     if (recorder_ && !options_.record.empty()) {
       std::string writeError;
       if (!writeFileAtomically(options_.record, recorder_->text(), writeError)) {
@@ -190,6 +195,7 @@ class WindowedGame {
           stepped |= tick();
         }
       }
+      saves_.poll();  // a failed save is told as soon as it is known
       if (interpolating_ && !paused() && !ads_.cardShowing()) {
         drawBetween(acc / kFrameSeconds, stepped);
       } else if (stepped || needRender_ || shotDue_ || saveF12_) {
@@ -513,6 +519,7 @@ class WindowedGame {
       case SDL_APP_WILLENTERBACKGROUND:
       case SDL_APP_DIDENTERBACKGROUND:
         setPauseFlag(background_, true);
+        saves_.flush();  // the system may end a program in the background without warning
         break;
       case SDL_APP_WILLENTERFOREGROUND:
       case SDL_APP_DIDENTERFOREGROUND:
@@ -605,6 +612,7 @@ class WindowedGame {
   SdlAudio audio_;
   AdPlaceholder ads_;
   SdlPlatform platform_;
+  BackgroundSaveStore saves_;  // set as platform_'s save store
   Game game_;
   World* world_ = nullptr;
   std::optional<Bot> bot_;  // --autoplay: the built-in player at the controls
