@@ -11,6 +11,7 @@ BackgroundSaveStore::~BackgroundSaveStore() {
   {
     const std::lock_guard lock(mutex_);
     stopping_ = true;
+    held_ = false;
   }
   wake_.notify_one();
   thread_.join();
@@ -68,7 +69,7 @@ void BackgroundSaveStore::removeStaleTemporaries(const std::filesystem::path& pa
 void BackgroundSaveStore::run() {
   std::unique_lock lock(mutex_);
   for (;;) {
-    wake_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+    wake_.wait(lock, [&] { return stopping_ || (!queue_.empty() && !held_); });
     if (queue_.empty()) return;  // stopping, and nothing left
     writing_ = std::move(queue_.front());
     queue_.pop_front();
@@ -108,7 +109,16 @@ void BackgroundSaveStore::poll() {
     if (report) report(outcome);
 }
 
+void BackgroundSaveStore::hold(bool held) {
+  {
+    const std::lock_guard lock(mutex_);
+    held_ = held;
+  }
+  wake_.notify_one();
+}
+
 void BackgroundSaveStore::flush() {
+  hold(false);
   {
     std::unique_lock lock(mutex_);
     idle_.wait(lock, [&] { return queue_.empty() && !writing_; });

@@ -42,6 +42,10 @@ class BackgroundSaveStore final : public SaveStore {
   void flush();
   // True while some write has not finished.
   bool busy();
+  // While held, the writer starts no write (they wait, and coalesce): for
+  // tests and benchmarks that need writes still waiting. flush() and the
+  // destructor let go first.
+  void hold(bool held);
 
  private:
   struct Job {
@@ -61,6 +65,7 @@ class BackgroundSaveStore final : public SaveStore {
   std::optional<Job> writing_;    // taken by the writer, not yet finished
   std::vector<std::pair<SaveReport, SaveOutcome>> finished_;
   bool stopping_ = false;
+  bool held_ = false;
   std::thread thread_;  // last, so that it starts with everything above made
 };
 
