@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -122,10 +123,13 @@ IniFile IniFile::load(const std::filesystem::path& path) {
     ::close(fd);
     return fail("larger than " + std::to_string(kMaxBytes) + " bytes");
   }
+  // Room for the size the file has now and one byte more, grown should it
+  // grow while read, up to one byte past the limit (a larger file is not ours).
   std::string data;
-  data.resize(kMaxBytes + 1);
+  data.resize(static_cast<std::size_t>(ini.size_) + 1);
   std::size_t got = 0;
-  while (got < data.size()) {
+  while (got < kMaxBytes + 1) {
+    if (got == data.size()) data.resize(std::min<std::size_t>(2 * got, kMaxBytes + 1));
     const ssize_t n = ::read(fd, data.data() + got, data.size() - got);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
