@@ -102,7 +102,13 @@ class WindowedGame {
         replay_(replay) {
     // Saves are written on a thread of their own: a slow disk never holds up a frame.
     platform_.setSaveStore(&saves_);
+    // A phone's system may end the program as soon as it has said it is
+    // going to the background or ending, before the loop sees the event.
+    SDL_AddEventWatch(onSystemEvent, this);
   }
+  ~WindowedGame() { SDL_DelEventWatch(onSystemEvent, this); }
+  WindowedGame(const WindowedGame&) = delete;
+  WindowedGame& operator=(const WindowedGame&) = delete;
 
   int run() {
     std::string error;
@@ -409,6 +415,12 @@ class WindowedGame {
   }
 
   // ---- events
+
+  static int onSystemEvent(void* self, SDL_Event* e) {
+    if (e->type == SDL_APP_WILLENTERBACKGROUND || e->type == SDL_APP_TERMINATING)
+      static_cast<WindowedGame*>(self)->saves_.waitUntilWritten();
+    return 0;
+  }
 
   void setPauseFlag(bool& flag, bool value) {
     const bool before = paused();

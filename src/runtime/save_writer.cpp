@@ -117,12 +117,14 @@ void BackgroundSaveStore::hold(bool held) {
   wake_.notify_one();
 }
 
-void BackgroundSaveStore::flush() {
+void BackgroundSaveStore::waitUntilWritten() {
   hold(false);
-  {
-    std::unique_lock lock(mutex_);
-    idle_.wait(lock, [&] { return queue_.empty() && !writing_; });
-  }
+  std::unique_lock lock(mutex_);
+  idle_.wait(lock, [&] { return queue_.empty() && !writing_; });
+}
+
+void BackgroundSaveStore::flush() {
+  waitUntilWritten();
   poll();
 }
 

@@ -40,6 +40,9 @@ class BackgroundSaveStore final : public SaveStore {
   // Waits until every write handed over is on disk (or has failed), then
   // tells their reports.
   void flush();
+  // Waits as flush() does but tells nothing: for any thread, such as the one
+  // a phone's system uses to say that the program is about to be stopped.
+  void waitUntilWritten();
   // True while some write has not finished.
   bool busy();
   // While held, the writer starts no write (they wait, and coalesce): for
