@@ -84,6 +84,7 @@ struct RenderFixture {
   RenderFixture() {
     std::string error;
     ok = renderer.init(error);
+    renderer.drawInto(target.surface);  // as in a window, whose surface it finds itself
     renderer.updateLayout();
     GameState& s = hunt.game.state;
     // Into the running level, then on until the field is full.
@@ -181,6 +182,7 @@ void BM_StartupToFirstMenuFrame(benchmark::State& state) {
   for (auto _ : state) {
     Offscreen target;
     SdlRenderer renderer(target.renderer, gameRegistry(), EG_ASSET_DIR);
+    renderer.drawInto(target.surface);
     std::string error;
     if (!renderer.init(error)) return state.SkipWithError(error.c_str());
     renderer.updateLayout();
@@ -204,6 +206,7 @@ void BM_LevelStartWorstFrame(benchmark::State& state) {
   for (auto _ : state) {
     Offscreen target;
     SdlRenderer renderer(target.renderer, gameRegistry(), EG_ASSET_DIR);
+    renderer.drawInto(target.surface);
     std::string error;
     if (!renderer.init(error)) return state.SkipWithError(error.c_str());
     renderer.updateLayout();

@@ -69,6 +69,7 @@ void drawBySdl(Target& t, const std::vector<SdlRenderer::TracedDraw>& calls, Col
   const SDL_Rect layout{x, y, static_cast<int>(std::lround(box.toPixelX(kScreenWidth))) - x,
                         static_cast<int>(std::lround(box.toPixelY(kScreenHeight))) - y};
   SDL_RenderFillRect(t.renderer, &layout);
+  SDL_RenderSetClipRect(t.renderer, &layout);  // nothing spills into the bars
   for (const auto& d : calls) {
     SDL_SetTextureBlendMode(d.texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureColorMod(d.texture, d.r, d.g, d.b);
@@ -76,6 +77,7 @@ void drawBySdl(Target& t, const std::vector<SdlRenderer::TracedDraw>& calls, Col
     ASSERT_TRUE(d.angle == 0 && d.flip == 0);
     SDL_RenderCopyF(t.renderer, d.texture, d.wholeTexture ? nullptr : &d.src, &d.dst);
   }
+  SDL_RenderSetClipRect(t.renderer, nullptr);
   SDL_RenderFlush(t.renderer);
 }
 
@@ -87,12 +89,14 @@ TEST(SdlRendererTest, ScaledPicturesLookAsSdlScalesThem) {
   Registry registry;
   registry.sprite({"spr_strip", 40, 30, 20, 15, {0, 0, 40, 30}, 4});
   registry.sprite({"spr_other", 40, 30, 20, 15, {0, 0, 40, 30}, 4});
-  // Filling the window, and with bars above and below (drawn with a clip).
-  for (int height : {640, 800}) {
-    SCOPED_TRACE(height);
+  // Filling the window, and with bars above and below (drawn with a clip);
+  // pictures drawn 1:1 blended by SDL, and by the renderer itself.
+  for (const auto& [height, direct] : {std::pair{640, false}, {640, true}, {800, true}}) {
+    SCOPED_TRACE(testing::Message() << height << (direct ? " blended by the renderer" : ""));
     Target target(height);
     ASSERT_NE(target.renderer, nullptr);
     SdlRenderer renderer(target.renderer, registry, dir.path().string());
+    if (direct) renderer.drawInto(target.surface);
     renderer.trustAnyPicture();
     renderer.updateLayout();
     AdPlaceholder ads(false);
@@ -127,6 +131,15 @@ TEST(SdlRendererTest, ScaledPicturesLookAsSdlScalesThem) {
           commands.push_back(d);
         }
         x += 140;
+      }
+      // Unscaled, and cut by the layout's edges.
+      for (const auto& [ux, uy] : {std::pair{5.0, 300.0}, {1130.0, 20.0}, {700.5, 630.0}}) {
+        DrawCommand d;
+        d.sprite = round;
+        d.subimage = 1;
+        d.x = ux;
+        d.y = uy;
+        commands.push_back(d);
       }
       if (round == 1) renderer.dropTextures();
       std::vector<SdlRenderer::TracedDraw> calls;

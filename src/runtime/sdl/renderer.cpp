@@ -13,6 +13,8 @@
 #include <utility>
 
 #include "runtime/picture_hashes.h"
+#include "runtime/sdl/blend.h"
+#include "runtime/sdl/text_look.h"
 #include "runtime/whole.h"
 #include "runtime/window/ad_placeholder.h"
 #include "runtime/window/draw_order.h"
@@ -262,11 +264,36 @@ void SdlRenderer::queue(int index, bool first) {
     worker_.submit(jobFor(index));
 }
 
+SDL_Texture* SdlRenderer::newTexture(Uint32 format, int w, int h) {
+  return SDL_CreateTexture(
+      renderer_, format, software_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, w, h);
+}
+
+SDL_Texture* SdlRenderer::textureFrom(SDL_Surface* surface) {
+  if (!software_) return SDL_CreateTextureFromSurface(renderer_, surface);
+  // The format SDL would pick for it: the renderer's first with alpha, or without.
+  const Uint32 format = SDL_ISPIXELFORMAT_ALPHA(surface->format->format) ? SDL_PIXELFORMAT_ARGB8888
+                                                                         : SDL_PIXELFORMAT_RGB888;
+  SDL_Surface* pixels =
+      surface->format->format == format ? surface : SDL_ConvertSurfaceFormat(surface, format, 0);
+  if (!pixels) return nullptr;
+  SDL_Texture* t = newTexture(format, pixels->w, pixels->h);
+  if (t) {
+    if (SDL_MUSTLOCK(pixels)) SDL_LockSurface(pixels);
+    const int updated = SDL_UpdateTexture(t, nullptr, pixels->pixels, pixels->pitch);
+    if (SDL_MUSTLOCK(pixels)) SDL_UnlockSurface(pixels);
+    if (updated != 0) {
+      SDL_DestroyTexture(t);
+      t = nullptr;
+    }
+  }
+  if (pixels != surface) SDL_FreeSurface(pixels);
+  return t;  // blended when it has alpha, as SDL makes a new texture
+}
+
 SDL_Texture* SdlRenderer::makeTexture(const RasterResult& r) {
-  if (!r.pixelFormat || r.pixelFormat == r.surface->format->format)
-    return SDL_CreateTextureFromSurface(renderer_, r.surface);
-  SDL_Texture* t = SDL_CreateTexture(renderer_, r.pixelFormat, SDL_TEXTUREACCESS_STATIC,
-                                     r.surface->w, r.surface->h);
+  if (!r.pixelFormat || r.pixelFormat == r.surface->format->format) return textureFrom(r.surface);
+  SDL_Texture* t = newTexture(r.pixelFormat, r.surface->w, r.surface->h);
   if (!t) return nullptr;  // the bytes are not in the order the surface names
   if (SDL_MUSTLOCK(r.surface)) SDL_LockSurface(r.surface);
   const int updated = SDL_UpdateTexture(t, nullptr, r.surface->pixels, r.surface->pitch);
@@ -372,8 +399,7 @@ bool SdlRenderer::acceptBand(SpriteSlot& slot, RasterResult& r, bool current) {
     dropBuilding(slot);
     const std::size_t bytes = static_cast<std::size_t>(r.fullW) * r.fullH * 4;
     makeRoomForLarge(slot, bytes);
-    slot.building =
-        SDL_CreateTexture(renderer_, r.pixelFormat, SDL_TEXTUREACCESS_STATIC, r.fullW, r.fullH);
+    slot.building = newTexture(r.pixelFormat, r.fullW, r.fullH);
     if (!slot.building) {
       textureFailed(slot, registry_.sprites()[index].name);
       return false;
@@ -505,6 +531,11 @@ SDL_Texture* SdlRenderer::scaled(SDL_Texture* source, const SDL_Rect& src, int w
   }
   Uint32 format = 0;
   SDL_QueryTexture(source, &format, nullptr, nullptr, nullptr);
+  if (SDL_Texture* t = softwareScaled(source, format, src, w, h)) {
+    scaled_.emplace(key, ScaledEntry{t, frame_});
+    scaledBytes_ += key.bytes();
+    return t;
+  }
   SDL_Texture* t = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, w, h);
   if (!t) return nullptr;
   // Scaled by a plain copy into the picture: the same filtering SDL applies
@@ -586,111 +617,6 @@ void SdlRenderer::clearText() {
 
 namespace {
 
-// The outlined look of a text, composed once into one picture: the drop
-// shadow (light text only), the outline's eight offset copies and the text on
-// top, each blended over the one before exactly as drawing them one by one
-// into the frame would. `block` is the text in white with its coverage in
-// alpha; the result is `d` pixels larger on the top and left, `d` (dark
-// text) or `2 d` (light text, for the shadow) on the right and bottom.
-SDL_Surface* composeLook(SDL_Surface* block, Colour colour, double alpha, bool light, int d) {
-  const int w = block->w, h = block->h;
-  const int far = light ? 2 * d : d;
-  const int W = w + d + far, H = h + d + far;
-  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_ARGB8888);
-  if (!out) return nullptr;
-  // The text's coverage with a margin of zeros wide enough for every layer's
-  // offset, so each output pixel reads all its layers without bounds checks.
-  const int pad = 3 * d, QW = w + 2 * pad;
-  std::vector<Uint8> cover(static_cast<std::size_t>(QW) * (h + 2 * pad), 0);
-  if (SDL_MUSTLOCK(block)) SDL_LockSurface(block);
-  for (int y = 0; y < h; ++y) {
-    const auto* row =
-        static_cast<const Uint8*>(block->pixels) + static_cast<std::ptrdiff_t>(y) * block->pitch;
-    Uint8* to = &cover[static_cast<std::size_t>(y + pad) * QW + pad];
-    for (int x = 0; x < w; ++x) to[x] = row[x * 4 + 3];
-  }
-  // Which rows of that have any ink at all (a line's top and bottom are often bare).
-  std::vector<bool> inked(static_cast<std::size_t>(h + 2 * pad), false);
-  for (int y = 0; y < h; ++y) {
-    const Uint8* r = &cover[static_cast<std::size_t>(y + pad) * QW + pad];
-    inked[static_cast<std::size_t>(y + pad)] =
-        std::any_of(r, r + w, [](Uint8 v) { return v != 0; });
-  }
-  if (SDL_MUSTLOCK(block)) SDL_UnlockSurface(block);
-  // The layers, bottom first: where each reads the coverage (relative to the
-  // output pixel), its colour and its alpha for every coverage value.
-  struct Layer {
-    int row;  // the coverage row read for output row 0
-    std::ptrdiff_t at;
-    float r, g, b;
-    float alphaOf[256];
-  };
-  std::vector<Layer> layers;
-  layers.reserve(10);
-  const auto add = [&](int ox, int oy, float r, float g, float b, Uint8 mod) {
-    Layer& l = layers.emplace_back();
-    // Output (X, Y) shows the text's (X - d - ox, Y - d - oy).
-    l.row = pad - d - oy;
-    l.at = static_cast<std::ptrdiff_t>(l.row) * QW + (pad - d - ox);
-    l.r = r, l.g = g, l.b = b;
-    for (int c = 0; c < 256; ++c) l.alphaOf[c] = static_cast<float>(c * mod / 255) / 255.0f;
-  };
-  const float edge = light ? 0.0f : 255.0f;
-  if (light) add(2 * d, 2 * d, 0, 0, 0, alphaByte(alpha * 0.5));
-  const Uint8 edgeAlpha = alphaByte(alpha * (light ? 0.85 : 0.6));
-  for (const auto& [dx, dy] :
-       {std::pair{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}})
-    add(dx * d, dy * d, edge, edge, edge, edgeAlpha);
-  add(0, 0, colour.r, colour.g, colour.b, alphaByte(alpha));
-  if (SDL_MUSTLOCK(out)) SDL_LockSurface(out);
-  // One row at a time, layer by layer: the pixels of a row do not depend on
-  // each other, so the blending runs without stalls (and without branches: a
-  // layer that does not cover a pixel leaves it exactly as it was).
-  std::vector<float> acc(static_cast<std::size_t>(W) * 4);  // premultiplied colour, coverage
-  for (int Y = 0; Y < H; ++Y) {
-    std::fill(acc.begin(), acc.end(), 0.0f);
-    const Uint8* base = &cover[static_cast<std::size_t>(Y) * QW];
-    for (const Layer& l : layers) {
-      if (!inked[static_cast<std::size_t>(Y + l.row)]) continue;  // covers nothing here
-      // Held in locals: the compiler cannot otherwise tell that writing the
-      // row leaves the layer's colour and table alone. The four channels
-      // (coverage as a fourth colour of 1) blend side by side.
-      const Uint8* from = base + l.at;
-      const float* alphaOf = l.alphaOf;
-      const float c[4] = {l.r, l.g, l.b, 1.0f};
-      float* __restrict to = acc.data();
-      for (int X = 0; X < W; ++X, to += 4) {
-        const float a = alphaOf[from[X]];
-        const float keep = 1.0f - a;
-        for (int i = 0; i < 4; ++i) to[i] = c[i] * a + to[i] * keep;
-      }
-    }
-    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) +
-                                          static_cast<std::ptrdiff_t>(Y) * out->pitch);
-    for (int X = 0; X < W; ++X) {
-      const float* a = &acc[static_cast<std::size_t>(X) * 4];
-      // Every value here is at least 0: rounding is adding a half and
-      // cutting the fraction off.
-      const int coverage = static_cast<int>(a[3] * 255.0f + 0.5f);
-      if (coverage <= 0) {
-        row[X] = 0;
-        continue;
-      }
-      Uint32 px = static_cast<Uint32>(std::min(coverage, 255)) << 24;
-      for (int i = 0; i < 3; ++i)
-        px |= static_cast<Uint32>(std::min(static_cast<int>(a[i] / a[3] + 0.5f), 255))
-              << (16 - 8 * i);
-      row[X] = px;
-    }
-  }
-  if (SDL_MUSTLOCK(out)) SDL_UnlockSurface(out);
-  return out;
-}
-
-}  // namespace
-
-namespace {
-
 void appendKeyNumber(std::string& key, long v) {
   char buf[24];
   const auto r = std::to_chars(buf, buf + sizeof buf, v);
@@ -747,7 +673,7 @@ const SdlRenderer::TextEntry* SdlRenderer::text(int font, std::string_view s, do
   if (drawn) {
     w = drawn->w;
     h = drawn->h;
-    tex = SDL_CreateTextureFromSurface(renderer_, drawn);
+    tex = textureFrom(drawn);
     SDL_FreeSurface(drawn);
   }
   if (!tex) return nullptr;
@@ -842,18 +768,127 @@ void SdlRenderer::trace(SDL_Texture* t, const SDL_Rect* src, const SDL_FRect& ds
   }
 }
 
+// ---- the software renderer's own blending
+
+namespace {
+
+// A surface over a locked picture's pixels (freed by the caller; the pixels stay).
+SDL_Surface* over(void* pixels, int pitch, int w, int h, Uint32 format) {
+  return SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, pitch, format);
+}
+
+bool sameColourBytes(Uint32 target) {
+  return target == SDL_PIXELFORMAT_RGB888 || target == SDL_PIXELFORMAT_ARGB8888;
+}
+
+}  // namespace
+
+SDL_Surface* SdlRenderer::directTarget() {
+  if (!software_ || SDL_GetRenderTarget(renderer_)) return nullptr;
+  SDL_Surface* s = drawInto_;
+  if (!s) {
+    SDL_Window* window = SDL_RenderGetWindow(renderer_);
+    s = window ? SDL_GetWindowSurface(window) : nullptr;
+  }
+  return s && s->format->BytesPerPixel == 4 && sameColourBytes(s->format->format) ? s : nullptr;
+}
+
+bool SdlRenderer::blendDirect(SDL_Texture* t, const SDL_Rect* src, const SDL_Rect& dst) {
+  if (!software_) return false;
+  Uint32 format = 0;
+  int access = 0, tw = 0, th = 0;
+  SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+  Uint8 r = 0, g = 0, b = 0, a = 0;
+  if (SDL_QueryTexture(t, &format, &access, &tw, &th) != 0 ||
+      access != SDL_TEXTUREACCESS_STREAMING || format != SDL_PIXELFORMAT_ARGB8888 ||
+      SDL_GetTextureBlendMode(t, &mode) != 0 || mode != SDL_BLENDMODE_BLEND ||
+      SDL_GetTextureColorMod(t, &r, &g, &b) != 0 || (r & g & b) != 255 ||
+      SDL_GetTextureAlphaMod(t, &a) != 0 || a != 255)
+    return false;
+  const SDL_Rect whole{0, 0, tw, th};
+  SDL_Rect from = src ? *src : whole, clipped{};
+  if (!SDL_IntersectRect(&from, &whole, &clipped) || !SDL_RectEquals(&clipped, &from) ||
+      dst.w != from.w || dst.h != from.h)
+    return false;  // scaled or out of the picture: SDL's own path
+  SDL_Surface* target = directTarget();
+  if (!target) return false;
+  SDL_RenderFlush(renderer_);  // whatever SDL was asked to draw before this comes first
+  // The renderer's clip, as its own blit would meet it.
+  SDL_Rect clip{0, 0, target->w, target->h};
+  if (SDL_RenderIsClipEnabled(renderer_)) {
+    SDL_Rect c{};
+    SDL_RenderGetClipRect(renderer_, &c);
+    if (!SDL_IntersectRect(&c, &clip, &clip)) return true;
+  }
+  SDL_Rect to = dst;
+  if (!SDL_IntersectRect(&to, &clip, &to)) return true;  // nothing of it in view
+  from.x += to.x - dst.x;
+  from.y += to.y - dst.y;
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(t, nullptr, &pixels, &pitch) != 0) return false;
+  if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
+  const auto* s = static_cast<const std::uint32_t*>(pixels) +
+                  static_cast<std::ptrdiff_t>(from.y) * (pitch / 4) + from.x;
+  auto* d = static_cast<std::uint32_t*>(target->pixels) +
+            static_cast<std::ptrdiff_t>(to.y) * (target->pitch / 4) + to.x;
+  blendOver(s, pitch / 4, d, target->pitch / 4, to.w, to.h);
+  if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+  SDL_UnlockTexture(t);
+  return true;
+}
+
+SDL_Texture* SdlRenderer::softwareScaled(SDL_Texture* source, Uint32 format, const SDL_Rect& src,
+                                         int w, int h) {
+  int access = 0;
+  if (!software_ || SDL_QueryTexture(source, nullptr, &access, nullptr, nullptr) != 0 ||
+      access != SDL_TEXTUREACCESS_STREAMING || SDL_BYTESPERPIXEL(format) != 4)
+    return nullptr;
+  SDL_ScaleMode scaleMode = SDL_ScaleModeLinear;
+  SDL_GetTextureScaleMode(source, &scaleMode);
+  SDL_Texture* t = newTexture(format, w, h);
+  if (!t) return nullptr;
+  // The same stretch SDL's software renderer runs when it copies a picture
+  // into a picture of another size, done here between the two pictures'
+  // pixels, so that the copy stays one that can be blended straight in.
+  void *from = nullptr, *to = nullptr;
+  int fromPitch = 0, toPitch = 0, sw = 0, sh = 0;
+  SDL_QueryTexture(source, nullptr, nullptr, &sw, &sh);
+  bool ok = false;
+  if (SDL_LockTexture(source, nullptr, &from, &fromPitch) == 0) {
+    if (SDL_LockTexture(t, nullptr, &to, &toPitch) == 0) {
+      SDL_Surface* a = over(from, fromPitch, sw, sh, format);
+      SDL_Surface* b = over(to, toPitch, w, h, format);
+      SDL_Rect in = src;
+      ok = a && b &&
+           (scaleMode == SDL_ScaleModeNearest ? SDL_SoftStretch(a, &in, b, nullptr)
+                                              : SDL_SoftStretchLinear(a, &in, b, nullptr)) == 0;
+      SDL_FreeSurface(a);
+      SDL_FreeSurface(b);
+      SDL_UnlockTexture(t);
+    }
+    SDL_UnlockTexture(source);
+  }
+  if (!ok) {
+    SDL_DestroyTexture(t);
+    return nullptr;
+  }
+  return t;
+}
+
 void SdlRenderer::copy(SDL_Texture* t, const SDL_Rect* src, const SDL_FRect& dst, double angle,
                        const SDL_FPoint* pivot, int flip, bool visible) {
   trace(t, src, dst, angle, pivot, flip);
   if (!visible) return;  // traced all the same: a plain loop would draw it
+  // Whole pixels, as the software renderer cuts them.
+  const SDL_Rect rect{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w),
+                      static_cast<int>(dst.h)};
   if (!pivot) {
-    const SDL_Rect rect{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w),
-                        static_cast<int>(dst.h)};
-    SDL_RenderCopy(renderer_, t, src, &rect);
+    if (!blendDirect(t, src, rect)) SDL_RenderCopy(renderer_, t, src, &rect);
   } else if (angle == 0 && flip == 0) {
     // Unturned and unmirrored: a plain copy. The software renderer's turning
     // path clears and fills a scratch surface for every picture it draws.
-    SDL_RenderCopyF(renderer_, t, src, &dst);
+    if (!blendDirect(t, src, rect)) SDL_RenderCopyF(renderer_, t, src, &dst);
   } else {
     SDL_RenderCopyExF(renderer_, t, src, &dst, angle, pivot, static_cast<SDL_RendererFlip>(flip));
   }
@@ -1048,7 +1083,7 @@ void SdlRenderer::drawSprite(const DrawCommand& c, double shiftX, double shiftY)
     SDL_SetTextureColorMod(kept, c.colour.r, c.colour.g, c.colour.b);
     SDL_SetTextureAlphaMod(kept, alpha);
     SDL_SetTextureBlendMode(kept, blend);
-    SDL_RenderCopy(renderer_, kept, nullptr, &at);
+    if (!blendDirect(kept, nullptr, at)) SDL_RenderCopy(renderer_, kept, nullptr, &at);
     return;
   }
   SDL_SetTextureBlendMode(slot->texture, blend);

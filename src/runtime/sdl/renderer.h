@@ -90,6 +90,9 @@ class SdlRenderer {
   };
   // While set, render() appends every drawing call to it.
   void traceInto(std::vector<TracedDraw>* trace) { trace_ = trace; }
+  // The surface an offscreen software renderer draws into (the one given to
+  // SDL_CreateSoftwareRenderer). A window's is found by itself.
+  void drawInto(SDL_Surface* target) { drawInto_ = target; }
 
   // A picture drawn for the first time is made on the spot by default (the
   // frame waits for it: tests and screenshots see every picture). Off, it is
@@ -176,6 +179,17 @@ class SdlRenderer {
   void dropBuilding(SpriteSlot& slot);
   void makeRoomForLarge(SpriteSlot& slot, std::size_t bytes);
   SDL_Texture* makeTexture(const RasterResult& result);
+  // A picture's texture. With the software renderer it is one whose pixels
+  // can be reached, so that drawing it 1:1 can be blended here.
+  SDL_Texture* newTexture(Uint32 format, int w, int h);
+  SDL_Texture* textureFrom(SDL_Surface* surface);
+  // With the software renderer, a picture drawn 1:1 with plain blending is
+  // blended straight into the surface SDL draws into (SDL's own blit does
+  // one pixel at a time). False: SDL is to draw it.
+  bool blendDirect(SDL_Texture* t, const SDL_Rect* src, const SDL_Rect& dst);
+  SDL_Surface* directTarget();  // null: everything goes through SDL
+  SDL_Texture* softwareScaled(SDL_Texture* source, Uint32 format, const SDL_Rect& src, int w,
+                              int h);
   void freeSprite(SpriteSlot& slot);
   SDL_Texture* scaled(SDL_Texture* source, const SDL_Rect& src, int w, int h);
   void dropScaled(SDL_Texture* source);  // null: all of them
@@ -216,6 +230,7 @@ class SdlRenderer {
              const SDL_FPoint* pivot, int flip);
   void fill(const SDL_FRect& rect, Colour colour, Uint8 alpha);
   std::vector<TracedDraw>* trace_ = nullptr;
+  SDL_Surface* drawInto_ = nullptr;
   SDL_Rect viewport_{};  // the layout's pixels in this frame
 
   SDL_Renderer* renderer_;

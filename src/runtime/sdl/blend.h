@@ -1,0 +1,16 @@
+// Straight-alpha ARGB8888 pixels blended over 32-bit pixels with the colour
+// channels in the same places (RGB888 or ARGB8888), a few pixels at a time.
+// The result is bit for bit what SDL's own software blit gives: a pixel with
+// no coverage leaves the target alone, a fully covering one is copied, and
+// the rest are mixed as (s * a >> 8) + (d * (255 - a) >> 8) per channel.
+#pragma once
+
+#include <cstdint>
+
+namespace eg {
+
+// `w` x `h` pixels; the pitches are in pixels.
+void blendOver(const std::uint32_t* src, int srcPitch, std::uint32_t* dst, int dstPitch, int w,
+               int h);
+
+}  // namespace eg

@@ -1,0 +1,67 @@
+// Blending a picture straight into the frame must give what SDL's own
+// software blit gives for the same pixels.
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <random>
+#include <vector>
+
+#include "runtime/sdl/blend.h"
+
+namespace eg {
+namespace {
+
+TEST(BlendTest, MatchesSdlsBlitForEveryKindOfPixelAndWidth) {
+  std::mt19937 rng(7);
+  const auto pixel = [&](bool sourceAlpha) {
+    std::uint32_t p = static_cast<std::uint32_t>(rng());
+    if (sourceAlpha) {
+      // Plenty of the two cases blits treat apart: bare and fully covering.
+      const auto pick = rng() % 3;
+      if (pick == 0) p &= 0x00ffffffu;
+      if (pick == 1) p |= 0xff000000u;
+    }
+    return p;
+  };
+  for (Uint32 target : {SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_ARGB8888}) {
+    for (int w : {1, 3, 4, 5, 8, 11, 64}) {
+      SCOPED_TRACE(testing::Message() << SDL_GetPixelFormatName(target) << " width " << w);
+      const int h = 3;
+      SDL_Surface* src = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+      SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, target);
+      ASSERT_TRUE(src && dst);
+      std::vector<std::uint32_t> ours(static_cast<std::size_t>(w) * h);
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+          static_cast<std::uint32_t*>(src->pixels)[y * src->pitch / 4 + x] = pixel(true);
+          const std::uint32_t d = pixel(false);
+          static_cast<std::uint32_t*>(dst->pixels)[y * dst->pitch / 4 + x] = d;
+          ours[static_cast<std::size_t>(y * w + x)] = d;
+        }
+      blendOver(static_cast<const std::uint32_t*>(src->pixels), src->pitch / 4, ours.data(), w, w,
+                h);
+      SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_BLEND);
+      ASSERT_EQ(SDL_BlitSurface(src, nullptr, dst, nullptr), 0);
+      int worst = 0;
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+          const std::uint32_t a = ours[static_cast<std::size_t>(y * w + x)];
+          const std::uint32_t b = static_cast<std::uint32_t*>(dst->pixels)[y * dst->pitch / 4 + x];
+          // Colour only: an RGB888 target keeps no alpha.
+          for (int shift : {0, 8, 16})
+            worst = std::max(worst, std::abs(static_cast<int>((a >> shift) & 255) -
+                                             static_cast<int>((b >> shift) & 255)));
+        }
+      // SDL's blits round a level apart on some processors.
+      EXPECT_LE(worst, 1);
+      SDL_FreeSurface(src);
+      SDL_FreeSurface(dst);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace eg
