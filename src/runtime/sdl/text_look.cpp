@@ -52,9 +52,17 @@ SDL_Surface* composeLook(SDL_Surface* block, Colour colour, double alpha, bool l
     inked[static_cast<std::size_t>(y + pad)] = any;
   }
   if (SDL_MUSTLOCK(block)) SDL_UnlockSurface(block);
-  // The outline's layer lets through, per coverage pixel, edgeKeep of it.
-  std::vector<float> edgeLets(cover.size());
-  for (std::size_t i = 0; i < cover.size(); ++i) edgeLets[i] = edgeKeep[cover[i]];
+  // What each layer lets through at each coverage pixel, looked up once, so
+  // that the passes below stream through plain arrays.
+  std::vector<float> edgeLets(cover.size()), textLets(cover.size()), shadowLets;
+  for (std::size_t i = 0; i < cover.size(); ++i) {
+    edgeLets[i] = edgeKeep[cover[i]];
+    textLets[i] = textKeep[cover[i]];
+  }
+  if (light) {
+    shadowLets.resize(cover.size());
+    for (std::size_t i = 0; i < cover.size(); ++i) shadowLets[i] = shadowKeep[cover[i]];
+  }
 
   const float edge = light ? 0.0f : 255.0f;
   // Output (X, Y) shows the text's (X - d - ox, Y - d - oy) for a layer at
@@ -67,19 +75,19 @@ SDL_Surface* composeLook(SDL_Surface* block, Colour colour, double alpha, bool l
   };
   // One row at a time: premultiplied colour and coverage, side by side.
   std::vector<float> acc(static_cast<std::size_t>(W) * 4), lets(static_cast<std::size_t>(W));
-  const auto blend = [&](const float* keepOf, const Uint8* from, float r, float g, float b) {
+  const auto blend = [&](const float* __restrict keepOf, float r, float g, float b) {
     const float c[4] = {r, g, b, 1.0f};
     float* __restrict to = acc.data();
-    for (int X = 0; X < W; ++X, to += 4) {
-      const float keep = keepOf[from[X]];
+    for (int X = 0; X < W; ++X) {
+      const float keep = keepOf[X];
       const float a = 1.0f - keep;
-      for (int i = 0; i < 4; ++i) to[i] = c[i] * a + to[i] * keep;
+      for (int i = 0; i < 4; ++i) to[X * 4 + i] = c[i] * a + to[X * 4 + i] * keep;
     }
   };
   if (SDL_MUSTLOCK(out)) SDL_LockSurface(out);
   for (int Y = 0; Y < H; ++Y) {
     std::fill(acc.begin(), acc.end(), 0.0f);
-    if (light && rowInked(Y, 2 * d)) blend(shadowKeep, &cover[at(Y, 2 * d, 2 * d)], 0, 0, 0);
+    if (light && rowInked(Y, 2 * d)) blend(&shadowLets[at(Y, 2 * d, 2 * d)], 0, 0, 0);
     if (rowInked(Y, -d) || rowInked(Y, 0) || rowInked(Y, d)) {
       std::fill(lets.begin(), lets.end(), 1.0f);
       for (int dy = -1; dy <= 1; ++dy) {
@@ -91,14 +99,14 @@ SDL_Surface* composeLook(SDL_Surface* block, Colour colour, double alpha, bool l
           for (int X = 0; X < W; ++X) l[X] *= from[X];
         }
       }
+      const float c[4] = {edge, edge, edge, 1.0f};
       float* __restrict to = acc.data();
-      for (int X = 0; X < W; ++X, to += 4) {
+      for (int X = 0; X < W; ++X) {
         const float keep = lets[X], a = 1.0f - keep;
-        for (int i = 0; i < 3; ++i) to[i] = edge * a + to[i] * keep;
-        to[3] = a + to[3] * keep;
+        for (int i = 0; i < 4; ++i) to[X * 4 + i] = c[i] * a + to[X * 4 + i] * keep;
       }
     }
-    if (rowInked(Y, 0)) blend(textKeep, &cover[at(Y, 0, 0)], colour.r, colour.g, colour.b);
+    if (rowInked(Y, 0)) blend(&textLets[at(Y, 0, 0)], colour.r, colour.g, colour.b);
 
     auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) +
                                           static_cast<std::ptrdiff_t>(Y) * out->pitch);
