@@ -19,6 +19,7 @@
 #include "app/save_dir.h"
 #include "core/game.h"
 #include "runtime/headless/headless_platform.h"
+#include "runtime/save_writer.h"
 #include "runtime/sdl/renderer.h"
 #include "runtime/window/ad_placeholder.h"
 
@@ -211,6 +212,8 @@ void BM_LevelStartWorstFrame(benchmark::State& state) {
     renderer.updateLayout();
     renderer.waitForPictures(false);  // as in a window
     Hunt hunt(1, false);
+    BackgroundSaveStore saves;  // as in a window
+    hunt.platform.setSaveStore(&saves);
     AdPlaceholder ads(true);
     std::string room;
     int sinceStart = -1, sinceEnd = -1;

@@ -20,6 +20,7 @@
 #include "app/save_dir.h"
 #include "app/window_cards.h"
 #include "core/game.h"
+#include "runtime/save_writer.h"
 #include "runtime/sdl/audio.h"
 #include "runtime/sdl/keymap.h"
 #include "runtime/sdl/renderer.h"
@@ -98,7 +99,16 @@ class WindowedGame {
         renderer_(renderer, registry_, findAssetDir()),
         ads_(!options.noAds),
         platform_(SdlPlatformSettings{options.platform, options.saveDir}, audio_, ads_),
-        replay_(replay) {}
+        replay_(replay) {
+    // Saves are written on a thread of their own: a slow disk never holds up a frame.
+    platform_.setSaveStore(&saves_);
+    // A phone's system may end the program as soon as it has said it is
+    // going to the background or ending, before the loop sees the event.
+    SDL_AddEventWatch(onSystemEvent, this);
+  }
+  ~WindowedGame() { SDL_DelEventWatch(onSystemEvent, this); }
+  WindowedGame(const WindowedGame&) = delete;
+  WindowedGame& operator=(const WindowedGame&) = delete;
 
   int run() {
     std::string error;
@@ -145,6 +155,7 @@ class WindowedGame {
     prev_ = cur_;
     loop();
     world_ = nullptr;
+    saves_.flush();  // every save on disk, and any failure told, before the process ends
     if (recorder_ && !options_.record.empty()) {
       std::string writeError;
       if (!writeFileAtomically(options_.record, recorder_->text(), writeError)) {
@@ -190,6 +201,7 @@ class WindowedGame {
           stepped |= tick();
         }
       }
+      saves_.poll();  // a failed save is told as soon as it is known
       if (interpolating_ && !paused() && !ads_.cardShowing()) {
         drawBetween(acc / kFrameSeconds, stepped);
       } else if (stepped || needRender_ || shotDue_ || saveF12_) {
@@ -404,6 +416,12 @@ class WindowedGame {
 
   // ---- events
 
+  static int onSystemEvent(void* self, SDL_Event* e) {
+    if (e->type == SDL_APP_WILLENTERBACKGROUND || e->type == SDL_APP_TERMINATING)
+      static_cast<WindowedGame*>(self)->saves_.waitUntilWritten();
+    return 0;
+  }
+
   void setPauseFlag(bool& flag, bool value) {
     const bool before = paused();
     flag = value;
@@ -513,6 +531,7 @@ class WindowedGame {
       case SDL_APP_WILLENTERBACKGROUND:
       case SDL_APP_DIDENTERBACKGROUND:
         setPauseFlag(background_, true);
+        saves_.flush();  // the system may end a program in the background without warning
         break;
       case SDL_APP_WILLENTERFOREGROUND:
       case SDL_APP_DIDENTERFOREGROUND:
@@ -605,6 +624,7 @@ class WindowedGame {
   SdlAudio audio_;
   AdPlaceholder ads_;
   SdlPlatform platform_;
+  BackgroundSaveStore saves_;  // set as platform_'s save store
   Game game_;
   World* world_ = nullptr;
   std::optional<Bot> bot_;  // --autoplay: the built-in player at the controls

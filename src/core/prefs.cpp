@@ -1,5 +1,7 @@
 #include "core/prefs.h"
 
+#include <iostream>
+
 #include "runtime/ini.h"
 
 namespace eg {
@@ -13,7 +15,7 @@ std::filesystem::path prefsPath(const Platform& platform) {
 }
 
 Prefs loadPrefs(const Platform& platform) {
-  const IniFile ini = IniFile::load(prefsPath(platform));
+  const IniFile ini = platform.saveStore().load(prefsPath(platform));
   const auto flag = [&](std::string_view key, bool fallback) {
     return ini.number(kSection, key, fallback ? 1 : 0) != 0;
   };
@@ -33,7 +35,9 @@ bool savePrefs(const Prefs& p, const Platform& platform) {
   ini.setNumber(kSection, "hint_look", p.learntLook ? 1 : 0);
   ini.setNumber(kSection, "hint_shoot", p.learntShoot ? 1 : 0);
   ini.setNumber(kSection, "hint_reload", p.learntReload ? 1 : 0);
-  return ini.save(prefsPath(platform));
+  return platform.saveStore().save(prefsPath(platform), ini, [](const SaveOutcome& out) {
+    if (!out.ok) std::cerr << "eightgrounds: settings not saved: " << out.error << '\n';
+  });
 }
 
 }  // namespace eg

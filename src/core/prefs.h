@@ -23,7 +23,8 @@ struct Prefs {
 std::filesystem::path prefsPath(const Platform& platform);
 // Missing or unreadable: the defaults.
 Prefs loadPrefs(const Platform& platform);
-// Written atomically; false when it could not be written (the game goes on).
+// Written atomically through the platform's save store; false when it is
+// known that it could not be written (the game goes on; standard error says why).
 bool savePrefs(const Prefs& prefs, const Platform& platform);
 
 }  // namespace eg

@@ -9,7 +9,7 @@ std::filesystem::path savePath(const Platform& platform) {
 }
 
 SaveFile::SaveFile(const Platform& platform)
-    : path_(savePath(platform)), ini_(IniFile::load(path_)) {
+    : store_(platform.saveStore()), path_(savePath(platform)), ini_(store_.load(path_)) {
   // A file with something in it but no section of ours (damaged, or not a
   // save at all) is not written over either.
   if (ini_.existed() && !ini_.wasUnreadable() && ini_.fileSize() > 0 &&
@@ -36,18 +36,17 @@ void SaveFile::write(std::string_view key, double value) {
 bool SaveFile::close() {
   if (!dirty_) return true;
   dirty_ = false;
-  std::string error;
-  const bool ok = ini_.save(path_, &error);
-  if (!ini_.setAsidePath().empty())
-    std::cerr << "eightgrounds: the save file " << path_.string() << " could not be read ("
-              << ini_.problem() << "); it is kept as " << ini_.setAsidePath().string() << '\n';
-  if (!ok) std::cerr << "eightgrounds: progress not saved: " << error << '\n';
-  return ok;
+  return store_.save(path_, ini_, [](const SaveOutcome& out) {
+    if (!out.setAside.empty())
+      std::cerr << "eightgrounds: the save file " << out.path.string() << " could not be read ("
+                << out.unreadableBecause << "); it is kept as " << out.setAside.string() << '\n';
+    if (!out.ok) std::cerr << "eightgrounds: progress not saved: " << out.error << '\n';
+  });
 }
 
 void readStartup(GameState& s, const Platform& p) {
   // What an interrupted save left behind goes first.
-  IniFile::removeStaleTemporaries(savePath(p));
+  p.saveStore().removeStaleTemporaries(savePath(p));
   SaveFile f(p);
   f.reportUnreadable();
   s.gold = f.read("gold", 0);

@@ -17,20 +17,23 @@ inline constexpr std::string_view kSaveSection = "save1";
 
 std::filesystem::path savePath(const Platform& platform);
 
-// One open-work-close session on the save file. Writes are stored on close();
-// a failed write leaves the old file intact and is not reported to the game
-// (only on standard error). A file that exists but cannot be read is never
-// written over: the next write sets it aside.
+// One open-work-close session on the save file, through the platform's save
+// store. Writes are stored on close(); a failed write leaves the old file
+// intact and is not reported to the game (only on standard error, once the
+// store knows). A file that exists but cannot be read is never written over:
+// the next write sets it aside.
 class SaveFile {
  public:
   explicit SaveFile(const Platform& platform);
   double read(std::string_view key, double fallback) const;
   void write(std::string_view key, double value);
+  // False when the write is known to have failed.
   bool close();
   // Says on standard error when the file exists but cannot be used.
   void reportUnreadable() const;
 
  private:
+  SaveStore& store_;
   std::filesystem::path path_;
   IniFile ini_;
   bool dirty_ = false;

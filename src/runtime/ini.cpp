@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -122,10 +123,13 @@ IniFile IniFile::load(const std::filesystem::path& path) {
     ::close(fd);
     return fail("larger than " + std::to_string(kMaxBytes) + " bytes");
   }
+  // Room for the size the file has now and one byte more, grown should it
+  // grow while read, up to one byte past the limit (a larger file is not ours).
   std::string data;
-  data.resize(kMaxBytes + 1);
+  data.resize(static_cast<std::size_t>(ini.size_) + 1);
   std::size_t got = 0;
-  while (got < data.size()) {
+  while (got < kMaxBytes + 1) {
+    if (got == data.size()) data.resize(std::min<std::size_t>(2 * got, kMaxBytes + 1));
     const ssize_t n = ::read(fd, data.data() + got, data.size() - got);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
@@ -137,12 +141,22 @@ IniFile IniFile::load(const std::filesystem::path& path) {
     got += static_cast<std::size_t>(n);
   }
   ::close(fd);
-  if (got > kMaxBytes) return fail("larger than " + std::to_string(kMaxBytes) + " bytes");
   data.resize(got);
-  ini.size_ = got;
+  return fromFileContent(data);
+}
+
+IniFile IniFile::fromFileContent(std::string_view data) {
+  if (data.size() > kMaxBytes) {
+    IniFile ini;
+    ini.existed_ = true;
+    ini.unreadable_ = true;
+    ini.problem_ = "larger than " + std::to_string(kMaxBytes) + " bytes";
+    ini.size_ = data.size();
+    return ini;
+  }
   IniFile parsed = parse(data);
   parsed.existed_ = true;
-  parsed.size_ = got;
+  parsed.size_ = data.size();
   return parsed;
 }
 
@@ -258,11 +272,18 @@ void IniFile::removeStaleTemporaries(const std::filesystem::path& path) {
 }
 
 bool IniFile::save(const std::filesystem::path& path, std::string* error) const {
+  setAside_.clear();
+  return writeFile(path, serialise(), unreadable_, error, &setAside_);
+}
+
+bool IniFile::writeFile(const std::filesystem::path& path, const std::string& data,
+                        bool setAsideExisting, std::string* error,
+                        std::filesystem::path* setAside) {
   const auto failWith = [&](const std::string& why) {
     if (error) *error = why;
     return false;
   };
-  setAside_.clear();
+  if (setAside) setAside->clear();
   // Past a file-size limit the system would end the process in the middle of
   // the write; ignored, the write fails and the old file stays.
   static const bool sizeSignalIgnored = [] {
@@ -272,7 +293,6 @@ bool IniFile::save(const std::filesystem::path& path, std::string* error) const 
   (void)sizeSignalIgnored;
   const std::filesystem::path target = resolveLinks(path);
   const std::filesystem::path dir = target.parent_path().empty() ? "." : target.parent_path();
-  const std::string data = serialise();
 
   // A fresh name, created exclusively: a link or file planted under any name
   // is never followed or reused.
@@ -288,7 +308,7 @@ bool IniFile::save(const std::filesystem::path& path, std::string* error) const 
   };
   if (!ok) return discard("cannot write " + target.string() + ": " + errorText(err));
 
-  if (unreadable_ && present(target)) {
+  if (setAsideExisting && present(target)) {
     // Keep the file we could not read rather than overwrite it.
     std::filesystem::path aside = target;
     aside += ".unreadable";
@@ -298,7 +318,7 @@ bool IniFile::save(const std::filesystem::path& path, std::string* error) const 
     }
     if (present(aside) || ::rename(target.c_str(), aside.c_str()) != 0)
       return discard("cannot set " + target.string() + " aside: " + errorText(errno));
-    setAside_ = aside;
+    if (setAside) *setAside = aside;
   }
   if (::rename(tmp.c_str(), target.c_str()) != 0)
     return discard("cannot replace " + target.string() + ": " + errorText(errno));

@@ -25,6 +25,8 @@ class IniFile {
 
   static IniFile load(const std::filesystem::path& path);
   static IniFile parse(std::string_view text);
+  // What load() gives for a file that holds exactly `data`.
+  static IniFile fromFileContent(std::string_view data);
 
   // The number stored under key, or nullopt when absent or not a number.
   std::optional<double> number(std::string_view section, std::string_view key) const;
@@ -41,6 +43,10 @@ class IniFile {
   // symbolic link. Returns false (and leaves the old file untouched) when it
   // cannot be written; `error` then says why.
   bool save(const std::filesystem::path& path, std::string* error = nullptr) const;
+  // The steps of save() for bytes already serialised: `setAsideExisting` as
+  // for a file read as unreadable; `setAside` gets where it was kept.
+  static bool writeFile(const std::filesystem::path& path, const std::string& data,
+                        bool setAsideExisting, std::string* error, std::filesystem::path* setAside);
 
   // True when a file was there to read (readable or not).
   bool existed() const { return existed_; }

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/save_store.h"
+
 namespace eg {
 
 class Platform {
@@ -24,6 +26,15 @@ class Platform {
   virtual void adBannerRemove() = 0;
   virtual void adInterstitialLoad() = 0;
   virtual void adInterstitialShow() = 0;
+
+  // Where the save and settings files are read and written: straight to the
+  // disk unless the backend sets a store of its own (which must outlive its
+  // use here).
+  SaveStore& saveStore() const { return store_ ? *store_ : SaveStore::direct(); }
+  void setSaveStore(SaveStore* store) { store_ = store; }
+
+ private:
+  SaveStore* store_ = nullptr;
 };
 
 }  // namespace eg
