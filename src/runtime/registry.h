@@ -36,6 +36,30 @@ using RoomResolver = std::function<const RoomDef*(const RoomDef& room, const Wor
 
 using CollisionHandler = std::function<void(Instance& self, Instance& other)>;
 
+// Steps the instances of list[i, n) from i on while they are of kind `kind`
+// (each made as a T by its kind, so T's step is called directly), and
+// returns where the run ends.
+using StepRun = std::size_t (*)(const std::unique_ptr<Instance>* list, std::size_t i, std::size_t n,
+                                KindId kind);
+template <class T>
+std::size_t stepRun(const std::unique_ptr<Instance>* list, std::size_t i, std::size_t n,
+                    KindId kind) {
+  for (; i < n && list[i]->kind() == kind; ++i) {
+#if defined(__GNUC__) || defined(__clang__)
+    // The lines a step reads, a few instances ahead: the first two and the
+    // kind's own fields.
+    if (i + 8 < n) {
+      const char* ahead = reinterpret_cast<const char*>(list[i + 8].get());
+      __builtin_prefetch(ahead);
+      __builtin_prefetch(ahead + 64);
+      __builtin_prefetch(ahead + sizeof(Instance) / 64 * 64);
+    }
+#endif
+    if (list[i]->alive()) static_cast<T&>(*list[i]).T::onStep();
+  }
+  return i;
+}
+
 struct KindInfo {
   std::string name;
   std::string parentName;
@@ -53,6 +77,8 @@ struct KindInfo {
   std::vector<KindId> members;  // itself and every kind below it
   bool drawsScreen = true;      // has a screen-layer handler (true when unknown)
   bool drawsSelf = false;       // keeps the default world drawing (false when unknown)
+  bool steps = true;            // has a step handler (true when unknown)
+  StepRun stepRun = nullptr;    // null when the kind's instances may be of any class
 };
 
 class Registry;
@@ -86,6 +112,8 @@ class Registry {
     kinds_.back().drawsScreen =
         !std::is_same_v<decltype(&T::onDrawScreen), void (Instance::*)(Canvas&)>;
     kinds_.back().drawsSelf = std::is_same_v<decltype(&T::onDraw), void (Instance::*)(Canvas&)>;
+    kinds_.back().steps = !std::is_same_v<decltype(&T::onStep), void (Instance::*)()>;
+    kinds_.back().stepRun = &eg::stepRun<T>;
     return b;
   }
   // A group: a parent kind with no instances of its own.

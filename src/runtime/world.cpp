@@ -424,7 +424,23 @@ void World::runInput(const FrameInput& in) {
 }
 
 void World::runSteps() {
-  dispatch<kStepLines>([](Instance& i) { i.onStep(); });
+  // In creation order, a run of instances of one kind at a time: a kind
+  // without a step handler is passed over, and one registered by its class
+  // has its step called directly.
+  const std::unique_ptr<Instance>* const list = all_.data();
+  const std::size_t n = all_.size();
+  for (std::size_t i = 0; i < n;) {
+    const KindId kind = list[i]->kind_;
+    const KindInfo& info = registry_.kindInfo(kind);
+    if (info.stepRun && info.steps) {
+      i = info.stepRun(list, i, n, kind);
+    } else if (!info.steps) {
+      while (i < n && list[i]->kind_ == kind) ++i;
+    } else {
+      for (; i < n && list[i]->kind_ == kind; ++i)
+        if (list[i]->alive_) list[i]->onStep();
+    }
+  }
 }
 
 void World::moveOnPath(Instance& i) {

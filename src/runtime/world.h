@@ -142,8 +142,7 @@ class World {
   // places ahead while it works on this one, for the cache lines of the
   // instance it reads (bit n: the n-th line; the first two by default).
   static constexpr std::size_t kAhead = 8;
-  // A step handler reads the kind's own fields too, which begin in the fourth.
-  static constexpr unsigned kFirstLines = 3, kMotionLines = 7, kStepLines = 11;
+  static constexpr unsigned kFirstLines = 3, kMotionLines = 7;
   static void prefetch(const void* p, unsigned lines = kFirstLines) {
 #if defined(__GNUC__) || defined(__clang__)
     const char* c = static_cast<const char*>(p);
