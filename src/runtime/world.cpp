@@ -32,6 +32,8 @@ World::World(const Registry& registry, Platform& platform, std::uint64_t seed)
   pairs_.reserve(512);
   due_.reserve(512);
   armings_.reserve(512);
+  edgeEvents_.reserve(64);  // rare, so the first would otherwise come in a busy frame
+  queriers_.reserve(64);
   dueKeys_.reserve(64);
   clearSchedule();
   moved_.reserve(512);
@@ -291,6 +293,12 @@ std::int64_t World::schedule(const Instance& inst, int timer, int frames) {
   } else {
     e = static_cast<std::int32_t>(armings_.size());
     armings_.emplace_back();
+    // Every entry may come due in one phase: the timer phase's scratch grows
+    // with the entries, never in the phase itself.
+    if (dueKeys_.capacity() < armings_.capacity()) {
+      dueKeys_.reserve(armings_.capacity());
+      due_.reserve(armings_.capacity());
+    }
   }
   std::int32_t& slot = wheel_[static_cast<std::size_t>(phase) % kWheel];
   armings_[static_cast<std::size_t>(e)] = {
