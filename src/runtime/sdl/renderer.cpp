@@ -57,7 +57,7 @@ constexpr double kBandBytes = 4.2 * 1024 * 1024;
 // backdrop is ready is not shown, for a few frames.
 constexpr double kBackdropPixels = 0.5 * 1024 * 1024;
 constexpr std::size_t kTextCacheSize = 512;
-constexpr std::size_t kTextBudget = std::size_t{4} << 20;  // bytes of text pictures
+constexpr std::size_t kTextBudget = std::size_t{3} << 19;  // bytes of text pictures
 constexpr std::size_t kWhiteBlocks = 64;                   // texts kept in plain white
 // Scaled copies of pictures (software renderer): let go after this many
 // frames unused, and the oldest first above the budget.
