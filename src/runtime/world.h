@@ -145,6 +145,7 @@ class World {
   static constexpr unsigned kFirstLines = 3, kMotionLines = 7;
   static void prefetch(const void* p, unsigned lines = kFirstLines) {
 #if defined(__GNUC__) || defined(__clang__)
+    if (!p) return;  // a key let go in this frame: nothing to fetch
     const char* c = static_cast<const char*>(p);
     if (lines & 1) __builtin_prefetch(c);
     if (lines & 2) __builtin_prefetch(c + 64);
