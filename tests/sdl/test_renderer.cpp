@@ -178,58 +178,64 @@ TEST(SdlRendererTest, ALargePictureMadeInBandsLooksAsWhenMadeWhole) {
   Registry registry;
   registry.sprite({"spr_field", 2400, 1000, 0, 0, {0, 0, 2400, 1000}, 1});
   registry.sprite({"spr_other_field", 2400, 1000, 0, 0, {0, 0, 2400, 1000}, 1});
-  Target target(640);
-  SdlRenderer renderer(target.renderer, registry, dir.path().string());
-  renderer.trustAnyPicture();
-  renderer.updateLayout();
-  AdPlaceholder ads(false);
-  const Colour clear{10, 20, 30};
-  // Drawn at a fractional spot, partly off screen, once the worker has made
-  // every band (it is not there before).
-  const auto shown = [&](int sprite) {
-    DrawCommand d;
-    d.sprite = sprite;
-    d.x = -700.5;
-    d.y = -150;
-    std::vector<SdlRenderer::TracedDraw> calls;
-    renderer.traceInto(&calls);
-    for (int i = 0; i < 500 && calls.empty(); ++i) {
-      renderer.render({d}, 0, 0, clear, ads);
-      if (calls.empty()) SDL_Delay(10);
+  // As a texture, and (blending into the frame itself) held packed and
+  // copied from its runs.
+  for (bool direct : {false, true}) {
+    SCOPED_TRACE(direct ? "packed" : "texture");
+    Target target(640);
+    SdlRenderer renderer(target.renderer, registry, dir.path().string());
+    if (direct) renderer.drawInto(target.surface);
+    renderer.trustAnyPicture();
+    renderer.updateLayout();
+    AdPlaceholder ads(false);
+    const Colour clear{10, 20, 30};
+    // Drawn at a fractional spot, partly off screen, once the worker has made
+    // every band (it is not there before).
+    const auto shown = [&](int sprite) {
+      DrawCommand d;
+      d.sprite = sprite;
+      d.x = -700.5;
+      d.y = -150;
+      std::vector<SdlRenderer::TracedDraw> calls;
+      renderer.traceInto(&calls);
+      for (int i = 0; i < 500 && calls.empty(); ++i) {
+        renderer.render({d}, 0, 0, clear, ads);
+        if (calls.empty()) SDL_Delay(10);
+      }
+      renderer.traceInto(nullptr);
+      SDL_RenderFlush(target.renderer);
+      return calls;
+    };
+
+    // The whole picture at once, drawn at the same place by plain SDL.
+    RasterJob job;
+    job.path = (dir.path() / "sprites" / "spr_field.svg").string();
+    job.width = 2400;
+    job.height = 1000;
+    RasterResult whole = rasterisePicture(job);
+    ASSERT_NE(whole.surface, nullptr);
+    SDL_Texture* t = SDL_CreateTexture(target.renderer, whole.pixelFormat, SDL_TEXTUREACCESS_STATIC,
+                                       whole.surface->w, whole.surface->h);
+    ASSERT_NE(t, nullptr);
+    SDL_UpdateTexture(t, nullptr, whole.surface->pixels, whole.surface->pitch);
+    SDL_FreeSurface(whole.surface);
+
+    // First made in bands; then, after the other field took its place, made
+    // again from its packed bands.
+    for (const char* round : {"rasterised", "unpacked"}) {
+      SCOPED_TRACE(round);
+      const std::vector<SdlRenderer::TracedDraw> calls = shown(0);
+      ASSERT_EQ(calls.size(), 1u);
+      const std::vector<Uint32> ours = target.pixels();
+      SdlRenderer::TracedDraw plain = calls[0];
+      plain.texture = t;
+      drawBySdl(target, {plain}, clear, renderer.letterbox());
+      EXPECT_LE(largestDifference(ours, target.pixels()), 8);
+      EXPECT_NE(ours[0], ours[ours.size() / 2]);  // a picture, not one colour
+      ASSERT_EQ(shown(1).size(), 1u);             // one field at a time: the first is let go
     }
-    renderer.traceInto(nullptr);
-    SDL_RenderFlush(target.renderer);
-    return calls;
-  };
-
-  // The whole picture at once, drawn at the same place by plain SDL.
-  RasterJob job;
-  job.path = (dir.path() / "sprites" / "spr_field.svg").string();
-  job.width = 2400;
-  job.height = 1000;
-  RasterResult whole = rasterisePicture(job);
-  ASSERT_NE(whole.surface, nullptr);
-  SDL_Texture* t = SDL_CreateTexture(target.renderer, whole.pixelFormat, SDL_TEXTUREACCESS_STATIC,
-                                     whole.surface->w, whole.surface->h);
-  ASSERT_NE(t, nullptr);
-  SDL_UpdateTexture(t, nullptr, whole.surface->pixels, whole.surface->pitch);
-  SDL_FreeSurface(whole.surface);
-
-  // First made in bands; then, after the other field took its place, made
-  // again from its packed bands.
-  for (const char* round : {"rasterised", "unpacked"}) {
-    SCOPED_TRACE(round);
-    const std::vector<SdlRenderer::TracedDraw> calls = shown(0);
-    ASSERT_EQ(calls.size(), 1u);
-    const std::vector<Uint32> ours = target.pixels();
-    SdlRenderer::TracedDraw plain = calls[0];
-    plain.texture = t;
-    drawBySdl(target, {plain}, clear, renderer.letterbox());
-    EXPECT_LE(largestDifference(ours, target.pixels()), 8);
-    EXPECT_NE(ours[0], ours[ours.size() / 2]);  // a picture, not one colour
-    ASSERT_EQ(shown(1).size(), 1u);             // one field at a time: the first is let go
+    SDL_DestroyTexture(t);
   }
-  SDL_DestroyTexture(t);
 }
 
 TEST(SdlRendererTest, InAWindowFirstDrawsComeFromTheWorkerAndABackdropHoldsTheFrame) {

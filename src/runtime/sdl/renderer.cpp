@@ -41,8 +41,11 @@ namespace {
 
 // Above this, pictures not drawn lately are let go (they come back on demand).
 // Scaled with the window's pixels per layout unit, squared, above 1. About
-// one field background and the pictures of a busy hunt.
+// one field background and the pictures of a busy hunt; where field
+// backgrounds are held packed instead of as textures, the hunt's pictures
+// and a little more.
 constexpr std::size_t kSpriteBudget = std::size_t{32} << 20;
+constexpr std::size_t kSpriteBudgetFieldsPacked = std::size_t{20} << 20;
 // Pictures above this many pixels (the field backgrounds) are made only when
 // first drawn and let go again a while after they stop being drawn; one
 // field's background is in memory at a time.
@@ -56,6 +59,8 @@ constexpr double kBandBytes = 4.2 * 1024 * 1024;
 // sprite (a 1136 x 640 screen is 0.7 million): a frame drawn before its
 // backdrop is ready is not shown, for a few frames.
 constexpr double kBackdropPixels = 0.5 * 1024 * 1024;
+// A packed picture's rows are marked every this many columns.
+constexpr int kRunMark = 128;
 constexpr std::size_t kTextCacheSize = 512;
 constexpr std::size_t kTextBudget = std::size_t{3} << 19;  // bytes of text pictures
 constexpr std::size_t kWhiteBlocks = 64;                   // texts kept in plain white
@@ -207,6 +212,15 @@ bool SdlRenderer::updateLayout() {
 // ---- pictures
 
 void SdlRenderer::freeSprite(SpriteSlot& slot) {
+  if (slot.packedOnly) {
+    // The packed bands stay (as for any field let go); only the marks go.
+    slot.packedOnly = false;
+    spriteBytes_ -= slot.runsAt.size() * sizeof(SpriteSlot::RunMark);
+    slot.runsAt = {};
+    slot.texW = slot.texH = 0;
+    slot.builtGeneration = 0;
+    slot.builtTier = 0;
+  }
   if (!slot.texture) return;
   dropScaled(slot.texture);
   SDL_DestroyTexture(slot.texture);
@@ -315,9 +329,9 @@ bool SdlRenderer::accept(RasterResult&& r) {
   if (r.svg) slot.svg = r.svg;
   slot.strip = r.strip;
   bool taken = false;
-  const bool current =
-      r.generation == generation_ &&
-      !(slot.texture && slot.builtGeneration == generation_ && slot.builtTier >= r.tier);
+  const bool current = r.generation == generation_ &&
+                       !(drawable(slot) && slot.builtGeneration == generation_ &&
+                         slot.builtTier >= r.tier && !(slot.wantTexture && !slot.texture));
   if (r.missing) {
     slot.missing = true;
   } else if (!r.surface) {
@@ -363,6 +377,11 @@ void SdlRenderer::makeRoomForLarge(SpriteSlot& slot, std::size_t bytes) {
 }
 
 void SdlRenderer::dropBuilding(SpriteSlot& slot) {
+  if (slot.bandsPacked) {
+    slot.bandsPacked = false;
+    slot.packing.clear();
+    slot.bandsIn = 0;
+  }
   if (!slot.building) return;
   int w = 0, h = 0;
   SDL_QueryTexture(slot.building, nullptr, nullptr, &w, &h);
@@ -376,6 +395,7 @@ void SdlRenderer::install(SpriteSlot& slot, SDL_Texture* t, int w, int h, bool o
                           const RasterResult& r) {
   freeSprite(slot);
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  slot.wantTexture = false;
   slot.texture = t;
   slot.opaque = opaque;
   slot.texW = w;
@@ -395,8 +415,32 @@ bool SdlRenderer::acceptBand(SpriteSlot& slot, RasterResult& r, bool current) {
   if (r.generation != generation_) return false;
   if (r.band == 0) {
     if (!current) return false;  // made already
-    // The first band: room for the whole picture, in the first band's format.
     dropBuilding(slot);
+    if (r.packed && r.pixelFormat == SDL_PIXELFORMAT_RGB888 && !slot.wantTexture &&
+        directTarget()) {
+      // Opaque and packed: held as its runs only, drawn from them.
+      slot.bandsPacked = true;
+      slot.buildingGeneration = r.generation;
+      slot.packing.assign(static_cast<std::size_t>(r.bands), nullptr);
+    }
+  }
+  if (slot.bandsPacked) {
+    if (slot.buildingGeneration != r.generation || r.band != slot.bandsIn) return false;
+    if (!r.packed || r.pixelFormat != SDL_PIXELFORMAT_RGB888) {
+      // A band that did not pack: the picture is made as a texture instead.
+      dropBuilding(slot);
+      slot.wantTexture = true;
+      slot.queuedGeneration = slot.queuedTier = 0;
+      queue(index);
+      return false;
+    }
+    slot.packing[static_cast<std::size_t>(r.band)] = r.packed;
+    if (++slot.bandsIn < r.bands) return false;
+    installPacked(slot, r);
+    return true;
+  }
+  if (r.band == 0) {
+    // The first band: room for the whole picture, in the first band's format.
     const std::size_t bytes = static_cast<std::size_t>(r.fullW) * r.fullH * 4;
     makeRoomForLarge(slot, bytes);
     slot.building = newTexture(r.pixelFormat, r.fullW, r.fullH);
@@ -463,7 +507,7 @@ SdlRenderer::SpriteSlot* SdlRenderer::sprite(int index, int tier) {
   slot.lastUsed = frame_;
   slot.tier = std::max(slot.tier, tier);
   if (slot.missing) return &slot;
-  if (slot.texture && slot.builtGeneration == generation_ && slot.builtTier >= slot.tier)
+  if (drawable(slot) && slot.builtGeneration == generation_ && slot.builtTier >= slot.tier)
     return &slot;
   if (slot.texture) {
     queue(index);  // the old picture, scaled, stands in until the new one is ready
@@ -509,7 +553,9 @@ std::size_t SdlRenderer::budget(std::size_t atScaleOne) const {
 }
 
 void SdlRenderer::makeRoom(std::size_t bytes) {
-  while (spriteBytes_ + bytes > budget(kSpriteBudget)) {
+  const std::size_t most =
+      budget(software_ && directTarget() ? kSpriteBudgetFieldsPacked : kSpriteBudget);
+  while (spriteBytes_ + bytes > most) {
     SpriteSlot* oldest = nullptr;
     // The longest unused first, and of those the largest (a backdrop before
     // a handful of small pictures).
@@ -838,6 +884,86 @@ bool SdlRenderer::blendDirect(SDL_Texture* t, const SDL_Rect* src, const SDL_Rec
   return true;
 }
 
+void SdlRenderer::installPacked(SpriteSlot& slot, const RasterResult& r) {
+  freeSprite(slot);
+  slot.packed = std::move(slot.packing);
+  slot.packing.clear();
+  slot.bandsPacked = false;
+  slot.bandsIn = 0;
+  slot.packedGeneration = r.generation;
+  slot.packedFormat = r.pixelFormat;
+  slot.packedW = r.fullW;
+  slot.packedH = r.fullH;
+  // Every row's run at each mark, found once.
+  const int marks = (r.fullW + kRunMark - 1) / kRunMark;
+  slot.runsAt.assign(static_cast<std::size_t>(r.fullH) * marks, {});
+  for (std::size_t b = 0; b < slot.packed.size(); ++b) {
+    const PackedBand& band = *slot.packed[b];
+    std::size_t at = 2;
+    for (std::uint32_t row = 0; row < band[1]; ++row) {
+      const std::size_t y = band[0] + row;
+      int x = 0, mark = 0;
+      while (x < r.fullW) {
+        const int end = x + static_cast<int>(band[at]);
+        for (; mark < marks && mark * kRunMark < end; ++mark)
+          slot.runsAt[y * marks + mark] = {static_cast<std::uint32_t>(b),
+                                           static_cast<std::uint32_t>(at), x};
+        x = end;
+        at += 2;
+      }
+    }
+  }
+  slot.packedOnly = true;
+  slot.opaque = true;
+  slot.texW = r.fullW;
+  slot.texH = r.fullH;
+  slot.builtGeneration = r.generation;
+  slot.builtTier = r.tier;
+  spriteBytes_ += slot.runsAt.size() * sizeof(SpriteSlot::RunMark);
+}
+
+bool SdlRenderer::drawPacked(const SpriteSlot& slot, const SDL_Rect& src, const SDL_Rect& dst) {
+  SDL_Surface* target = directTarget();
+  if (!target || src.x < 0 || src.y < 0 || src.x + src.w > slot.packedW ||
+      src.y + src.h > slot.packedH)
+    return false;
+  SDL_RenderFlush(renderer_);  // whatever SDL was asked to draw before this comes first
+  SDL_Rect clip{0, 0, target->w, target->h};
+  if (SDL_RenderIsClipEnabled(renderer_)) {
+    SDL_Rect c{};
+    SDL_RenderGetClipRect(renderer_, &c);
+    if (!SDL_IntersectRect(&c, &clip, &clip)) return true;
+  }
+  SDL_Rect to = dst;
+  if (!SDL_IntersectRect(&to, &clip, &to)) return true;
+  const int fromX = src.x + (to.x - dst.x), fromY = src.y + (to.y - dst.y);
+  const int marks = (slot.packedW + kRunMark - 1) / kRunMark;
+  if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
+  for (int row = 0; row < to.h; ++row) {
+    const std::size_t y = static_cast<std::size_t>(fromY + row);
+    const SpriteSlot::RunMark& m = slot.runsAt[y * marks + fromX / kRunMark];
+    const PackedBand& band = *slot.packed[m.band];
+    std::size_t at = m.at;
+    int x = m.x;  // where the run at `at` starts
+    while (x + static_cast<int>(band[at]) <= fromX) x += static_cast<int>(band[at]), at += 2;
+    auto* out =
+        reinterpret_cast<std::uint32_t*>(static_cast<Uint8*>(target->pixels) +
+                                         static_cast<std::ptrdiff_t>(to.y + row) * target->pitch) +
+        to.x;
+    // The runs from fromX on, cut to the width drawn.
+    for (int done = 0; done < to.w; at += 2) {
+      const int from = std::max(x, fromX);
+      const int end = x + static_cast<int>(band[at]);
+      const int n = std::min(end - from, to.w - done);
+      std::fill_n(out + done, n, band[at + 1]);
+      done += n;
+      x = end;
+    }
+  }
+  if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+  return true;
+}
+
 SDL_Texture* SdlRenderer::softwareScaled(SDL_Texture* source, Uint32 format, const SDL_Rect& src,
                                          int w, int h) {
   int access = 0;
@@ -994,8 +1120,8 @@ bool SdlRenderer::coversView(const std::vector<DrawCommand>& commands, double vi
     return false;
   const SpriteSlot& slot = sprites_[static_cast<std::size_t>(first->sprite)];
   const SpriteInfo& info = registry_.sprites()[first->sprite];
-  if (!slot.texture || !slot.opaque || slot.builtGeneration != generation_ || slot.builtTier != 1 ||
-      info.frames > 1)
+  if (!drawable(slot) || !slot.opaque || slot.builtGeneration != generation_ ||
+      slot.builtTier != 1 || info.frames > 1)
     return false;
   const bool screen = first->layer == Layer::Screen;
   const double s = box_.scale;
@@ -1033,7 +1159,7 @@ void SdlRenderer::drawSprite(const DrawCommand& c, double shiftX, double shiftY)
   const Placement p =
       place(box_.toPixelX(c.x - shiftX), box_.toPixelY(c.y - shiftY), info.width * s,
             info.height * s, info.originX * s, info.originY * s, c.xscale, c.yscale);
-  if (!slot->texture) {
+  if (!drawable(*slot)) {
     // No picture: a magenta frame of the sprite's size marks the spot.
     warnOnce("missing:" + info.name, "no picture for " + info.name + " (" + assetDir_ +
                                          "/sprites/" + info.name + ".svg); drawing a box");
@@ -1065,6 +1191,20 @@ void SdlRenderer::drawSprite(const DrawCommand& c, double shiftX, double shiftY)
   const bool outside = right < viewport_.x || bottom < viewport_.y ||
                        left > viewport_.x + viewport_.w || top > viewport_.y + viewport_.h;
   const Uint8 alpha = alphaByte(c.alpha);
+  if (slot->packedOnly) {
+    const SDL_Rect to{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w),
+                      static_cast<int>(dst.h)};
+    if (c.angle == 0 && flip == 0 && alpha == 255 && c.colour == kWhite && to.w == src.w &&
+        to.h == src.h) {
+      trace(nullptr, &src, dst, 0, nullptr, 0);
+      if (outside || drawPacked(*slot, src, to)) return;
+    }
+    // Drawn some other way: that needs it as a texture (shown once made).
+    slot->wantTexture = true;
+    slot->queuedGeneration = slot->queuedTier = 0;
+    queue(c.sprite);
+    return;
+  }
   // An opaque picture drawn whole and unturned covers what is under it: no
   // blending needed.
   const SDL_BlendMode blend =

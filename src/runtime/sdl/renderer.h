@@ -134,6 +134,18 @@ class SdlRenderer {
     std::uint64_t packedGeneration = 0;
     std::uint32_t packedFormat = 0;
     int packedW = 0, packedH = 0;
+    // With the software renderer, an opaque picture whose bands all packed
+    // is held only packed (a tenth of a texture) and copied into the frame
+    // straight from its runs; `runsAt` finds each row's run at every
+    // kRunMark-th column. A draw it cannot serve asks for a texture.
+    bool packedOnly = false;
+    bool bandsPacked = false;  // the bands coming in are kept packed, with no texture
+    bool wantTexture = false;
+    struct RunMark {
+      std::uint32_t band = 0, at = 0;  // the run: its band, and its place there
+      int x = 0;                       // the column it starts at
+    };
+    std::vector<RunMark> runsAt;  // packedH rows of marks
   };
   struct FontSlot {
     FontInfo info;
@@ -188,6 +200,12 @@ class SdlRenderer {
   // one pixel at a time). False: SDL is to draw it.
   bool blendDirect(SDL_Texture* t, const SDL_Rect* src, const SDL_Rect& dst);
   SDL_Surface* directTarget();  // null: everything goes through SDL
+  // Takes an opaque picture's packed bands into use as its picture.
+  void installPacked(SpriteSlot& slot, const RasterResult& r);
+  // Copies a packed picture's `src` to `dst` (the same size) in the frame;
+  // false when it cannot be drawn that way.
+  bool drawPacked(const SpriteSlot& slot, const SDL_Rect& src, const SDL_Rect& dst);
+  bool drawable(const SpriteSlot& slot) const { return slot.texture || slot.packedOnly; }
   SDL_Texture* softwareScaled(SDL_Texture* source, Uint32 format, const SDL_Rect& src, int w,
                               int h);
   void freeSprite(SpriteSlot& slot);
