@@ -839,6 +839,19 @@ SDL_Surface* SdlRenderer::directTarget() {
   return s && s->format->BytesPerPixel == 4 && sameColourBytes(s->format->format) ? s : nullptr;
 }
 
+bool SdlRenderer::startDirect(SDL_Surface* target, const SDL_Rect& dst, SDL_Rect& to) {
+  SDL_RenderFlush(renderer_);  // whatever SDL was asked to draw before this comes first
+  // The renderer's clip, as its own blit would meet it.
+  SDL_Rect clip{0, 0, target->w, target->h};
+  if (SDL_RenderIsClipEnabled(renderer_)) {
+    SDL_Rect c{};
+    SDL_RenderGetClipRect(renderer_, &c);
+    if (!SDL_IntersectRect(&c, &clip, &clip)) return false;
+  }
+  to = dst;
+  return SDL_IntersectRect(&to, &clip, &to);
+}
+
 bool SdlRenderer::blendDirect(SDL_Texture* t, const SDL_Rect* src, const SDL_Rect& dst) {
   if (!software_) return false;
   Uint32 format = 0;
@@ -858,16 +871,8 @@ bool SdlRenderer::blendDirect(SDL_Texture* t, const SDL_Rect* src, const SDL_Rec
     return false;  // scaled or out of the picture: SDL's own path
   SDL_Surface* target = directTarget();
   if (!target) return false;
-  SDL_RenderFlush(renderer_);  // whatever SDL was asked to draw before this comes first
-  // The renderer's clip, as its own blit would meet it.
-  SDL_Rect clip{0, 0, target->w, target->h};
-  if (SDL_RenderIsClipEnabled(renderer_)) {
-    SDL_Rect c{};
-    SDL_RenderGetClipRect(renderer_, &c);
-    if (!SDL_IntersectRect(&c, &clip, &clip)) return true;
-  }
-  SDL_Rect to = dst;
-  if (!SDL_IntersectRect(&to, &clip, &to)) return true;  // nothing of it in view
+  SDL_Rect to{};
+  if (!startDirect(target, dst, to)) return true;  // nothing of it in view
   from.x += to.x - dst.x;
   from.y += to.y - dst.y;
   void* pixels = nullptr;
@@ -927,15 +932,8 @@ bool SdlRenderer::drawPacked(const SpriteSlot& slot, const SDL_Rect& src, const 
   if (!target || src.x < 0 || src.y < 0 || src.x + src.w > slot.packedW ||
       src.y + src.h > slot.packedH)
     return false;
-  SDL_RenderFlush(renderer_);  // whatever SDL was asked to draw before this comes first
-  SDL_Rect clip{0, 0, target->w, target->h};
-  if (SDL_RenderIsClipEnabled(renderer_)) {
-    SDL_Rect c{};
-    SDL_RenderGetClipRect(renderer_, &c);
-    if (!SDL_IntersectRect(&c, &clip, &clip)) return true;
-  }
-  SDL_Rect to = dst;
-  if (!SDL_IntersectRect(&to, &clip, &to)) return true;
+  SDL_Rect to{};
+  if (!startDirect(target, dst, to)) return true;
   const int fromX = src.x + (to.x - dst.x), fromY = src.y + (to.y - dst.y);
   const int marks = (slot.packedW + kRunMark - 1) / kRunMark;
   if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);

@@ -200,6 +200,9 @@ class SdlRenderer {
   // one pixel at a time). False: SDL is to draw it.
   bool blendDirect(SDL_Texture* t, const SDL_Rect* src, const SDL_Rect& dst);
   SDL_Surface* directTarget();  // null: everything goes through SDL
+  // Before drawing into `target` here: SDL's drawing so far done, and `dst`
+  // cut to the renderer's clip as `to` (false: nothing of it is in view).
+  bool startDirect(SDL_Surface* target, const SDL_Rect& dst, SDL_Rect& to);
   // Takes an opaque picture's packed bands into use as its picture.
   void installPacked(SpriteSlot& slot, const RasterResult& r);
   // Copies a packed picture's `src` to `dst` (the same size) in the frame;
