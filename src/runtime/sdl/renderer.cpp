@@ -61,6 +61,8 @@ constexpr double kBandBytes = 4.2 * 1024 * 1024;
 constexpr double kBackdropPixels = 0.5 * 1024 * 1024;
 // A packed picture's rows are marked every this many columns.
 constexpr int kRunMark = 128;
+// Pictures kept packed (field backgrounds), at most.
+constexpr std::size_t kKeptPacked = 3;
 constexpr std::size_t kTextCacheSize = 512;
 constexpr std::size_t kTextBudget = std::size_t{3} << 19;  // bytes of text pictures
 constexpr std::size_t kWhiteBlocks = 64;                   // texts kept in plain white
@@ -540,10 +542,23 @@ SdlRenderer::SpriteSlot* SdlRenderer::sprite(int index, int tier) {
 
 void SdlRenderer::trimSprites() {
   for (SpriteSlot& s : sprites_)
-    if (s.texture &&
+    if (drawable(s) &&
         s.lastUsed + kLargeIdleFrames<frame_&& static_cast<double>(s.texW) * s.texH> kLargePixels)
       freeSprite(s);
   makeRoom(0);
+  // Packed fields are kept for the last few used only (a ground shows one or
+  // two): they would otherwise add up over a long session.
+  for (;;) {
+    std::size_t kept = 0;
+    SpriteSlot* oldest = nullptr;
+    for (SpriteSlot& s : sprites_) {
+      if (s.packed.empty()) continue;
+      ++kept;
+      if (!s.packedOnly && (!oldest || s.lastUsed < oldest->lastUsed)) oldest = &s;
+    }
+    if (kept <= kKeptPacked || !oldest) break;
+    oldest->packed.clear();
+  }
 }
 
 std::size_t SdlRenderer::budget(std::size_t atScaleOne) const {
