@@ -50,6 +50,14 @@ struct Target {
   }
 };
 
+// The test's pictures trusted and laid out for the target; with `direct`, the
+// renderer blends into the target's pixels itself.
+void ready(SdlRenderer& renderer, Target& target, bool direct) {
+  if (direct) renderer.drawInto(target.surface);
+  renderer.trustAnyPicture();
+  renderer.updateLayout();
+}
+
 int largestDifference(const std::vector<Uint32>& a, const std::vector<Uint32>& b) {
   int most = 0;
   for (std::size_t i = 0; i < a.size(); ++i)
@@ -96,9 +104,7 @@ TEST(SdlRendererTest, ScaledPicturesLookAsSdlScalesThem) {
     Target target(height);
     ASSERT_NE(target.renderer, nullptr);
     SdlRenderer renderer(target.renderer, registry, dir.path().string());
-    if (direct) renderer.drawInto(target.surface);
-    renderer.trustAnyPicture();
-    renderer.updateLayout();
+    ready(renderer, target, direct);
     AdPlaceholder ads(false);
     const Colour clear{90, 120, 60};
 
@@ -184,9 +190,7 @@ TEST(SdlRendererTest, ALargePictureMadeInBandsLooksAsWhenMadeWhole) {
     SCOPED_TRACE(direct ? "packed" : "texture");
     Target target(640);
     SdlRenderer renderer(target.renderer, registry, dir.path().string());
-    if (direct) renderer.drawInto(target.surface);
-    renderer.trustAnyPicture();
-    renderer.updateLayout();
+    ready(renderer, target, direct);
     AdPlaceholder ads(false);
     const Colour clear{10, 20, 30};
     // Drawn at a fractional spot, partly off screen, once the worker has made
@@ -248,8 +252,7 @@ TEST(SdlRendererTest, InAWindowFirstDrawsComeFromTheWorkerAndABackdropHoldsTheFr
   registry.sprite({"spr_back", 1136, 640, 0, 0, {0, 0, 1136, 640}, 1});  // a screen's backdrop
   Target target(640);
   SdlRenderer renderer(target.renderer, registry, dir.path().string());
-  renderer.trustAnyPicture();
-  renderer.updateLayout();
+  ready(renderer, target, false);
   renderer.waitForPictures(false);
   AdPlaceholder ads(false);
   DrawCommand back, small;
@@ -284,8 +287,7 @@ TEST(SdlRendererTest, TheClearIsLeftOutOnlyUnderAPictureThatCoversTheView) {
   registry.sprite({"spr_back", 1136, 640, 0, 0, {0, 0, 1136, 640}, 1});
   Target target(640);
   SdlRenderer renderer(target.renderer, registry, dir.path().string());
-  renderer.trustAnyPicture();
-  renderer.updateLayout();
+  ready(renderer, target, false);
   AdPlaceholder ads(false);
   const Colour clear{20, 200, 90};
   const auto frame = [&](double x, double alpha) {

@@ -5,9 +5,16 @@
 // the rest are mixed as (s * a >> 8) + (d * (255 - a) >> 8) per channel.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 namespace eg {
+
+// An alpha of 0..1 as the byte SDL blends with (outside the range: clamped).
+inline std::uint8_t alphaByte(double a) {
+  return static_cast<std::uint8_t>(std::lround(std::clamp(a, 0.0, 1.0) * 255));
+}
 
 // `w` x `h` pixels; the pitches are in pixels.
 void blendOver(const std::uint32_t* src, int srcPitch, std::uint32_t* dst, int dstPitch, int w,

@@ -87,7 +87,6 @@ std::string findFont(const char* file) {
   return {};
 }
 
-Uint8 alphaByte(double a) { return static_cast<Uint8>(std::lround(std::clamp(a, 0.0, 1.0) * 255)); }
 float f(double v) { return static_cast<float>(v); }
 SDL_FRect whole(const SDL_Rect& r) { return {f(r.x), f(r.y), f(r.w), f(r.h)}; }
 
@@ -293,32 +292,27 @@ SDL_Texture* SdlRenderer::textureFrom(SDL_Surface* surface) {
   SDL_Surface* pixels =
       surface->format->format == format ? surface : SDL_ConvertSurfaceFormat(surface, format, 0);
   if (!pixels) return nullptr;
-  SDL_Texture* t = newTexture(format, pixels->w, pixels->h);
-  if (t) {
-    if (SDL_MUSTLOCK(pixels)) SDL_LockSurface(pixels);
-    const int updated = SDL_UpdateTexture(t, nullptr, pixels->pixels, pixels->pitch);
-    if (SDL_MUSTLOCK(pixels)) SDL_UnlockSurface(pixels);
-    if (updated != 0) {
-      SDL_DestroyTexture(t);
-      t = nullptr;
-    }
-  }
+  SDL_Texture* t = uploaded(format, pixels);
   if (pixels != surface) SDL_FreeSurface(pixels);
   return t;  // blended when it has alpha, as SDL makes a new texture
 }
 
-SDL_Texture* SdlRenderer::makeTexture(const RasterResult& r) {
-  if (!r.pixelFormat || r.pixelFormat == r.surface->format->format) return textureFrom(r.surface);
-  SDL_Texture* t = newTexture(r.pixelFormat, r.surface->w, r.surface->h);
-  if (!t) return nullptr;  // the bytes are not in the order the surface names
-  if (SDL_MUSTLOCK(r.surface)) SDL_LockSurface(r.surface);
-  const int updated = SDL_UpdateTexture(t, nullptr, r.surface->pixels, r.surface->pitch);
-  if (SDL_MUSTLOCK(r.surface)) SDL_UnlockSurface(r.surface);
+SDL_Texture* SdlRenderer::uploaded(Uint32 format, SDL_Surface* pixels) {
+  SDL_Texture* t = newTexture(format, pixels->w, pixels->h);
+  if (!t) return nullptr;  // the bytes are not in the order the format names
+  if (SDL_MUSTLOCK(pixels)) SDL_LockSurface(pixels);
+  const int updated = SDL_UpdateTexture(t, nullptr, pixels->pixels, pixels->pitch);
+  if (SDL_MUSTLOCK(pixels)) SDL_UnlockSurface(pixels);
   if (updated != 0) {
     SDL_DestroyTexture(t);
     return nullptr;
   }
   return t;
+}
+
+SDL_Texture* SdlRenderer::makeTexture(const RasterResult& r) {
+  if (!r.pixelFormat || r.pixelFormat == r.surface->format->format) return textureFrom(r.surface);
+  return uploaded(r.pixelFormat, r.surface);
 }
 
 bool SdlRenderer::accept(RasterResult&& r) {
@@ -331,9 +325,11 @@ bool SdlRenderer::accept(RasterResult&& r) {
   if (r.svg) slot.svg = r.svg;
   slot.strip = r.strip;
   bool taken = false;
+  // Wanted unless there is a picture for this scale already (and a texture
+  // if one was asked for).
   const bool current = r.generation == generation_ &&
-                       !(drawable(slot) && slot.builtGeneration == generation_ &&
-                         slot.builtTier >= r.tier && !(slot.wantTexture && !slot.texture));
+                       !((slot.texture || (slot.packedOnly && !slot.wantTexture)) &&
+                         slot.builtGeneration == generation_ && slot.builtTier >= r.tier);
   if (r.missing) {
     slot.missing = true;
   } else if (!r.surface) {
@@ -479,13 +475,8 @@ bool SdlRenderer::acceptBand(SpriteSlot& slot, RasterResult& r, bool current) {
     slot.packing[static_cast<std::size_t>(r.band)] = r.packed;
   if (++slot.bandsIn < r.bands) return false;
   // The last band: the picture is whole, and kept packed if every band packed.
-  if (std::all_of(slot.packing.begin(), slot.packing.end(), [](const auto& p) { return p; })) {
-    slot.packed = std::move(slot.packing);
-    slot.packedGeneration = r.generation;
-    slot.packedFormat = r.pixelFormat;
-    slot.packedW = r.fullW;
-    slot.packedH = r.fullH;
-  }
+  if (std::all_of(slot.packing.begin(), slot.packing.end(), [](const auto& p) { return p; }))
+    keepPacked(slot, r);
   slot.packing.clear();
   SDL_Texture* t = slot.building;
   slot.building = nullptr;
@@ -904,16 +895,20 @@ bool SdlRenderer::blendDirect(SDL_Texture* t, const SDL_Rect* src, const SDL_Rec
   return true;
 }
 
-void SdlRenderer::installPacked(SpriteSlot& slot, const RasterResult& r) {
-  freeSprite(slot);
+void SdlRenderer::keepPacked(SpriteSlot& slot, const RasterResult& r) {
   slot.packed = std::move(slot.packing);
   slot.packing.clear();
-  slot.bandsPacked = false;
-  slot.bandsIn = 0;
   slot.packedGeneration = r.generation;
   slot.packedFormat = r.pixelFormat;
   slot.packedW = r.fullW;
   slot.packedH = r.fullH;
+}
+
+void SdlRenderer::installPacked(SpriteSlot& slot, const RasterResult& r) {
+  freeSprite(slot);
+  keepPacked(slot, r);
+  slot.bandsPacked = false;
+  slot.bandsIn = 0;
   // Every row's run at each mark, found once.
   const int marks = (r.fullW + kRunMark - 1) / kRunMark;
   slot.runsAt.assign(static_cast<std::size_t>(r.fullH) * marks, {});
@@ -979,8 +974,8 @@ bool SdlRenderer::drawPacked(const SpriteSlot& slot, const SDL_Rect& src, const 
 
 SDL_Texture* SdlRenderer::softwareScaled(SDL_Texture* source, Uint32 format, const SDL_Rect& src,
                                          int w, int h) {
-  int access = 0;
-  if (!software_ || SDL_QueryTexture(source, nullptr, &access, nullptr, nullptr) != 0 ||
+  int access = 0, sw = 0, sh = 0;
+  if (!software_ || SDL_QueryTexture(source, nullptr, &access, &sw, &sh) != 0 ||
       access != SDL_TEXTUREACCESS_STREAMING || SDL_BYTESPERPIXEL(format) != 4)
     return nullptr;
   SDL_ScaleMode scaleMode = SDL_ScaleModeLinear;
@@ -991,8 +986,7 @@ SDL_Texture* SdlRenderer::softwareScaled(SDL_Texture* source, Uint32 format, con
   // into a picture of another size, done here between the two pictures'
   // pixels, so that the copy stays one that can be blended straight in.
   void *from = nullptr, *to = nullptr;
-  int fromPitch = 0, toPitch = 0, sw = 0, sh = 0;
-  SDL_QueryTexture(source, nullptr, nullptr, &sw, &sh);
+  int fromPitch = 0, toPitch = 0;
   bool ok = false;
   if (SDL_LockTexture(source, nullptr, &from, &fromPitch) == 0) {
     if (SDL_LockTexture(t, nullptr, &to, &toPitch) == 0) {
@@ -1204,13 +1198,14 @@ void SdlRenderer::drawSprite(const DrawCommand& c, double shiftX, double shiftY)
   const bool outside = right < viewport_.x || bottom < viewport_.y ||
                        left > viewport_.x + viewport_.w || top > viewport_.y + viewport_.h;
   const Uint8 alpha = alphaByte(c.alpha);
+  // The software renderer places pictures on whole pixels (truncated).
+  const SDL_Rect at{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w),
+                    static_cast<int>(dst.h)};
   if (slot->packedOnly) {
-    const SDL_Rect to{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w),
-                      static_cast<int>(dst.h)};
-    if (c.angle == 0 && flip == 0 && alpha == 255 && c.colour == kWhite && to.w == src.w &&
-        to.h == src.h) {
+    if (c.angle == 0 && flip == 0 && alpha == 255 && c.colour == kWhite && at.w == src.w &&
+        at.h == src.h) {
       trace(nullptr, &src, dst, 0, nullptr, 0);
-      if (outside || drawPacked(*slot, src, to)) return;
+      if (outside || drawPacked(*slot, src, at)) return;
     }
     // Drawn some other way: that needs it as a texture (shown once made).
     slot->wantTexture = true;
@@ -1222,9 +1217,6 @@ void SdlRenderer::drawSprite(const DrawCommand& c, double shiftX, double shiftY)
   // blending needed.
   const SDL_BlendMode blend =
       slot->opaque && alpha == 255 && c.angle == 0 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
-  // The software renderer places pictures on whole pixels (truncated).
-  const SDL_Rect at{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w),
-                    static_cast<int>(dst.h)};
   SDL_Texture* kept = software_ && !outside && c.angle == 0 && flip == 0 && at.w > 0 && at.h > 0 &&
                               (at.w != src.w || at.h != src.h)
                           ? scaled(slot->texture, src, at.w, at.h)

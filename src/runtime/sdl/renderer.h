@@ -195,6 +195,7 @@ class SdlRenderer {
   // can be reached, so that drawing it 1:1 can be blended here.
   SDL_Texture* newTexture(Uint32 format, int w, int h);
   SDL_Texture* textureFrom(SDL_Surface* surface);
+  SDL_Texture* uploaded(Uint32 format, SDL_Surface* pixels);  // its bytes as they are
   // With the software renderer, a picture drawn 1:1 with plain blending is
   // blended straight into the surface SDL draws into (SDL's own blit does
   // one pixel at a time). False: SDL is to draw it.
@@ -203,6 +204,8 @@ class SdlRenderer {
   // Before drawing into `target` here: SDL's drawing so far done, and `dst`
   // cut to the renderer's clip as `to` (false: nothing of it is in view).
   bool startDirect(SDL_Surface* target, const SDL_Rect& dst, SDL_Rect& to);
+  // Keeps the bands just packed (slot.packing) as the picture's packed form.
+  void keepPacked(SpriteSlot& slot, const RasterResult& r);
   // Takes an opaque picture's packed bands into use as its picture.
   void installPacked(SpriteSlot& slot, const RasterResult& r);
   // Copies a packed picture's `src` to `dst` (the same size) in the frame;

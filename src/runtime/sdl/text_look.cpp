@@ -5,13 +5,11 @@
 #include <cstddef>
 #include <vector>
 
+#include "runtime/sdl/blend.h"
+
 namespace eg {
 
 namespace {
-
-Uint8 alphaOfLayer(double a) {
-  return static_cast<Uint8>(std::lround(std::clamp(a, 0.0, 1.0) * 255));
-}
 
 // What a layer drawn at `mod` lets through of what lies under it, for each
 // coverage value: 1 - its alpha.
@@ -36,9 +34,9 @@ SDL_Surface* composeLook(SDL_Surface* block, Colour colour, double alpha, bool l
   // everything through), so each output pixel reads its layers without bounds
   // checks.
   float shadowKeep[256], edgeKeep[256], textKeep[256];
-  keepTable(shadowKeep, alphaOfLayer(alpha * 0.5));
-  keepTable(edgeKeep, alphaOfLayer(alpha * (light ? 0.85 : 0.6)));
-  keepTable(textKeep, alphaOfLayer(alpha));
+  keepTable(shadowKeep, alphaByte(alpha * 0.5));
+  keepTable(edgeKeep, alphaByte(alpha * (light ? 0.85 : 0.6)));
+  keepTable(textKeep, alphaByte(alpha));
   const int pad = 3 * d, QW = w + 2 * pad, QH = h + 2 * pad;
   std::vector<Uint8> cover(static_cast<std::size_t>(QW) * QH, 0);
   std::vector<bool> inked(static_cast<std::size_t>(QH), false);  // rows with any ink
