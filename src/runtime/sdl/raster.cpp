@@ -301,7 +301,7 @@ RasterResult rasterisePicture(const RasterJob& job) {
   if (r.surface) {
     r.opaque = fullyOpaque(r.surface);
     r.pixelFormat = toWindowOrder(r.surface, r.opaque);
-    if (r.bands > 1) r.packed = packBand(r.surface, r.bandY);
+    if (r.bands > 1 && job.packBands) r.packed = packBand(r.surface, r.bandY);
   }
   return r;
 }

@@ -40,7 +40,8 @@ struct RasterJob {
   // a result of its own as soon as it is done, so that the whole picture is
   // never held twice (once rasterised, once as a texture).
   int bandRows = 0;
-  int band = 0;  // the band to rasterise (the worker goes through them all)
+  bool packBands = false;  // each band also packed into runs (field backgrounds)
+  int band = 0;            // the band to rasterise (the worker goes through them all)
   // When set: the picture's bands as kept from an earlier rasterisation at
   // this scale, unpacked instead of rasterised.
   std::vector<std::shared_ptr<const PackedBand>> packed;

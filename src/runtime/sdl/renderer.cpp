@@ -55,6 +55,11 @@ constexpr std::uint64_t kLargeIdleFrames = 900;
 // They are rasterised in bands of about this many bytes (a field in four:
 // thinner bands cost the rasteriser noticeably more in all).
 constexpr double kBandBytes = 4.2 * 1024 * 1024;
+// Strips of sub-images above this many pixels (drawn enlarged) come in bands
+// of about this many bytes, so that one is never held whole twice
+// over, as the rasterised picture and as its texture.
+constexpr double kBandedSpritePixels = 0.5 * 1024 * 1024;
+constexpr double kSpriteBandBytes = 1024 * 1024;
 // Pictures above this many pixels are a screen's backdrop rather than a
 // sprite (a 1136 x 640 screen is 0.7 million): a frame drawn before its
 // backdrop is ready is not shown, for a few frames.
@@ -258,8 +263,13 @@ RasterJob SdlRenderer::jobFor(int index) const {
     job.packedH = slot.packedH;
   }
   const double wide = std::max(1.0, info.width * job.frames * job.pixelsPerUnit);
-  if (!slot.wholeOnly && wide * info.height * job.pixelsPerUnit > kLargePixels)
+  const double pixels = wide * info.height * job.pixelsPerUnit;
+  if (!slot.wholeOnly && pixels > kLargePixels) {
     job.bandRows = std::max(16, static_cast<int>(kBandBytes / (4 * wide)));
+    job.packBands = true;
+  } else if (!slot.wholeOnly && job.frames > 1 && pixels > kBandedSpritePixels) {
+    job.bandRows = std::max(16, static_cast<int>(kSpriteBandBytes / (4 * wide)));
+  }
   return job;
 }
 
@@ -321,8 +331,10 @@ bool SdlRenderer::accept(RasterResult&& r) {
   SpriteSlot& slot = sprites_[static_cast<std::size_t>(r.index)];
   const SpriteInfo& info = registry_.sprites()[r.index];
   for (const std::string& w : r.warnings) warnOnce(w, w);
-  // Queued until the last band of a picture in bands is in.
-  if (r.generation == slot.queuedGeneration && r.band + 1 >= r.bands)
+  // Queued until the last band of a picture in bands is in. A picture at a
+  // lower tier than the one queued since (drawn enlarged meanwhile) leaves
+  // that one queued, so it is not asked for twice.
+  if (r.generation == slot.queuedGeneration && r.tier >= slot.queuedTier && r.band + 1 >= r.bands)
     slot.queuedGeneration = slot.queuedTier = 0;
   if (r.svg) slot.svg = r.svg;
   slot.strip = r.strip;
@@ -442,7 +454,10 @@ bool SdlRenderer::acceptBand(SpriteSlot& slot, RasterResult& r, bool current) {
   if (r.band == 0) {
     // The first band: room for the whole picture, in the first band's format.
     const std::size_t bytes = static_cast<std::size_t>(r.fullW) * r.fullH * 4;
-    makeRoomForLarge(slot, bytes);
+    if (static_cast<double>(r.fullW) * r.fullH > kLargePixels)
+      makeRoomForLarge(slot, bytes);
+    else
+      makeRoom(bytes);
     slot.building = newTexture(r.pixelFormat, r.fullW, r.fullH);
     if (!slot.building) {
       textureFailed(slot, registry_.sprites()[index].name);
@@ -518,7 +533,15 @@ SdlRenderer::SpriteSlot* SdlRenderer::sprite(int index, int tier) {
     return nullptr;
   }
   if (waitForPictures_) {
-    accept(rasterisePicture(jobFor(index)));  // never drawn before: wait for it
+    // Never drawn before: wait for it (every band, if it comes in bands).
+    RasterJob job = jobFor(index);
+    for (int bands = 1; job.band < bands; ++job.band) {
+      RasterResult r = rasterisePicture(job);
+      bands = r.bands;
+      job.svg = r.svg;
+      job.strip = r.strip;
+      accept(std::move(r));
+    }
     return &slot;
   }
   // Ahead of all else on the worker (once), and waited for a while.
