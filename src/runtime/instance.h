@@ -25,9 +25,10 @@ class FieldVisitor {
 
 class Instance {
   // The fields the frame's passes read lie in the first two cache lines (the
-  // pool puts every instance at the start of a line): identity, flags and the
-  // position first, then what moves and draws it; the previous position in
-  // the third, then what only arming a timer or following a path reads.
+  // pool puts every instance at the start of a line): identity, flags, depth
+  // and the position first (all the drawing pass's check of its order
+  // reads), then what moves and draws it; the previous position in the
+  // third, then what only arming a timer or following a path reads.
   friend class World;
   World* world_ = nullptr;
   std::uint64_t id_ = 0;
@@ -38,9 +39,6 @@ class Instance {
 
  private:
   int path_ = -1;
-  // Where its key lies in the world's draw order, kNoSlot while it has none.
-  static constexpr std::uint32_t kNoSlot = ~0u;
-  std::uint32_t drawSlot_ = kNoSlot;
   bool alive_ = true;
   bool touchingEdge_ : 1 = false;
   bool outside_ : 1 = false;
@@ -59,8 +57,8 @@ class Instance {
   // ---- built-in fields
   bool visible = true;
   Colour tint = kWhite;
-  double x = 0, y = 0;
   double depth = 0;
+  double x = 0, y = 0;
   double imageIndex = 0;
   double xscale = 1, yscale = 1, angle = 0, alpha = 1;
   double hspeed = 0, vspeed = 0;
