@@ -4,11 +4,52 @@
 #include <bit>
 #include <cmath>
 #include <stdexcept>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "runtime/detmath.h"
 #include "runtime/whole.h"
 
 namespace eg {
+namespace {
+
+// The motion pass's work on both axes at once where the machine has two-lane
+// doubles: the same operations as the plain code below, so the same bits.
+// The pairs lie side by side in memory (x and y, the scales, a box's
+// corners).
+#if defined(__SSE2__)
+// Instance::bbox, with the sprite's hit box (less its origin) at hand.
+inline Box boxAt(const Instance& inst, const Box& hit) {
+  const __m128d at = _mm_set_pd(inst.y, inst.x);
+  const __m128d scale = _mm_set_pd(inst.yscale, inst.xscale);
+  const __m128d near = _mm_add_pd(at, _mm_mul_pd(_mm_loadu_pd(&hit.left), scale));
+  const __m128d far = _mm_add_pd(at, _mm_mul_pd(_mm_loadu_pd(&hit.right), scale));
+  Box b;
+  // std::min(near, far) is far < near ? far : near, as _mm_min_pd(far, near);
+  // std::max(near, far) is near < far ? far : near, as _mm_max_pd(far, near).
+  _mm_storeu_pd(&b.left, _mm_min_pd(far, near));
+  _mm_storeu_pd(&b.right, _mm_max_pd(far, near));
+  return b;
+}
+// Wholly inside a room of w x h (which no NaN is).
+inline bool withinRoom(const Box& b, double w, double h) {
+  const __m128d low = _mm_cmpge_pd(_mm_loadu_pd(&b.left), _mm_setzero_pd());
+  const __m128d high = _mm_cmple_pd(_mm_loadu_pd(&b.right), _mm_set_pd(h, w));
+  return _mm_movemask_pd(_mm_and_pd(low, high)) == 3;
+}
+#else
+inline Box boxAt(const Instance& inst, const Box& hit) {
+  const double l = inst.x + hit.left * inst.xscale, r = inst.x + hit.right * inst.xscale;
+  const double t = inst.y + hit.top * inst.yscale, bt = inst.y + hit.bottom * inst.yscale;
+  return Box{std::min(l, r), std::min(t, bt), std::max(l, r), std::max(t, bt)};
+}
+inline bool withinRoom(const Box& b, double w, double h) {
+  return (b.left >= 0) & (b.right <= w) & (b.top >= 0) & (b.bottom <= h);
+}
+#endif
+
+}  // namespace
 
 World::World(const Registry& registry, Platform& platform, std::uint64_t seed)
     : registry_(registry), platform_(platform), random_(seed) {
@@ -524,6 +565,7 @@ void World::runMotion() {
   boxes_.resize(n);
   boxStrip_.resize(n);
   const int strips = strips_ = std::max(1, static_cast<int>(std::ceil(room_->width / kStrip)) + 2);
+  const double roomStrips = strips - 2;  // a box's left edge within the room lies below this many
   stripStart_.assign(static_cast<std::size_t>(strips_) + 1, 0);
   std::fill(maxWidth_.begin(), maxWidth_.end(), -1.0);  // -1: none of this kind
   queriers_.clear();
@@ -537,6 +579,8 @@ void World::runMotion() {
   int* const boxStrip = boxStrip_.data();
   int* const stripCount = stripStart_.data() + 1;
   const SpriteShape* const sprites = sprites_.data();
+  const char* const queries = queries_.data();
+  double* const maxWidth = maxWidth_.data();
   std::size_t kept = 0;
   for (std::size_t j = 0; j < n; ++j) {
     if (j + kAhead < n) prefetch(list[j + kAhead].get(), kMotionLines);
@@ -550,28 +594,29 @@ void World::runMotion() {
     const std::size_t i = kept++;
     list[i].swap(list[j]);
     ids[i] = ids[j];
-    boxStrip[i] = -1;
     move(inst, sprites);
-    if (!inst.hasHitBox()) continue;
-    // Instance::bbox, with the sprite's hit box taken from a table at hand.
-    const Box& hit = sprites[inst.sprite].hit;
-    const double l = inst.x + hit.left * inst.xscale, r = inst.x + hit.right * inst.xscale;
-    const double t = inst.y + hit.top * inst.yscale, bt = inst.y + hit.bottom * inst.yscale;
-    const Box b = boxes[i] = Box{std::min(l, r), std::min(t, bt), std::max(l, r), std::max(t, bt)};
-    const int strip = boxStrip[i] = stripOf(b.left, strips);
+    if (!inst.hasHitBox()) {
+      boxStrip[i] = -1;
+      continue;
+    }
+    const Box b = boxes[i] = boxAt(inst, sprites[inst.sprite].hit);
+    // stripOf, its case within the room first.
+    const double q = b.left * (1.0 / kStrip);
+    const int strip = boxStrip[i] =
+        q >= 0 && q < roomStrips ? static_cast<int>(q) + 1 : stripOf(b.left, strips);
     ++stripCount[strip];
     // The widest box of the kinds in the run of instances of one kind is
     // kept at hand, and stored when another kind begins.
     if (inst.kind_ != runKind) {
-      if (runKind >= 0) maxWidth_[static_cast<std::size_t>(runKind)] = runWidest;
+      if (runKind >= 0) maxWidth[static_cast<std::size_t>(runKind)] = runWidest;
       runKind = inst.kind_;
-      runWidest = maxWidth_[static_cast<std::size_t>(runKind)];
+      runWidest = maxWidth[static_cast<std::size_t>(runKind)];
     }
     runWidest = std::max(runWidest, b.right - b.left);
-    if (queries_[static_cast<std::size_t>(inst.kind_)]) queriers_.push_back(i);
-    // Wholly inside the room (which no NaN is): neither touching nor outside.
-    if ((b.left >= 0) & (b.right <= w) & (b.top >= 0) & (b.bottom <= h)) {
-      inst.touchingEdge_ = inst.outside_ = false;
+    if (queries[static_cast<std::size_t>(inst.kind_)]) queriers_.push_back(i);
+    // Wholly inside the room: neither touching nor outside.
+    if (withinRoom(b, w, h)) {
+      if (inst.touchingEdge_ | inst.outside_) inst.touchingEdge_ = inst.outside_ = false;
       continue;
     }
     // Every comparison made, without a branch for each.
@@ -583,7 +628,7 @@ void World::runMotion() {
     inst.outside_ = outside;
     if (edge || leave) edgeEvents_.push_back({&inst, edge, leave});
   }
-  if (runKind >= 0) maxWidth_[static_cast<std::size_t>(runKind)] = runWidest;
+  if (runKind >= 0) maxWidth[static_cast<std::size_t>(runKind)] = runWidest;
   all_.resize(kept);
   ids_.resize(kept);
   boxes_.resize(kept);
