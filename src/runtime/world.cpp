@@ -540,16 +540,15 @@ inline void World::move(Instance& i, const SpriteShape* sprites) {
 }
 
 inline int World::stripOf(double x, int strips) {
-  // floor(x / kStrip) + 1, clamped, without the library call; NaN goes to
-  // the first strip of the room. The strip's width is a power of two, so the
-  // product is exactly the quotient.
-  const double q0 = x * (1.0 / kStrip);
-  if (q0 >= 0 && q0 < strips - 2) return static_cast<int>(q0) + 1;  // within the room
-  if (std::isnan(x)) return 1;
-  const double q = std::clamp(q0, -2.0, static_cast<double>(strips));
-  int f = static_cast<int>(q);
-  if (q < 0 && q < f) --f;  // truncation is the floor when not negative
-  return std::clamp(f + 1, 0, strips - 1);
+  // floor(x / kStrip) + 1, clamped to the strips; NaN goes to the first strip
+  // of the room. The strip's width is a power of two, so the product is
+  // exactly the quotient, and truncation is the floor where it is not
+  // negative. Every box left of the room goes to strip 0 and every box right
+  // of it to the last, which a busy field has many of.
+  const double q = x * (1.0 / kStrip);
+  if (q >= 0 && q < strips - 2) return static_cast<int>(q) + 1;  // within the room
+  if (q < 0) return 0;
+  return q >= strips - 2 ? std::max(strips - 1, 0) : 1;  // the last, or NaN
 }
 
 void World::runMotion() {
