@@ -576,7 +576,6 @@ void World::runMotion() {
   std::uint64_t* const ids = ids_.data();
   Box* const boxes = boxes_.data();
   int* const boxStrip = boxStrip_.data();
-  int* const stripCount = stripStart_.data() + 1;
   const SpriteShape* const sprites = sprites_.data();
   const char* const queries = queries_.data();
   double* const maxWidth = maxWidth_.data();
@@ -601,9 +600,7 @@ void World::runMotion() {
     const Box b = boxes[i] = boxAt(inst, sprites[inst.sprite].hit);
     // stripOf, its case within the room first.
     const double q = b.left * (1.0 / kStrip);
-    const int strip = boxStrip[i] =
-        q >= 0 && q < roomStrips ? static_cast<int>(q) + 1 : stripOf(b.left, strips);
-    ++stripCount[strip];
+    boxStrip[i] = q >= 0 && q < roomStrips ? static_cast<int>(q) + 1 : stripOf(b.left, strips);
     // The widest box of the kinds in the run of instances of one kind is
     // kept at hand, and stored when another kind begins.
     if (inst.kind_ != runKind) {
@@ -637,8 +634,12 @@ void World::runMotion() {
 void World::buildPartnerIndex() {
   // Every instance with a hit box, by its index in all_, bucketed by the left
   // edge of its box into vertical strips of the room (a counting sort, linear
-  // in their number; the movement pass counted each strip), in creation order
-  // within a strip. One index serves every target kind.
+  // in their number; the motion pass found each box's strip), in creation
+  // order within a strip. One index serves every target kind. The strips are
+  // counted in a loop of their own: as a step of the motion pass, among its
+  // many stores, the counts cost that pass more than this whole loop does.
+  for (const int strip : boxStrip_)
+    if (strip >= 0) ++stripStart_[static_cast<std::size_t>(strip) + 1];
   for (int i = 0; i < strips_; ++i)
     stripStart_[static_cast<std::size_t>(i) + 1] += stripStart_[static_cast<std::size_t>(i)];
   stripFill_.assign(stripStart_.begin(), stripStart_.end() - 1);
