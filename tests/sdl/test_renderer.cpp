@@ -167,6 +167,57 @@ TEST(SdlRendererTest, ScaledPicturesLookAsSdlScalesThem) {
   }
 }
 
+// A frame with more scaled pictures than the kept copies' budget holds: the
+// copies stay within it, and the pictures beyond it, scaled for their draw
+// only, look the same as SDL scales them.
+TEST(SdlRendererTest, ScaledPicturesBeyondTheBudgetAreScaledForTheirDrawOnly) {
+  test::TempDir dir;
+  std::filesystem::create_directories(dir.path() / "sprites");
+  std::ofstream(dir.path() / "sprites" / "spr_strip.svg") << kStrip;
+  Registry registry;
+  registry.sprite({"spr_strip", 40, 30, 20, 15, {0, 0, 40, 30}, 4});
+  Target target(640);
+  ASSERT_NE(target.renderer, nullptr);
+  SdlRenderer renderer(target.renderer, registry, dir.path().string());
+  ready(renderer, target, true);
+  AdPlaceholder ads(false);
+  const Colour clear{40, 60, 90};
+  // Twelve sizes side by side, largest first (so that later ones fit in the
+  // scratch picture of an earlier one), some cut by the edges, none
+  // overlapping: about 4.8 MB of copies, against a budget of 4.
+  std::vector<DrawCommand> commands;
+  double top = -140;  // the first row mostly above the view, the last in it
+  for (int row = 0; row < 3; ++row) {
+    double left = -30, tallest = 0;
+    for (int col = 0; col < 4; ++col) {
+      const int i = row * 4 + col;
+      DrawCommand d;
+      d.sprite = 0;
+      d.subimage = i % 4;
+      d.xscale = d.yscale = 9.6 - 0.1 * i;
+      d.x = left + 20 * d.xscale;  // the sprite's origin is its middle
+      d.y = top + 15 * d.yscale;
+      left += 40 * d.xscale + 2;
+      tallest = std::max(tallest, 30 * d.yscale);
+      commands.push_back(d);
+    }
+    top += tallest + 2;
+  }
+  std::vector<SdlRenderer::TracedDraw> calls;
+  renderer.render(commands, 0, 0, clear, ads);
+  EXPECT_LE(renderer.scaledCopyBytes(), std::size_t{4} << 20);
+  renderer.traceInto(&calls);
+  renderer.render(commands, 0, 0, clear, ads);
+  renderer.traceInto(nullptr);
+  EXPECT_LE(renderer.scaledCopyBytes(), std::size_t{4} << 20);
+  EXPECT_GT(renderer.scaledCopyBytes(), std::size_t{2} << 20);  // the budget is used
+  SDL_RenderFlush(target.renderer);
+  const std::vector<Uint32> ours = target.pixels();
+  ASSERT_EQ(calls.size(), commands.size());
+  drawBySdl(target, calls, clear, renderer.letterbox());
+  EXPECT_LE(largestDifference(ours, target.pixels()), 2);
+}
+
 // Larger than a screen's backdrop: made on the worker, in bands.
 const char* const kField =
     R"x(<svg xmlns="http://www.w3.org/2000/svg" width="2400" height="1000" viewBox="0 0 2400 1000">)x"

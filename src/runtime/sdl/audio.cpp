@@ -19,7 +19,9 @@ bool SdlAudio::open(const NamedTable<SoundInfo>& sounds) {
     SDL_Log("eightgrounds: no audio (%s); playing without sound", SDL_GetError());
     return false;
   }
-  if (Mix_OpenAudio(synth::kSampleRate, AUDIO_S16SYS, 2, 512) != 0) {
+  // Every sound is mono: mixed in mono, each is held at half the size it
+  // would take as stereo (SDL spreads the mix over the speakers).
+  if (Mix_OpenAudio(synth::kSampleRate, AUDIO_S16SYS, 1, 512) != 0) {
     SDL_Log("eightgrounds: cannot open the audio device (%s); playing without sound",
             Mix_GetError());
     return false;

@@ -67,9 +67,10 @@ constexpr std::size_t kTextCacheSize = 512;
 constexpr std::size_t kTextBudget = std::size_t{3} << 19;  // bytes of text pictures
 constexpr std::size_t kWhiteBlocks = 64;                   // texts kept in plain white
 // Scaled copies of pictures (software renderer): let go after this many
-// frames unused, and the oldest first above the budget.
+// frames unused, and the oldest first above the budget. A frame that shows
+// more than the budget holds scales the rest for their draws only.
 constexpr std::uint64_t kScaledIdleFrames = 90;
-constexpr std::size_t kScaledBudget = std::size_t{8} << 20;
+constexpr std::size_t kScaledBudget = std::size_t{4} << 20;
 // How long a frame waits in all for pictures first drawn in it (window).
 constexpr std::chrono::microseconds kFirstDrawWait{3000};
 // Sprites drawn larger than this are rasterised at twice the scale.
@@ -109,6 +110,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, const Registry& registry, std::
 
 SdlRenderer::~SdlRenderer() {
   dropScaled(nullptr);
+  if (scaledScratch_.texture) SDL_DestroyTexture(scaledScratch_.texture);
   for (SpriteSlot& s : sprites_) {
     freeSprite(s);
     dropBuilding(s);
@@ -575,7 +577,9 @@ void SdlRenderer::makeRoom(std::size_t bytes) {
   }
 }
 
-SDL_Texture* SdlRenderer::scaled(SDL_Texture* source, const SDL_Rect& src, int w, int h) {
+SDL_Texture* SdlRenderer::scaled(SDL_Texture* source, const SDL_Rect& src, int w, int h,
+                                 SDL_Rect& part) {
+  part = SDL_Rect{0, 0, w, h};
   const ScaledKey key{source, src.x, src.w, w, h};
   if (auto it = scaled_.find(key); it != scaled_.end()) {
     it->second.lastUsed = frame_;
@@ -583,10 +587,17 @@ SDL_Texture* SdlRenderer::scaled(SDL_Texture* source, const SDL_Rect& src, int w
   }
   Uint32 format = 0;
   SDL_QueryTexture(source, &format, nullptr, nullptr, nullptr);
-  if (SDL_Texture* t = softwareScaled(source, format, src, w, h)) {
-    scaled_.emplace(key, ScaledEntry{t, frame_});
-    scaledBytes_ += key.bytes();
-    return t;
+  // A busy frame (a level's opening pan) can show more scaled pictures than
+  // the budget holds: those beyond it are scaled for this draw only, so that
+  // memory never grows past the budget.
+  if (!roomForScaled(key.bytes())) return scaledOnce(source, format, src, w, h);
+  if (SDL_Texture* t = newTexture(format, w, h)) {
+    if (stretchInto(source, format, src, t, w, h)) {
+      scaled_.emplace(key, ScaledEntry{t, frame_});
+      scaledBytes_ += key.bytes();
+      return t;
+    }
+    SDL_DestroyTexture(t);
   }
   SDL_Texture* t = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, w, h);
   if (!t) return nullptr;
@@ -611,6 +622,38 @@ SDL_Texture* SdlRenderer::scaled(SDL_Texture* source, const SDL_Rect& src, int w
   return t;
 }
 
+bool SdlRenderer::roomForScaled(std::size_t bytes) {
+  const std::size_t most = budget(kScaledBudget);
+  while (scaledBytes_ + bytes > most) {
+    auto oldest = scaled_.end();
+    for (auto it = scaled_.begin(); it != scaled_.end(); ++it)
+      if (it->second.lastUsed < frame_ &&
+          (oldest == scaled_.end() || it->second.lastUsed < oldest->second.lastUsed))
+        oldest = it;
+    if (oldest == scaled_.end()) return false;
+    eraseScaled(oldest);
+  }
+  return true;
+}
+
+SDL_Texture* SdlRenderer::scaledOnce(SDL_Texture* source, Uint32 format, const SDL_Rect& src, int w,
+                                     int h) {
+  auto& s = scaledScratch_;
+  if (!s.texture || s.format != format || s.w < w || s.h < h) {
+    const int sw = s.format == format ? std::max(s.w, w) : w;
+    const int sh = s.format == format ? std::max(s.h, h) : h;
+    if (s.texture) SDL_DestroyTexture(s.texture);
+    s = {};
+    s.texture = newTexture(format, sw, sh);
+    if (!s.texture) return nullptr;
+    s.format = format;
+    s.w = sw;
+    s.h = sh;
+  }
+  s.lastUsed = frame_;
+  return stretchInto(source, format, src, s.texture, w, h) ? s.texture : nullptr;
+}
+
 void SdlRenderer::dropScaled(SDL_Texture* source) {
   for (auto it = scaled_.begin(); it != scaled_.end();) {
     if (source && it->first.source != source) {
@@ -631,14 +674,10 @@ void SdlRenderer::trimScaled() {
   if (frame_ % 30 == 0)
     for (auto it = scaled_.begin(); it != scaled_.end();)
       it = it->second.lastUsed + kScaledIdleFrames < frame_ ? eraseScaled(it) : std::next(it);
-  while (scaledBytes_ > budget(kScaledBudget)) {
-    auto oldest = scaled_.end();
-    for (auto it = scaled_.begin(); it != scaled_.end(); ++it)
-      if (it->second.lastUsed < frame_ &&
-          (oldest == scaled_.end() || it->second.lastUsed < oldest->second.lastUsed))
-        oldest = it;
-    if (oldest == scaled_.end()) return;
-    eraseScaled(oldest);
+  roomForScaled(0);  // the budget shrinks with the window
+  if (scaledScratch_.texture && scaledScratch_.lastUsed + kScaledIdleFrames < frame_) {
+    SDL_DestroyTexture(scaledScratch_.texture);
+    scaledScratch_ = {};
   }
 }
 
@@ -972,41 +1011,35 @@ bool SdlRenderer::drawPacked(const SpriteSlot& slot, const SDL_Rect& src, const 
   return true;
 }
 
-SDL_Texture* SdlRenderer::softwareScaled(SDL_Texture* source, Uint32 format, const SDL_Rect& src,
-                                         int w, int h) {
+bool SdlRenderer::stretchInto(SDL_Texture* source, Uint32 format, const SDL_Rect& src,
+                              SDL_Texture* to, int w, int h) {
   int access = 0, sw = 0, sh = 0;
   if (!software_ || SDL_QueryTexture(source, nullptr, &access, &sw, &sh) != 0 ||
       access != SDL_TEXTUREACCESS_STREAMING || SDL_BYTESPERPIXEL(format) != 4)
-    return nullptr;
+    return false;
   SDL_ScaleMode scaleMode = SDL_ScaleModeLinear;
   SDL_GetTextureScaleMode(source, &scaleMode);
-  SDL_Texture* t = newTexture(format, w, h);
-  if (!t) return nullptr;
   // The same stretch SDL's software renderer runs when it copies a picture
   // into a picture of another size, done here between the two pictures'
   // pixels, so that the copy stays one that can be blended straight in.
-  void *from = nullptr, *to = nullptr;
+  void *fromPixels = nullptr, *toPixels = nullptr;
   int fromPitch = 0, toPitch = 0;
   bool ok = false;
-  if (SDL_LockTexture(source, nullptr, &from, &fromPitch) == 0) {
-    if (SDL_LockTexture(t, nullptr, &to, &toPitch) == 0) {
-      SDL_Surface* a = over(from, fromPitch, sw, sh, format);
-      SDL_Surface* b = over(to, toPitch, w, h, format);
+  if (SDL_LockTexture(source, nullptr, &fromPixels, &fromPitch) == 0) {
+    if (SDL_LockTexture(to, nullptr, &toPixels, &toPitch) == 0) {
+      SDL_Surface* a = over(fromPixels, fromPitch, sw, sh, format);
+      SDL_Surface* b = over(toPixels, toPitch, w, h, format);
       SDL_Rect in = src;
       ok = a && b &&
            (scaleMode == SDL_ScaleModeNearest ? SDL_SoftStretch(a, &in, b, nullptr)
                                               : SDL_SoftStretchLinear(a, &in, b, nullptr)) == 0;
       SDL_FreeSurface(a);
       SDL_FreeSurface(b);
-      SDL_UnlockTexture(t);
+      SDL_UnlockTexture(to);
     }
     SDL_UnlockTexture(source);
   }
-  if (!ok) {
-    SDL_DestroyTexture(t);
-    return nullptr;
-  }
-  return t;
+  return ok;
 }
 
 void SdlRenderer::copy(SDL_Texture* t, const SDL_Rect* src, const SDL_FRect& dst, double angle,
@@ -1217,9 +1250,10 @@ void SdlRenderer::drawSprite(const DrawCommand& c, double shiftX, double shiftY)
   // blending needed.
   const SDL_BlendMode blend =
       slot->opaque && alpha == 255 && c.angle == 0 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+  SDL_Rect part{};
   SDL_Texture* kept = software_ && !outside && c.angle == 0 && flip == 0 && at.w > 0 && at.h > 0 &&
                               (at.w != src.w || at.h != src.h)
-                          ? scaled(slot->texture, src, at.w, at.h)
+                          ? scaled(slot->texture, src, at.w, at.h, part)
                           : nullptr;
   SDL_SetTextureColorMod(slot->texture, c.colour.r, c.colour.g, c.colour.b);
   SDL_SetTextureAlphaMod(slot->texture, alpha);
@@ -1228,7 +1262,7 @@ void SdlRenderer::drawSprite(const DrawCommand& c, double shiftX, double shiftY)
     SDL_SetTextureColorMod(kept, c.colour.r, c.colour.g, c.colour.b);
     SDL_SetTextureAlphaMod(kept, alpha);
     SDL_SetTextureBlendMode(kept, blend);
-    if (!blendDirect(kept, nullptr, at)) SDL_RenderCopy(renderer_, kept, nullptr, &at);
+    if (!blendDirect(kept, &part, at)) SDL_RenderCopy(renderer_, kept, &part, &at);
     return;
   }
   SDL_SetTextureBlendMode(slot->texture, blend);

@@ -103,6 +103,8 @@ class SdlRenderer {
   // False when the last render() left out a screen's backdrop that was not
   // ready yet (the window may keep the frame before up a little longer).
   bool complete() const { return complete_; }
+  // Bytes held in kept scaled copies of pictures (software renderer).
+  std::size_t scaledCopyBytes() const { return scaledBytes_; }
 
   // The graphics device lost every texture (it happens on some systems):
   // forget them all; they are rebuilt when next drawn.
@@ -212,10 +214,19 @@ class SdlRenderer {
   // false when it cannot be drawn that way.
   bool drawPacked(const SpriteSlot& slot, const SDL_Rect& src, const SDL_Rect& dst);
   bool drawable(const SpriteSlot& slot) const { return slot.texture || slot.packedOnly; }
-  SDL_Texture* softwareScaled(SDL_Texture* source, Uint32 format, const SDL_Rect& src, int w,
-                              int h);
+  // Stretches `src` of `source` into the top left `w` x `h` of `to` (both
+  // streaming pictures of the software renderer); false when it cannot.
+  bool stretchInto(SDL_Texture* source, Uint32 format, const SDL_Rect& src, SDL_Texture* to, int w,
+                   int h);
   void freeSprite(SpriteSlot& slot);
-  SDL_Texture* scaled(SDL_Texture* source, const SDL_Rect& src, int w, int h);
+  // `src` of `source` at `w` x `h`: a kept copy, or when the budget is full of
+  // copies drawn in this frame, one made for this draw only in a scratch
+  // picture. `part` is where in the returned picture it lies.
+  SDL_Texture* scaled(SDL_Texture* source, const SDL_Rect& src, int w, int h, SDL_Rect& part);
+  // Lets go of the scaled copies used longest ago (none drawn in this frame)
+  // until `bytes` more fit in the budget; false when they cannot.
+  bool roomForScaled(std::size_t bytes);
+  SDL_Texture* scaledOnce(SDL_Texture* source, Uint32 format, const SDL_Rect& src, int w, int h);
   void dropScaled(SDL_Texture* source);  // null: all of them
   using ScaledMap = std::unordered_map<ScaledKey, ScaledEntry, ScaledKeyHash>;
   ScaledMap::iterator eraseScaled(ScaledMap::iterator it);
@@ -275,6 +286,13 @@ class SdlRenderer {
   bool software_ = false;                  // SDL's software renderer: scaled copies are kept
   ScaledMap scaled_;
   std::size_t scaledBytes_ = 0;
+  // The picture copies made for one draw are stretched into (grown as needed).
+  struct {
+    SDL_Texture* texture = nullptr;
+    Uint32 format = 0;
+    int w = 0, h = 0;
+    std::uint64_t lastUsed = 0;
+  } scaledScratch_;
   std::vector<FontSlot> fonts_;   // the registry's, then the overlay's own
   int overlayFont_ = 0;           // first of the overlay fonts
   std::list<TextEntry> textLru_;  // most recently used first
