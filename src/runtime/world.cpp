@@ -598,7 +598,8 @@ void World::runMotion() {
       continue;
     }
     const Box b = boxes[i] = boxAt(inst, sprites[inst.sprite].hit);
-    // stripOf, its case within the room first.
+    // stripOf, its case within the room first with its limit at hand (left
+    // to stripOf, the limit is converted anew for every box).
     const double q = b.left * (1.0 / kStrip);
     boxStrip[i] = q >= 0 && q < roomStrips ? static_cast<int>(q) + 1 : stripOf(b.left, strips);
     // The widest box of the kinds in the run of instances of one kind is
