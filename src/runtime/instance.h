@@ -25,9 +25,12 @@ class FieldVisitor {
 
 class Instance {
   // The fields the frame's passes read lie in the first two cache lines (the
-  // pool puts every instance at the start of a line): identity, flags and the
-  // position first, then what moves and draws it; the previous position in
-  // the third, then what only arming a timer or following a path reads.
+  // pool puts every instance at the start of a line): identity, flags, depth
+  // and the position first (all the drawing pass's check of its order
+  // reads), then what moves and draws it; the previous position and the path
+  // in the third, then what only arming a timer or following a path reads.
+  // The pairs the motion pass reads as one (x and y, the scales, the speeds,
+  // the previous position) each lie within one line.
   friend class World;
   World* world_ = nullptr;
   std::uint64_t id_ = 0;
@@ -37,10 +40,6 @@ class Instance {
   int sprite = -1;  // sprite index, -1 for none
 
  private:
-  int path_ = -1;
-  // Where its key lies in the world's draw order, kNoSlot while it has none.
-  static constexpr std::uint32_t kNoSlot = ~0u;
-  std::uint32_t drawSlot_ = kNoSlot;
   bool alive_ = true;
   bool touchingEdge_ : 1 = false;
   bool outside_ : 1 = false;
@@ -59,8 +58,8 @@ class Instance {
   // ---- built-in fields
   bool visible = true;
   Colour tint = kWhite;
-  double x = 0, y = 0;
   double depth = 0;
+  double x = 0, y = 0;
   double imageIndex = 0;
   double xscale = 1, yscale = 1, angle = 0, alpha = 1;
   double hspeed = 0, vspeed = 0;
@@ -145,6 +144,7 @@ class Instance {
     return (armed_ >> timer & 1) &&
            timers_[static_cast<std::size_t>(timer)] == static_cast<std::uint32_t>(phase);
   }
+  int path_ = -1;
   std::array<std::uint32_t, kTimerCount> timers_{};
   std::uint16_t armed_ = 0;
   static_assert(kTimerCount <= 16, "armed_ holds a bit for each timer");

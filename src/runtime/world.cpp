@@ -4,11 +4,52 @@
 #include <bit>
 #include <cmath>
 #include <stdexcept>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "runtime/detmath.h"
 #include "runtime/whole.h"
 
 namespace eg {
+namespace {
+
+// The motion pass's work on both axes at once where the machine has two-lane
+// doubles: the same operations as the plain code below, so the same bits.
+// The pairs lie side by side in memory (x and y, the scales, a box's
+// corners).
+#if defined(__SSE2__)
+// Instance::bbox, with the sprite's hit box (less its origin) at hand.
+inline Box boxAt(const Instance& inst, const Box& hit) {
+  const __m128d at = _mm_set_pd(inst.y, inst.x);
+  const __m128d scale = _mm_set_pd(inst.yscale, inst.xscale);
+  const __m128d near = _mm_add_pd(at, _mm_mul_pd(_mm_loadu_pd(&hit.left), scale));
+  const __m128d far = _mm_add_pd(at, _mm_mul_pd(_mm_loadu_pd(&hit.right), scale));
+  Box b;
+  // std::min(near, far) is far < near ? far : near, as _mm_min_pd(far, near);
+  // std::max(near, far) is near < far ? far : near, as _mm_max_pd(far, near).
+  _mm_storeu_pd(&b.left, _mm_min_pd(far, near));
+  _mm_storeu_pd(&b.right, _mm_max_pd(far, near));
+  return b;
+}
+// Wholly inside a room of w x h (which no NaN is).
+inline bool withinRoom(const Box& b, double w, double h) {
+  const __m128d low = _mm_cmpge_pd(_mm_loadu_pd(&b.left), _mm_setzero_pd());
+  const __m128d high = _mm_cmple_pd(_mm_loadu_pd(&b.right), _mm_set_pd(h, w));
+  return _mm_movemask_pd(_mm_and_pd(low, high)) == 3;
+}
+#else
+inline Box boxAt(const Instance& inst, const Box& hit) {
+  const double l = inst.x + hit.left * inst.xscale, r = inst.x + hit.right * inst.xscale;
+  const double t = inst.y + hit.top * inst.yscale, bt = inst.y + hit.bottom * inst.yscale;
+  return Box{std::min(l, r), std::min(t, bt), std::max(l, r), std::max(t, bt)};
+}
+inline bool withinRoom(const Box& b, double w, double h) {
+  return (b.left >= 0) & (b.right <= w) & (b.top >= 0) & (b.bottom <= h);
+}
+#endif
+
+}  // namespace
 
 World::World(const Registry& registry, Platform& platform, std::uint64_t seed)
     : registry_(registry), platform_(platform), random_(seed) {
@@ -39,6 +80,8 @@ World::World(const Registry& registry, Platform& platform, std::uint64_t seed)
   moved_.reserve(512);
   drawOrder_.reserve(512);
   merged_.reserve(512);
+  fresh_.reserve(512);
+  hidden_.reserve(64);
   isa_.assign(kinds_ * kinds_, 0);
   for (std::size_t g = 0; g < kinds_; ++g)
     for (KindId m : registry.kindInfo(static_cast<KindId>(g)).members)
@@ -79,10 +122,11 @@ void World::applyRoomChange() {
   for (auto* list : {&all_, &pending_})
     for (auto& inst : *list) inst->alive_ = false;
   drawOrder_.clear();
+  fresh_.clear();
+  hidden_.clear();
   all_.clear();
   ids_.clear();
   clearSchedule();
-  removed_ = 0;
   pending_.clear();
   std::fill(liveCount_.begin(), liveCount_.end(), 0);
   room_ = &registry_.resolveRoom(*next, *this);
@@ -120,10 +164,7 @@ Instance* World::create(std::string_view kind, double x, double y) {
   return create(registry_.kindId(kind), x, y);
 }
 
-void World::onDestroyed(Instance& inst) {
-  --liveCount_[static_cast<std::size_t>(inst.kind_)];
-  ++removed_;
-}
+void World::onDestroyed(Instance& inst) { --liveCount_[static_cast<std::size_t>(inst.kind_)]; }
 
 int World::count(KindId kindOrGroup) const {
   if (kindOrGroup < 0) return 0;
@@ -198,24 +239,20 @@ void World::join() {
   if (pending_.empty()) return;
   // Moving runs no handler, so nothing is created meanwhile; both lists keep
   // their storage for the next frame.
-  for (const auto& inst : pending_) ids_.push_back(inst->id_);
+  for (const auto& inst : pending_) {
+    ids_.push_back(inst->id_);
+    fresh_.push_back(inst.get());
+  }
   all_.insert(all_.end(), std::make_move_iterator(pending_.begin()),
               std::make_move_iterator(pending_.end()));
   pending_.clear();
 }
 
 void World::compact() {
-  removedLast_.clear();  // left all_ in the drawing phase
-  if (removed_ == 0) return;
-  // Removed since (in a drawing handler, or outside the frame). The draw
-  // order holds plain pointers: drop the dead before they are freed.
-  removed_ = 0;
-  std::erase_if(drawOrder_, [](const DrawKey& k) { return !k.inst->alive_; });
-  for (std::size_t i = 0; i < drawOrder_.size(); ++i)
-    drawOrder_[i].inst->drawSlot_ = static_cast<std::uint32_t>(i);
-  std::erase_if(all_, [](const std::unique_ptr<Instance>& i) { return !i->alive_; });
-  ids_.clear();
-  for (const auto& inst : all_) ids_.push_back(inst->id_);
+  // Taken out of all_ by this frame's motion pass; this frame's drawing
+  // pass has dropped their keys. The ones removed after the motion pass stay
+  // in all_ until the next.
+  removedLast_.clear();
 }
 
 void World::freeze(Instance& keeper) { keeper_ = keeper.id_; }
@@ -503,16 +540,15 @@ inline void World::move(Instance& i, const SpriteShape* sprites) {
 }
 
 inline int World::stripOf(double x, int strips) {
-  // floor(x / kStrip) + 1, clamped, without the library call; NaN goes to
-  // the first strip of the room. The strip's width is a power of two, so the
-  // product is exactly the quotient.
-  const double q0 = x * (1.0 / kStrip);
-  if (q0 >= 0 && q0 < strips - 2) return static_cast<int>(q0) + 1;  // within the room
-  if (std::isnan(x)) return 1;
-  const double q = std::clamp(q0, -2.0, static_cast<double>(strips));
-  int f = static_cast<int>(q);
-  if (q < 0 && q < f) --f;  // truncation is the floor when not negative
-  return std::clamp(f + 1, 0, strips - 1);
+  // floor(x / kStrip) + 1, clamped to the strips; NaN goes to the first strip
+  // of the room. The strip's width is a power of two, so the product is
+  // exactly the quotient, and truncation is the floor where it is not
+  // negative. Every box left of the room goes to strip 0 and every box right
+  // of it to the last, which a busy field has many of.
+  const double q = x * (1.0 / kStrip);
+  if (q >= 0 && q < strips - 2) return static_cast<int>(q) + 1;  // within the room
+  if (q < 0) return 0;
+  return q >= strips - 2 ? std::max(strips - 1, 0) : 1;  // the last, or NaN
 }
 
 void World::runMotion() {
@@ -520,11 +556,15 @@ void World::runMotion() {
   // collision phase (no handler runs in between that could tell), with the
   // instances that test for collisions, the strip of each box for the
   // partner index, and which instances begin to touch or leave the room.
+  // The removed leave all_ here (the pass reads every instance in order
+  // anyway); they are freed at the end of the frame, as a handler may still
+  // hold one until then.
   const double w = room_->width, h = room_->height;
   const std::size_t n = all_.size();
   boxes_.resize(n);
   boxStrip_.resize(n);
   const int strips = strips_ = std::max(1, static_cast<int>(std::ceil(room_->width / kStrip)) + 2);
+  const double roomStrips = strips - 2;  // a box's left edge within the room lies below this many
   stripStart_.assign(static_cast<std::size_t>(strips_) + 1, 0);
   std::fill(maxWidth_.begin(), maxWidth_.end(), -1.0);  // -1: none of this kind
   queriers_.clear();
@@ -532,37 +572,48 @@ void World::runMotion() {
   KindId runKind = -1;
   double runWidest = -1;
   // No handler runs in this pass: the lists stay where they are.
-  const std::unique_ptr<Instance>* const list = all_.data();
+  std::unique_ptr<Instance>* const list = all_.data();
+  std::uint64_t* const ids = ids_.data();
   Box* const boxes = boxes_.data();
   int* const boxStrip = boxStrip_.data();
-  int* const stripCount = stripStart_.data() + 1;
   const SpriteShape* const sprites = sprites_.data();
-  for (std::size_t i = 0; i < n; ++i) {
-    if (i + kAhead < n) prefetch(list[i + kAhead].get(), kMotionLines);
-    Instance& inst = *list[i];
-    boxStrip[i] = -1;
-    if (!inst.alive_) continue;
+  const char* const queries = queries_.data();
+  double* const maxWidth = maxWidth_.data();
+  std::size_t kept = 0;
+  for (std::size_t j = 0; j < n; ++j) {
+    if (j + kAhead < n) prefetch(list[j + kAhead].get(), kMotionLines);
+    Instance& inst = *list[j];
+    if (!inst.alive_) {
+      removedLast_.push_back(std::move(list[j]));
+      continue;
+    }
+    // Its place in all_ (and boxes_) from now on. The place is empty (moved
+    // from) or its own, so a swap moves it without a test.
+    const std::size_t i = kept++;
+    list[i].swap(list[j]);
+    ids[i] = ids[j];
     move(inst, sprites);
-    if (!inst.hasHitBox()) continue;
-    // Instance::bbox, with the sprite's hit box taken from a table at hand.
-    const Box& hit = sprites[inst.sprite].hit;
-    const double l = inst.x + hit.left * inst.xscale, r = inst.x + hit.right * inst.xscale;
-    const double t = inst.y + hit.top * inst.yscale, bt = inst.y + hit.bottom * inst.yscale;
-    const Box b = boxes[i] = Box{std::min(l, r), std::min(t, bt), std::max(l, r), std::max(t, bt)};
-    const int strip = boxStrip[i] = stripOf(b.left, strips);
-    ++stripCount[strip];
+    if (!inst.hasHitBox()) {
+      boxStrip[i] = -1;
+      continue;
+    }
+    const Box b = boxes[i] = boxAt(inst, sprites[inst.sprite].hit);
+    // stripOf, its case within the room first with its limit at hand (left
+    // to stripOf, the limit is converted anew for every box).
+    const double q = b.left * (1.0 / kStrip);
+    boxStrip[i] = q >= 0 && q < roomStrips ? static_cast<int>(q) + 1 : stripOf(b.left, strips);
     // The widest box of the kinds in the run of instances of one kind is
     // kept at hand, and stored when another kind begins.
     if (inst.kind_ != runKind) {
-      if (runKind >= 0) maxWidth_[static_cast<std::size_t>(runKind)] = runWidest;
+      if (runKind >= 0) maxWidth[static_cast<std::size_t>(runKind)] = runWidest;
       runKind = inst.kind_;
-      runWidest = maxWidth_[static_cast<std::size_t>(runKind)];
+      runWidest = maxWidth[static_cast<std::size_t>(runKind)];
     }
     runWidest = std::max(runWidest, b.right - b.left);
-    if (queries_[static_cast<std::size_t>(inst.kind_)]) queriers_.push_back(i);
-    // Wholly inside the room (which no NaN is): neither touching nor outside.
-    if ((b.left >= 0) & (b.right <= w) & (b.top >= 0) & (b.bottom <= h)) {
-      inst.touchingEdge_ = inst.outside_ = false;
+    if (queries[static_cast<std::size_t>(inst.kind_)]) queriers_.push_back(i);
+    // Wholly inside the room: neither touching nor outside.
+    if (withinRoom(b, w, h)) {
+      if (inst.touchingEdge_ | inst.outside_) inst.touchingEdge_ = inst.outside_ = false;
       continue;
     }
     // Every comparison made, without a branch for each.
@@ -574,14 +625,22 @@ void World::runMotion() {
     inst.outside_ = outside;
     if (edge || leave) edgeEvents_.push_back({&inst, edge, leave});
   }
-  if (runKind >= 0) maxWidth_[static_cast<std::size_t>(runKind)] = runWidest;
+  if (runKind >= 0) maxWidth[static_cast<std::size_t>(runKind)] = runWidest;
+  all_.resize(kept);
+  ids_.resize(kept);
+  boxes_.resize(kept);
+  boxStrip_.resize(kept);
 }
 
 void World::buildPartnerIndex() {
   // Every instance with a hit box, by its index in all_, bucketed by the left
   // edge of its box into vertical strips of the room (a counting sort, linear
-  // in their number; the movement pass counted each strip), in creation order
-  // within a strip. One index serves every target kind.
+  // in their number; the motion pass found each box's strip), in creation
+  // order within a strip. One index serves every target kind. The strips are
+  // counted in a loop of their own: as a step of the motion pass, among its
+  // many stores, the counts cost that pass more than this whole loop does.
+  for (const int strip : boxStrip_)
+    if (strip >= 0) ++stripStart_[static_cast<std::size_t>(strip) + 1];
   for (int i = 0; i < strips_; ++i)
     stripStart_[static_cast<std::size_t>(i) + 1] += stripStart_[static_cast<std::size_t>(i)];
   stripFill_.assign(stripStart_.begin(), stripStart_.end() - 1);
@@ -647,54 +706,36 @@ void World::runDraw() {
   const auto before = [](const DrawKey& a, const DrawKey& b) {
     return a.depth > b.depth || (a.depth == b.depth && a.id < b.id);
   };
-  // One pass in creation order finds what changed, each instance reaching its
-  // own key by its slot: the removed and the hidden leave the order, the
-  // moved and the new are set aside for the merge. The removed leave all_ as
-  // well; they are freed at the end of the frame, as a handler may still hold
-  // one until then.
+  // What changed: the hidden that show again and the newly joined get a key
+  // (or wait among the hidden), and one pass along the order (in sequence;
+  // its instances' first line only) keeps the keys whose instance lives,
+  // shows and keeps its depth. The removed and the hidden leave the order,
+  // the moved are set aside for the merge.
   moved_.clear();
-  bool dropped = false;
-  std::size_t kept = 0;
-  // No handler runs in this pass: the lists stay where they are.
-  std::unique_ptr<Instance>* const list = all_.data();
-  std::uint64_t* const ids = ids_.data();
+  const auto place = [&](Instance* inst) {
+    if (inst->visible) moved_.push_back({inst->depth, inst->id_, inst});
+    return inst->visible;
+  };
+  std::erase_if(hidden_, [&](Instance* inst) { return !inst->alive_ || place(inst); });
+  for (Instance* inst : fresh_)
+    if (inst->alive_ && !place(inst)) hidden_.push_back(inst);
+  fresh_.clear();
   DrawKey* const order = drawOrder_.data();
-  const std::size_t n = all_.size();
+  const std::size_t n = drawOrder_.size();
+  std::size_t kept = 0;
   for (std::size_t i = 0; i < n; ++i) {
-    // The instance further ahead, and the key of one nearer (its slot has
-    // arrived by now): both lie apart in memory.
-    if (i + 2 * kAhead < n) prefetch(list[i + 2 * kAhead].get());
-    if (i + kAhead < n)
-      if (const std::uint32_t ahead = list[i + kAhead]->drawSlot_; ahead != Instance::kNoSlot)
-        prefetch(&order[ahead], 1);
-    Instance* inst = list[i].get();
-    const bool drawn = inst->alive_ && inst->visible;
-    bool add = drawn;
-    if (inst->drawSlot_ != Instance::kNoSlot) {
-      DrawKey& k = order[inst->drawSlot_];
-      if (drawn && k.depth == inst->depth) {
-        add = false;
-      } else {
-        k.inst = nullptr;
-        dropped = true;
-        inst->drawSlot_ = Instance::kNoSlot;  // until the drawing below finds its new key
-      }
-    }
-    if (add) moved_.push_back({inst->depth, inst->id_, inst});
-    if (!inst->alive_)
-      removedLast_.push_back(std::move(list[i]));
-    else if (kept++ != i) {
-      list[kept - 1] = std::move(list[i]);
-      ids[kept - 1] = ids[i];
-    }
+    if (i + kAhead < n) prefetch(order[i + kAhead].inst, 1);
+    const DrawKey k = order[i];
+    Instance* inst = k.inst;
+    if (inst->alive_ && inst->visible && inst->depth == k.depth)
+      order[kept++] = k;
+    else if (inst->alive_ && !place(inst))
+      hidden_.push_back(inst);
   }
-  all_.resize(kept);
-  ids_.resize(kept);
-  removed_ = 0;
-  // The kept keys (less the dropped) and the sorted moved ones are merged
-  // and drawn in one walk, each instance learning its new slot; the merge
-  // reads only the keys, so what a drawing handler changes cannot reorder
-  // this frame's drawing.
+  drawOrder_.resize(kept);
+  // The kept keys and the sorted moved ones are merged and drawn in one
+  // walk; the merge reads only the keys, so what a drawing handler changes
+  // cannot reorder this frame's drawing.
   std::sort(moved_.begin(), moved_.end(), before);
   merged_.resize(drawOrder_.size() + moved_.size());
   canvas_.setLayer(Layer::World);
@@ -705,11 +746,9 @@ void World::runDraw() {
   const DrawKey* const keys = drawOrder_.data();
   const DrawKey* const movedKeys = moved_.data();
   DrawKey* const out = merged_.data();
-  const std::size_t keptEnd = drawOrder_.size(), movedEnd = moved_.size();
+  const std::size_t keptEnd = kept, movedEnd = moved_.size();
   std::size_t a = 0, b = 0, slot = 0;
   for (;; ++slot) {
-    if (dropped)
-      while (a < keptEnd && !keys[a].inst) ++a;
     if (a + kAhead < keptEnd) prefetch(keys[a + kAhead].inst);
     const DrawKey* k;
     if (a < keptEnd && (b == movedEnd || !before(movedKeys[b], keys[a])))
@@ -720,7 +759,6 @@ void World::runDraw() {
       break;
     out[slot] = *k;
     Instance& inst = *k->inst;
-    inst.drawSlot_ = static_cast<std::uint32_t>(slot);
     if (!inst.alive_) continue;
     canvas_.setOwner(k->id);
     const std::uint8_t mode = modes[static_cast<std::size_t>(inst.kind_)];

@@ -174,15 +174,16 @@ class World {
   std::optional<std::string> nextRoom_;
   std::vector<std::unique_ptr<Instance>> all_, pending_;
   std::vector<std::uint64_t> ids_;  // the id of each of all_, to find one by its id
-  std::vector<std::unique_ptr<Instance>>
-      removedLast_;  // taken out of all_, freed at the frame's end
+  // Taken out of all_ by the motion pass, freed at the frame's end (after the
+  // drawing pass has let go of their keys). Until then a removed instance
+  // stays in all_, so nothing that points at it dangles.
+  std::vector<std::unique_ptr<Instance>> removedLast_;
   std::vector<int> liveCount_;
   // Per kind: tests for collisions; how it draws (kDrawsSelf: keeps the
   // default drawing, kDrawsScreen: draws on the screen layer).
   std::vector<char> queries_;
   static constexpr std::uint8_t kDrawsSelf = 1, kDrawsScreen = 2;
   std::vector<std::uint8_t> drawMode_;
-  std::size_t removed_ = 0;  // instances removed since the last compaction
   std::vector<char> isa_;
   std::size_t kinds_ = 0;
   std::uint64_t nextId_ = 1;
@@ -216,8 +217,13 @@ class World {
     std::uint64_t id;
     Instance* inst;
   };
+  // The draw order: a key for every joined instance that was live and
+  // visible at the last drawing pass. The others without a key are the ones
+  // joined since (fresh_) and the hidden ones (hidden_), which the drawing
+  // pass looks at each frame.
   std::vector<DrawKey> drawOrder_;
-  std::vector<DrawKey> moved_, merged_;   // scratch: keys that changed, the merged order
+  std::vector<DrawKey> moved_, merged_;  // scratch: keys that changed, the merged order
+  std::vector<Instance*> fresh_, hidden_;
   std::vector<Instance*> screenDrawers_;  // this frame's screen-layer pass
   std::vector<Box> boxes_;
   // The partner index of the collision phase: every instance with a hit box,

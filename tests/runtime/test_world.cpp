@@ -375,17 +375,26 @@ TEST_F(WorldTest, KeptDrawOrderFollowsEveryChange) {
     EXPECT_EQ(drawn, wanted) << "frame " << frameNo;
   };
   // Per frame: which instance (index into all) changes, and how.
-  enum Op { Depth, Hide, Show, Remove, ReapInDraw };
+  // NewHidden makes another target (the next index of all), hidden from the
+  // start.
+  enum Op { Depth, Hide, Show, Remove, ReapInDraw, NewHidden };
   const struct {
     int who;
     Op op;
     double depth;
-  } steps[] = {{3, Depth, 7},  {5, Hide, 0},       {3, Depth, 0}, {5, Show, 0},   {0, Remove, 0},
-               {7, Depth, 2},  {9, ReapInDraw, 0}, {2, Hide, 0},  {11, Depth, 9}, {2, Show, 0},
-               {4, Remove, 0}, {6, ReapInDraw, 0}, {8, Depth, 10}};
+  } steps[] = {{3, Depth, 7},      {5, Hide, 0},       {3, Depth, 0},      {5, Show, 0},
+               {0, Remove, 0},     {7, Depth, 2},      {9, ReapInDraw, 0}, {2, Hide, 0},
+               {11, Depth, 9},     {2, Show, 0},       {4, Remove, 0},     {6, ReapInDraw, 0},
+               {8, Depth, 10},     {13, NewHidden, 1}, {13, Depth, 3},     {13, Show, 0},
+               {14, NewHidden, 0}, {14, Remove, 0},    {1, Hide, 0},       {1, Remove, 0},
+               {10, Hide, 0},      {10, Depth, 8},     {10, Show, 0}};
   frameInOrder(0);
   int n = 1;
   for (const auto& s : steps) {
+    if (s.op == NewHidden) {
+      all.push_back(world.create("target", 50, 0));
+      all.back()->visible = false;
+    }
     Instance* who = all[static_cast<std::size_t>(s.who)];
     switch (s.op) {
       case Depth:
@@ -402,6 +411,9 @@ TEST_F(WorldTest, KeptDrawOrderFollowsEveryChange) {
         break;
       case ReapInDraw:
         reaper->victim = who;
+        break;
+      case NewHidden:
+        who->depth = s.depth;
         break;
     }
     // The reaper draws first (the highest depth), so its victim is not drawn
