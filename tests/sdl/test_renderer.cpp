@@ -218,6 +218,50 @@ TEST(SdlRendererTest, ScaledPicturesBeyondTheBudgetAreScaledForTheirDrawOnly) {
   EXPECT_LE(largestDifference(ours, target.pixels()), 2);
 }
 
+// A long strip drawn enlarged comes in bands; drawn for the first time in a
+// frame that waits for its pictures, it is there whole in that frame.
+TEST(SdlRendererTest, ALongStripMadeInBandsIsWholeInItsFirstFrame) {
+  test::TempDir dir;
+  std::filesystem::create_directories(dir.path() / "sprites");
+  std::ofstream(dir.path() / "sprites" / "spr_long.svg")
+      << R"x(<svg xmlns="http://www.w3.org/2000/svg" width="1200" height="300" )x"
+         R"x(viewBox="0 0 1200 300"><circle cx="150" cy="150" r="140" fill="#d04020"/>)x"
+         R"x(<rect x="310" y="20" width="280" height="260" rx="40" fill="#2080d0"/>)x"
+         R"x(<circle cx="750" cy="150" r="120" fill="#30c050" stroke="#102010" )x"
+         R"x(stroke-width="20"/><path d="M910 290 L1050 10 L1190 290 Z" fill="#e0c030"/></svg>)x";
+  Registry registry;
+  registry.sprite({"spr_long", 300, 300, 150, 150, {0, 0, 300, 300}, 4});
+  Target target(640);
+  ASSERT_NE(target.renderer, nullptr);
+  SdlRenderer renderer(target.renderer, registry, dir.path().string());
+  ready(renderer, target, true);
+  AdPlaceholder ads(false);
+  const Colour clear{40, 60, 90};
+  std::vector<DrawCommand> commands;
+  for (int i = 0; i < 4; ++i) {
+    DrawCommand d;
+    d.sprite = 0;
+    d.subimage = i;
+    d.x = 150 + i * 280;
+    d.y = 320;
+    d.xscale = d.yscale = i == 0 ? 1.3 : 0.9;  // enlarged: at twice the scale, in bands
+    commands.push_back(d);
+  }
+  std::vector<SdlRenderer::TracedDraw> calls;
+  renderer.traceInto(&calls);
+  renderer.render(commands, 0, 0, clear, ads);
+  renderer.traceInto(nullptr);
+  SDL_RenderFlush(target.renderer);
+  const std::vector<Uint32> ours = target.pixels();
+  ASSERT_EQ(calls.size(), commands.size());
+  int w = 0, h = 0;
+  ASSERT_EQ(SDL_QueryTexture(calls[0].texture, nullptr, nullptr, &w, &h), 0);
+  EXPECT_EQ(w, 2400);  // the whole strip, at twice the scale
+  EXPECT_EQ(h, 600);
+  drawBySdl(target, calls, clear, renderer.letterbox());
+  EXPECT_LE(largestDifference(ours, target.pixels()), 2);
+}
+
 // Larger than a screen's backdrop: made on the worker, in bands.
 const char* const kField =
     R"x(<svg xmlns="http://www.w3.org/2000/svg" width="2400" height="1000" viewBox="0 0 2400 1000">)x"
