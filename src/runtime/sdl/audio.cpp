@@ -20,8 +20,10 @@ bool SdlAudio::open(const NamedTable<SoundInfo>& sounds) {
     return false;
   }
   // Every sound is mono: mixed in mono, each is held at half the size it
-  // would take as stereo (SDL spreads the mix over the speakers).
-  if (Mix_OpenAudio(synth::kSampleRate, AUDIO_S16SYS, 1, 512) != 0) {
+  // would take as stereo (SDL spreads the mix over the speakers). Mixed 1024
+  // samples at a time (23 ms): half the wake-ups of 512, which an idle menu
+  // notices, and still well within what a tap's sound may lag.
+  if (Mix_OpenAudio(synth::kSampleRate, AUDIO_S16SYS, 1, 1024) != 0) {
     SDL_Log("eightgrounds: cannot open the audio device (%s); playing without sound",
             Mix_GetError());
     return false;
