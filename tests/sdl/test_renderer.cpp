@@ -89,6 +89,27 @@ void drawBySdl(Target& t, const std::vector<SdlRenderer::TracedDraw>& calls, Col
   SDL_RenderFlush(t.renderer);
 }
 
+// Renders `commands` once, traced into `calls`, and gives the largest
+// difference between that frame and plain SDL drawing the same calls.
+int renderedAgainstSdl(SdlRenderer& renderer, Target& target,
+                       const std::vector<DrawCommand>& commands, Colour clear,
+                       std::vector<SdlRenderer::TracedDraw>& calls) {
+  AdPlaceholder ads(false);
+  renderer.traceInto(&calls);
+  renderer.render(commands, 0, 0, clear, ads);
+  renderer.traceInto(nullptr);
+  SDL_RenderFlush(target.renderer);
+  const std::vector<Uint32> ours = target.pixels();
+  drawBySdl(target, calls, clear, renderer.letterbox());
+  return largestDifference(ours, target.pixels());
+}
+
+// One sprite's picture in a temporary sprites folder.
+void writePicture(const test::TempDir& dir, const std::string& name, const std::string& svg) {
+  std::filesystem::create_directories(dir.path() / "sprites");
+  std::ofstream(dir.path() / "sprites" / (name + ".svg")) << svg;
+}
+
 TEST(SdlRendererTest, ScaledPicturesLookAsSdlScalesThem) {
   test::TempDir dir;
   std::filesystem::create_directories(dir.path() / "sprites");
@@ -172,8 +193,7 @@ TEST(SdlRendererTest, ScaledPicturesLookAsSdlScalesThem) {
 // only, look the same as SDL scales them.
 TEST(SdlRendererTest, ScaledPicturesBeyondTheBudgetAreScaledForTheirDrawOnly) {
   test::TempDir dir;
-  std::filesystem::create_directories(dir.path() / "sprites");
-  std::ofstream(dir.path() / "sprites" / "spr_strip.svg") << kStrip;
+  writePicture(dir, "spr_strip", kStrip);
   Registry registry;
   registry.sprite({"spr_strip", 40, 30, 20, 15, {0, 0, 40, 30}, 4});
   Target target(640);
@@ -206,36 +226,30 @@ TEST(SdlRendererTest, ScaledPicturesBeyondTheBudgetAreScaledForTheirDrawOnly) {
   std::vector<SdlRenderer::TracedDraw> calls;
   renderer.render(commands, 0, 0, clear, ads);
   EXPECT_LE(renderer.scaledCopyBytes(), std::size_t{4} << 20);
-  renderer.traceInto(&calls);
-  renderer.render(commands, 0, 0, clear, ads);
-  renderer.traceInto(nullptr);
+  const int difference = renderedAgainstSdl(renderer, target, commands, clear, calls);
   EXPECT_LE(renderer.scaledCopyBytes(), std::size_t{4} << 20);
   EXPECT_GT(renderer.scaledCopyBytes(), std::size_t{2} << 20);  // the budget is used
-  SDL_RenderFlush(target.renderer);
-  const std::vector<Uint32> ours = target.pixels();
   ASSERT_EQ(calls.size(), commands.size());
-  drawBySdl(target, calls, clear, renderer.letterbox());
-  EXPECT_LE(largestDifference(ours, target.pixels()), 2);
+  EXPECT_LE(difference, 2);
 }
 
 // A long strip drawn enlarged comes in bands; drawn for the first time in a
 // frame that waits for its pictures, it is there whole in that frame.
 TEST(SdlRendererTest, ALongStripMadeInBandsIsWholeInItsFirstFrame) {
   test::TempDir dir;
-  std::filesystem::create_directories(dir.path() / "sprites");
-  std::ofstream(dir.path() / "sprites" / "spr_long.svg")
-      << R"x(<svg xmlns="http://www.w3.org/2000/svg" width="1200" height="300" )x"
-         R"x(viewBox="0 0 1200 300"><circle cx="150" cy="150" r="140" fill="#d04020"/>)x"
-         R"x(<rect x="310" y="20" width="280" height="260" rx="40" fill="#2080d0"/>)x"
-         R"x(<circle cx="750" cy="150" r="120" fill="#30c050" stroke="#102010" )x"
-         R"x(stroke-width="20"/><path d="M910 290 L1050 10 L1190 290 Z" fill="#e0c030"/></svg>)x";
+  writePicture(
+      dir, "spr_long",
+      R"x(<svg xmlns="http://www.w3.org/2000/svg" width="1200" height="300" )x"
+      R"x(viewBox="0 0 1200 300"><circle cx="150" cy="150" r="140" fill="#d04020"/>)x"
+      R"x(<rect x="310" y="20" width="280" height="260" rx="40" fill="#2080d0"/>)x"
+      R"x(<circle cx="750" cy="150" r="120" fill="#30c050" stroke="#102010" )x"
+      R"x(stroke-width="20"/><path d="M910 290 L1050 10 L1190 290 Z" fill="#e0c030"/></svg>)x");
   Registry registry;
   registry.sprite({"spr_long", 300, 300, 150, 150, {0, 0, 300, 300}, 4});
   Target target(640);
   ASSERT_NE(target.renderer, nullptr);
   SdlRenderer renderer(target.renderer, registry, dir.path().string());
   ready(renderer, target, true);
-  AdPlaceholder ads(false);
   const Colour clear{40, 60, 90};
   std::vector<DrawCommand> commands;
   for (int i = 0; i < 4; ++i) {
@@ -248,18 +262,13 @@ TEST(SdlRendererTest, ALongStripMadeInBandsIsWholeInItsFirstFrame) {
     commands.push_back(d);
   }
   std::vector<SdlRenderer::TracedDraw> calls;
-  renderer.traceInto(&calls);
-  renderer.render(commands, 0, 0, clear, ads);
-  renderer.traceInto(nullptr);
-  SDL_RenderFlush(target.renderer);
-  const std::vector<Uint32> ours = target.pixels();
+  const int difference = renderedAgainstSdl(renderer, target, commands, clear, calls);
   ASSERT_EQ(calls.size(), commands.size());
   int w = 0, h = 0;
   ASSERT_EQ(SDL_QueryTexture(calls[0].texture, nullptr, nullptr, &w, &h), 0);
   EXPECT_EQ(w, 2400);  // the whole strip, at twice the scale
   EXPECT_EQ(h, 600);
-  drawBySdl(target, calls, clear, renderer.letterbox());
-  EXPECT_LE(largestDifference(ours, target.pixels()), 2);
+  EXPECT_LE(difference, 2);
 }
 
 // Larger than a screen's backdrop: made on the worker, in bands.

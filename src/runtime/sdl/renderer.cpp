@@ -264,10 +264,11 @@ RasterJob SdlRenderer::jobFor(int index) const {
   }
   const double wide = std::max(1.0, info.width * job.frames * job.pixelsPerUnit);
   const double pixels = wide * info.height * job.pixelsPerUnit;
-  if (!slot.wholeOnly && pixels > kLargePixels) {
+  if (slot.wholeOnly) return job;
+  if (pixels > kLargePixels) {
     job.bandRows = std::max(16, static_cast<int>(kBandBytes / (4 * wide)));
     job.packBands = true;
-  } else if (!slot.wholeOnly && job.frames > 1 && pixels > kBandedSpritePixels) {
+  } else if (job.frames > 1 && pixels > kBandedSpritePixels) {
     job.bandRows = std::max(16, static_cast<int>(kSpriteBandBytes / (4 * wide)));
   }
   return job;
@@ -361,11 +362,7 @@ bool SdlRenderer::accept(RasterResult&& r) {
     dropBuilding(slot);
     // Room first, so the new picture and the ones it displaces are not held
     // at the same time.
-    const std::size_t bytes = static_cast<std::size_t>(r.surface->w) * r.surface->h * 4;
-    if (static_cast<double>(r.surface->w) * r.surface->h > kLargePixels)
-      makeRoomForLarge(slot, bytes);
-    else
-      makeRoom(bytes);
+    makeRoomFor(slot, r.surface->w, r.surface->h);
     if (SDL_Texture* t = makeTexture(r)) {
       install(slot, t, r.surface->w, r.surface->h, r.opaque, r);
       taken = true;
@@ -378,14 +375,15 @@ bool SdlRenderer::accept(RasterResult&& r) {
   return taken;
 }
 
-void SdlRenderer::makeRoomForLarge(SpriteSlot& slot, std::size_t bytes) {
+void SdlRenderer::makeRoomFor(SpriteSlot& slot, int w, int h) {
   // One field background at a time: a new one lets go of any other not on
   // screen now.
-  for (SpriteSlot& other : sprites_)
-    if (&other != &slot && other.texture &&
-        other.lastUsed<frame_&& static_cast<double>(other.texW) * other.texH> kLargePixels)
-      freeSprite(other);
-  makeRoom(bytes);
+  if (static_cast<double>(w) * h > kLargePixels)
+    for (SpriteSlot& other : sprites_)
+      if (&other != &slot && other.texture &&
+          other.lastUsed<frame_&& static_cast<double>(other.texW) * other.texH> kLargePixels)
+        freeSprite(other);
+  makeRoom(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
 }
 
 void SdlRenderer::dropBuilding(SpriteSlot& slot) {
@@ -454,10 +452,7 @@ bool SdlRenderer::acceptBand(SpriteSlot& slot, RasterResult& r, bool current) {
   if (r.band == 0) {
     // The first band: room for the whole picture, in the first band's format.
     const std::size_t bytes = static_cast<std::size_t>(r.fullW) * r.fullH * 4;
-    if (static_cast<double>(r.fullW) * r.fullH > kLargePixels)
-      makeRoomForLarge(slot, bytes);
-    else
-      makeRoom(bytes);
+    makeRoomFor(slot, r.fullW, r.fullH);
     slot.building = newTexture(r.pixelFormat, r.fullW, r.fullH);
     if (!slot.building) {
       textureFailed(slot, registry_.sprites()[index].name);

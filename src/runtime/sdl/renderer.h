@@ -191,7 +191,9 @@ class SdlRenderer {
   void install(SpriteSlot& slot, SDL_Texture* t, int w, int h, bool opaque, const RasterResult& r);
   void textureFailed(SpriteSlot& slot, const std::string& name);
   void dropBuilding(SpriteSlot& slot);
-  void makeRoomForLarge(SpriteSlot& slot, std::size_t bytes);
+  // Room for a `w` x `h` picture for `slot` (a field background's lets go of
+  // the other fields first).
+  void makeRoomFor(SpriteSlot& slot, int w, int h);
   SDL_Texture* makeTexture(const RasterResult& result);
   // A picture's texture. With the software renderer it is one whose pixels
   // can be reached, so that drawing it 1:1 can be blended here.
