@@ -63,5 +63,35 @@ TEST(BlendTest, MatchesSdlsBlitForEveryKindOfPixelAndWidth) {
   }
 }
 
+// A row held as runs, unpacked from every place and to every width: each
+// pixel the run it lies in, and nothing written outside the part asked for
+// (runs are written in groups of four that may reach into the next ones).
+TEST(BlendTest, RunsUnpackToThePixelsTheyHoldAndNoFurther) {
+  std::mt19937 rng(3);
+  std::vector<std::uint32_t> runs, plain;
+  for (std::uint32_t pixel = 1; plain.size() < 61; ++pixel) {
+    const auto length = static_cast<std::uint32_t>(1 + rng() % 9);
+    runs.insert(runs.end(), {length, pixel});
+    plain.insert(plain.end(), length, pixel);
+  }
+  const int rowW = static_cast<int>(plain.size());
+  constexpr std::uint32_t kUntouched = 0xdeadbeef;
+  for (int fromX = 0; fromX < rowW; ++fromX)
+    for (int w = 1; fromX + w <= rowW; ++w) {
+      // The pair whose run holds fromX, and where that run begins.
+      std::size_t at = 0;
+      int x = 0;
+      while (x + static_cast<int>(runs[at]) <= fromX) x += static_cast<int>(runs[at]), at += 2;
+      std::vector<std::uint32_t> out(static_cast<std::size_t>(rowW) + 8, kUntouched);
+      unpackRuns(&runs[at], x, fromX, w, out.data() + 4);
+      for (int i = -4; i < rowW + 4; ++i) {
+        const std::uint32_t want =
+            i >= 0 && i < w ? plain[static_cast<std::size_t>(fromX + i)] : kUntouched;
+        ASSERT_EQ(out[static_cast<std::size_t>(i + 4)], want)
+            << "from " << fromX << ", width " << w << ", pixel " << i;
+      }
+    }
+}
+
 }  // namespace
 }  // namespace eg

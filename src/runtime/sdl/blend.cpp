@@ -3,6 +3,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define EG_BLEND_AVX2 1
+#endif
 
 namespace eg {
 
@@ -65,10 +69,96 @@ void blendRow(const std::uint32_t* s, std::uint32_t* d, int w) {
   for (; x < w; ++x) d[x] = mixPixel(s[x], d[x]);
 }
 
+// n copies of a pixel. Where the row has room, in groups of four: the last
+// group may run a few pixels into the runs after this one, which write
+// their own pixels over them.
+inline void fillRun(std::uint32_t* out, int n, std::uint32_t pixel, int room) {
+#if defined(__SSE2__)
+  if (n <= room - 3) {
+    const __m128i p = _mm_set1_epi32(static_cast<int>(pixel));
+    for (int i = 0; i < n; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), p);
+    return;
+  }
+#else
+  (void)room;
+#endif
+  std::fill_n(out, n, pixel);
+}
+
+#if defined(EG_BLEND_AVX2)
+// Four pixels as 16-bit lanes, mixed.
+__attribute__((target("avx2"))) inline __m256i mixHalfWide(__m256i s16, __m256i d16,
+                                                           __m256i alphaLane) {
+  __m256i a = _mm256_shufflelo_epi16(s16, _MM_SHUFFLE(3, 3, 3, 3));
+  a = _mm256_shufflehi_epi16(a, _MM_SHUFFLE(3, 3, 3, 3));
+  const __m256i inv = _mm256_sub_epi16(_mm256_set1_epi16(255), a);
+  const __m256i sa = _mm256_or_si256(a, alphaLane);
+  const __m256i sPart = _mm256_srli_epi16(_mm256_mullo_epi16(s16, sa), 8);
+  const __m256i dPart = _mm256_srli_epi16(_mm256_mullo_epi16(d16, inv), 8);
+  return _mm256_add_epi16(sPart, dPart);
+}
+
+// The same blend eight pixels at a time, for processors with AVX2: the same
+// operations lane for lane (the unpacking and packing both work within each
+// half of the register, so pixels come back where they were), so the same
+// pixels.
+__attribute__((target("avx2"))) void blendRowWide(const std::uint32_t* s, std::uint32_t* d, int w) {
+  int x = 0;
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i alphaBits = _mm256_set1_epi32(static_cast<int>(0xff000000u));
+  const __m256i alphaLane =
+      _mm256_set_epi16(255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0);
+  for (; x + 8 <= w; x += 8) {
+    const __m256i sp = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + x));
+    const __m256i alpha = _mm256_and_si256(sp, alphaBits);
+    const __m256i noneMask = _mm256_cmpeq_epi32(alpha, zero);
+    if (_mm256_movemask_epi8(noneMask) == -1) continue;  // nothing covered
+    const __m256i fullMask = _mm256_cmpeq_epi32(alpha, alphaBits);
+    if (_mm256_movemask_epi8(fullMask) == -1) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x), sp);
+      continue;
+    }
+    const __m256i dp = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + x));
+    const __m256i lo =
+        mixHalfWide(_mm256_unpacklo_epi8(sp, zero), _mm256_unpacklo_epi8(dp, zero), alphaLane);
+    const __m256i hi =
+        mixHalfWide(_mm256_unpackhi_epi8(sp, zero), _mm256_unpackhi_epi8(dp, zero), alphaLane);
+    __m256i mixed = _mm256_packus_epi16(lo, hi);
+    mixed = _mm256_blendv_epi8(mixed, sp, fullMask);
+    mixed = _mm256_blendv_epi8(mixed, dp, noneMask);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x), mixed);
+  }
+  blendRow(s + x, d + x, w - x);
+}
+
+bool wideBlend() {
+  static const bool wide = __builtin_cpu_supports("avx2");
+  return wide;
+}
+#endif
+
 }  // namespace
+
+void unpackRuns(const std::uint32_t* runs, int x, int fromX, int w, std::uint32_t* out) {
+  // The first run is cut at fromX, the last at the width.
+  for (int done = 0; done < w; runs += 2) {
+    const int end = x + static_cast<int>(runs[0]);
+    const int n = std::min(end - std::max(x, fromX), w - done);
+    fillRun(out + done, n, runs[1], w - done);
+    done += n;
+    x = end;
+  }
+}
 
 void blendOver(const std::uint32_t* src, int srcPitch, std::uint32_t* dst, int dstPitch, int w,
                int h) {
+#if defined(EG_BLEND_AVX2)
+  if (wideBlend()) {
+    for (int y = 0; y < h; ++y)
+      blendRowWide(src + static_cast<long>(y) * srcPitch, dst + static_cast<long>(y) * dstPitch, w);
+    return;
+  }
+#endif
   for (int y = 0; y < h; ++y)
     blendRow(src + static_cast<long>(y) * srcPitch, dst + static_cast<long>(y) * dstPitch, w);
 }

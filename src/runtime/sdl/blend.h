@@ -20,4 +20,8 @@ inline std::uint8_t alphaByte(double a) {
 void blendOver(const std::uint32_t* src, int srcPitch, std::uint32_t* dst, int dstPitch, int w,
                int h);
 
+// Pixels fromX .. fromX + w - 1 of a row held as runs, (length, pixel) pairs,
+// into out: `runs` is the pair whose run holds fromX, and it begins at x.
+void unpackRuns(const std::uint32_t* runs, int x, int fromX, int w, std::uint32_t* out);
+
 }  // namespace eg

@@ -1015,15 +1015,7 @@ bool SdlRenderer::drawPacked(const SpriteSlot& slot, const SDL_Rect& src, const 
         reinterpret_cast<std::uint32_t*>(static_cast<Uint8*>(target->pixels) +
                                          static_cast<std::ptrdiff_t>(to.y + row) * target->pitch) +
         to.x;
-    // The runs from fromX on, cut to the width drawn.
-    for (int done = 0; done < to.w; at += 2) {
-      const int from = std::max(x, fromX);
-      const int end = x + static_cast<int>(band[at]);
-      const int n = std::min(end - from, to.w - done);
-      std::fill_n(out + done, n, band[at + 1]);
-      done += n;
-      x = end;
-    }
+    unpackRuns(&band[at], x, fromX, to.w, out);
   }
   if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
   return true;
