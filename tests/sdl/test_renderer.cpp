@@ -8,6 +8,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <vector>
 
 #include "runtime/registry.h"
@@ -423,6 +424,44 @@ TEST(SdlRendererTest, TheClearIsLeftOutOnlyUnderAPictureThatCoversTheView) {
     }
     EXPECT_EQ(px[1135] & 0xffffff, c.alpha == 1 ? red : px[1135] & 0xffffff);
   }
+}
+
+// A text drawn fading is a picture of its own for every alpha it passes
+// through; however many a frame draws, they must not push a steady text (the
+// HUD) out, to be made again in every frame.
+TEST(SdlRendererTest, TextsDrawnFadingLeaveTheSteadyTextsKept) {
+  test::TempDir dir;
+  Registry registry;
+  registry.font({"big", 40, true, false});
+  Target target(640);
+  SdlRenderer renderer(target.renderer, registry, dir.path().string());
+  std::string error;
+  ASSERT_TRUE(renderer.init(error)) << error;
+  ready(renderer, target, true);
+  AdPlaceholder ads(false);
+  const auto text = [](const char* s, double alpha) {
+    DrawCommand d;
+    d.type = DrawCommand::Type::Text;
+    d.layer = Layer::Screen;
+    d.text = s;
+    d.colour = Colour{250, 220, 60};
+    d.alpha = alpha;
+    return d;
+  };
+  renderer.render({text("LEVEL COMPLETE", 1)}, 0, 0, kBlack, ads);
+  ASSERT_EQ(renderer.textsMade(), 1u);
+  // Each frame, after the steady text, forty fading ones (a level's kill
+  // feedback): about 2 MB of pictures, more than the texts' budget holds.
+  std::vector<std::string> feedback;
+  for (int i = 1; i <= 40; ++i)
+    feedback.push_back("+" + std::to_string(i * 300) + " x" + std::to_string(i));
+  const int frames = 4;
+  for (int f = 0; f < frames; ++f) {
+    std::vector<DrawCommand> frame{text("LEVEL COMPLETE", 1)};
+    for (const std::string& s : feedback) frame.push_back(text(s.c_str(), (100 - f) / 255.0));
+    renderer.render(frame, 0, 0, kBlack, ads);
+  }
+  EXPECT_EQ(renderer.textsMade(), 1u + 40u * frames);
 }
 
 }  // namespace

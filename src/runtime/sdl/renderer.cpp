@@ -69,6 +69,7 @@ constexpr int kRunMark = 128;
 // Pictures kept packed (field backgrounds), at most.
 constexpr std::size_t kKeptPacked = 3;
 constexpr std::size_t kTextCacheSize = 512;
+constexpr std::size_t kFadingTexts = 16;                   // texts drawn fading kept at most
 constexpr std::size_t kTextBudget = std::size_t{3} << 19;  // bytes of text pictures
 constexpr std::size_t kWhiteBlocks = 64;                   // texts kept in plain white
 // Scaled copies of pictures (software renderer): let go after this many
@@ -715,9 +716,11 @@ void SdlRenderer::dropTextures() {
 // ---- text
 
 void SdlRenderer::clearText() {
-  for (TextEntry& e : textLru_)
-    if (e.texture) SDL_DestroyTexture(e.texture);
-  textLru_.clear();
+  for (auto* lru : {&textLru_, &fadingLru_}) {
+    for (TextEntry& e : *lru)
+      if (e.texture) SDL_DestroyTexture(e.texture);
+    lru->clear();
+  }
   textIndex_.clear();
   textBytes_ = 0;
   for (WhiteBlock& b : blocks_) SDL_FreeSurface(b.surface);
@@ -763,7 +766,8 @@ const SdlRenderer::TextEntry* SdlRenderer::text(int font, std::string_view s, do
   }
   key.append(s);
   if (auto it = textIndex_.find(key); it != textIndex_.end()) {
-    textLru_.splice(textLru_.begin(), textLru_, it->second);
+    std::list<TextEntry>& lru = it->second->fading ? fadingLru_ : textLru_;
+    lru.splice(lru.begin(), lru, it->second);
     return &*it->second;
   }
 
@@ -788,17 +792,29 @@ const SdlRenderer::TextEntry* SdlRenderer::text(int font, std::string_view s, do
   if (!tex) return nullptr;
   SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
 
-  textLru_.push_front({key, tex, w, h});
-  textIndex_.emplace(key, textLru_.begin());
+  ++textsMade_;
+  const bool fading = look && lookAlpha < 255;
+  std::list<TextEntry>& lru = fading ? fadingLru_ : textLru_;
+  lru.push_front({key, tex, w, h, fading});
+  textIndex_.emplace(key, lru.begin());
   textBytes_ += static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
-  while (textLru_.size() > kTextCacheSize || (textBytes_ > kTextBudget && textLru_.size() > 1)) {
-    const TextEntry& old = textLru_.back();
-    textBytes_ -= static_cast<std::size_t>(old.w) * static_cast<std::size_t>(old.h) * 4;
-    SDL_DestroyTexture(old.texture);
-    textIndex_.erase(old.key);
-    textLru_.pop_back();
-  }
-  return &textLru_.front();
+  // Over the count or the budget: the fading first, then the steady; never
+  // the one just made.
+  const auto over = [&] {
+    return textLru_.size() + fadingLru_.size() > kTextCacheSize || textBytes_ > kTextBudget;
+  };
+  while (fadingLru_.size() > (fading ? 1u : 0u) && (fadingLru_.size() > kFadingTexts || over()))
+    dropOldestText(fadingLru_);
+  while (textLru_.size() > (fading ? 0u : 1u) && over()) dropOldestText(textLru_);
+  return &lru.front();
+}
+
+void SdlRenderer::dropOldestText(std::list<TextEntry>& lru) {
+  const TextEntry& old = lru.back();
+  textBytes_ -= static_cast<std::size_t>(old.w) * static_cast<std::size_t>(old.h) * 4;
+  SDL_DestroyTexture(old.texture);
+  textIndex_.erase(old.key);
+  lru.pop_back();
 }
 
 SDL_Surface* SdlRenderer::whiteText(int font, std::string_view s, long wrap, long spacing,

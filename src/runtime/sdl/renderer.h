@@ -105,6 +105,8 @@ class SdlRenderer {
   bool complete() const { return complete_; }
   // Bytes held in kept scaled copies of pictures (software renderer).
   std::size_t scaledCopyBytes() const { return scaledBytes_; }
+  // Text pictures made so far (each composed with its look).
+  std::uint64_t textsMade() const { return textsMade_; }
 
   // The graphics device lost every texture (it happens on some systems):
   // forget them all; they are rebuilt when next drawn.
@@ -180,6 +182,7 @@ class SdlRenderer {
     std::string key;
     SDL_Texture* texture = nullptr;
     int w = 0, h = 0;
+    bool fading = false;
   };
 
   SpriteSlot* sprite(int index, int tier);
@@ -295,12 +298,18 @@ class SdlRenderer {
     int w = 0, h = 0;
     std::uint64_t lastUsed = 0;
   } scaledScratch_;
-  std::vector<FontSlot> fonts_;   // the registry's, then the overlay's own
-  int overlayFont_ = 0;           // first of the overlay fonts
-  std::list<TextEntry> textLru_;  // most recently used first
+  std::vector<FontSlot> fonts_;  // the registry's, then the overlay's own
+  int overlayFont_ = 0;          // first of the overlay fonts
+  // Texts, most recently used first. Those drawn fading (at an alpha below
+  // full, each alpha a picture of its own, most drawn in one frame) wait in
+  // a short list of their own, so that they never push the steady ones (the
+  // HUD, labels) out and have them made again.
+  std::list<TextEntry> textLru_, fadingLru_;
   std::unordered_map<std::string, std::list<TextEntry>::iterator> textIndex_;
+  void dropOldestText(std::list<TextEntry>& lru);
   std::string textKey_;  // the look-up key, built in place
   std::size_t textBytes_ = 0;
+  std::uint64_t textsMade_ = 0;
   struct WhiteBlock {
     std::string key;
     SDL_Surface* surface = nullptr;
