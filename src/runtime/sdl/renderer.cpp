@@ -69,7 +69,6 @@ constexpr int kRunMark = 128;
 // Pictures kept packed (field backgrounds), at most.
 constexpr std::size_t kKeptPacked = 3;
 constexpr std::size_t kTextCacheSize = 512;
-constexpr std::size_t kFadingTexts = 16;                   // texts drawn fading kept at most
 constexpr std::size_t kTextBudget = std::size_t{3} << 19;  // bytes of text pictures
 constexpr std::size_t kWhiteBlocks = 64;                   // texts kept in plain white
 // Scaled copies of pictures (software renderer): let go after this many
@@ -803,8 +802,7 @@ const SdlRenderer::TextEntry* SdlRenderer::text(int font, std::string_view s, do
   const auto over = [&] {
     return textLru_.size() + fadingLru_.size() > kTextCacheSize || textBytes_ > kTextBudget;
   };
-  while (fadingLru_.size() > (fading ? 1u : 0u) && (fadingLru_.size() > kFadingTexts || over()))
-    dropOldestText(fadingLru_);
+  while (fadingLru_.size() > (fading ? 1u : 0u) && over()) dropOldestText(fadingLru_);
   while (textLru_.size() > (fading ? 0u : 1u) && over()) dropOldestText(textLru_);
   return &lru.front();
 }

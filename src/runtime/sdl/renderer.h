@@ -302,8 +302,8 @@ class SdlRenderer {
   int overlayFont_ = 0;          // first of the overlay fonts
   // Texts, most recently used first. Those drawn fading (at an alpha below
   // full, each alpha a picture of its own, most drawn in one frame) wait in
-  // a short list of their own, so that they never push the steady ones (the
-  // HUD, labels) out and have them made again.
+  // a list of their own, let go of first, so that they never push the
+  // steady ones (the HUD, labels) out and have them made again.
   std::list<TextEntry> textLru_, fadingLru_;
   std::unordered_map<std::string, std::list<TextEntry>::iterator> textIndex_;
   void dropOldestText(std::list<TextEntry>& lru);
