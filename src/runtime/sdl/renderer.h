@@ -249,6 +249,7 @@ class SdlRenderer {
   // The text in white with its coverage in alpha (kept; not to be freed).
   SDL_Surface* whiteText(int font, std::string_view s, long wrap, long spacing, HAlign halign);
   void clearText();
+  void dropOldestText(std::list<TextEntry>& lru);  // its least recently used
   bool openFonts();
 
   // Whether the first picture painted covers the whole view opaquely (so
@@ -306,7 +307,6 @@ class SdlRenderer {
   // steady ones (the HUD, labels) out and have them made again.
   std::list<TextEntry> textLru_, fadingLru_;
   std::unordered_map<std::string, std::list<TextEntry>::iterator> textIndex_;
-  void dropOldestText(std::list<TextEntry>& lru);
   std::string textKey_;  // the look-up key, built in place
   std::size_t textBytes_ = 0;
   std::uint64_t textsMade_ = 0;
