@@ -1,8 +1,10 @@
 #include "runtime/world.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -18,19 +20,52 @@ namespace {
 // doubles: the same operations as the plain code below, so the same bits.
 // The pairs lie side by side in memory (x and y, the scales, a box's
 // corners).
+// Strips are kStrip units wide: an edge at x lies in strip floor(x / kStrip)
+// + 1, clamped to 0 .. last + 1 (every edge left of the room in strip 0,
+// every edge right of it in the last; NaN anywhere, as its box meets
+// nothing). The strip's width is a power of two, so the product is exactly
+// the quotient, and truncation is the floor once it is not negative. No
+// branch: a busy field has many boxes about the room's edges.
+constexpr double kStripWidth = 128;
 #if defined(__SSE2__)
-// Instance::bbox, with the sprite's hit box (less its origin) at hand.
-inline Box boxAt(const Instance& inst, const Box& hit) {
+// Instance::bbox, with the sprite's hit box (less its origin) at hand, and
+// the strips of its left and right edges.
+inline Box boxAt(const Instance& inst, const Box& hit, double lastStrip, StripSpan& span) {
   const __m128d at = _mm_set_pd(inst.y, inst.x);
   const __m128d scale = _mm_set_pd(inst.yscale, inst.xscale);
   const __m128d near = _mm_add_pd(at, _mm_mul_pd(_mm_loadu_pd(&hit.left), scale));
   const __m128d far = _mm_add_pd(at, _mm_mul_pd(_mm_loadu_pd(&hit.right), scale));
-  Box b;
   // std::min(near, far) is far < near ? far : near, as _mm_min_pd(far, near);
   // std::max(near, far) is near < far ? far : near, as _mm_max_pd(far, near).
-  _mm_storeu_pd(&b.left, _mm_min_pd(far, near));
-  _mm_storeu_pd(&b.right, _mm_max_pd(far, near));
+  const __m128d low = _mm_min_pd(far, near), high = _mm_max_pd(far, near);
+  Box b;
+  _mm_storeu_pd(&b.left, low);
+  _mm_storeu_pd(&b.right, high);
+  const __m128d zero = _mm_setzero_pd();
+  const __m128d q = _mm_mul_pd(_mm_unpacklo_pd(low, high), _mm_set1_pd(1.0 / kStripWidth));
+  // maxpd gives its second operand for NaN; one more where not negative
+  // (the comparison's 64-bit lanes, as 32-bit -1s).
+  const __m128d within = _mm_min_pd(_mm_max_pd(q, zero), _mm_set1_pd(lastStrip));
+  const __m128i up =
+      _mm_shuffle_epi32(_mm_castpd_si128(_mm_cmpge_pd(q, zero)), _MM_SHUFFLE(3, 1, 2, 0));
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(&span), _mm_sub_epi32(_mm_cvttpd_epi32(within), up));
   return b;
+}
+// Box::overlaps without a branch for each edge.
+inline bool overlapping(const Box& a, const Box& b) {
+  const __m128d near = _mm_cmple_pd(_mm_loadu_pd(&a.left), _mm_loadu_pd(&b.right));
+  const __m128d far = _mm_cmple_pd(_mm_loadu_pd(&b.left), _mm_loadu_pd(&a.right));
+  return _mm_movemask_pd(_mm_and_pd(near, far)) == 3;
+}
+// A bit for each of 64 flags (0 or 1).
+inline std::uint64_t flagBits(const std::array<std::uint8_t, 64>& flags) {
+  std::uint64_t bits = 0;
+  for (int i = 0; i < 4; ++i) {
+    const __m128i f = _mm_loadu_si128(reinterpret_cast<const __m128i*>(flags.data() + 16 * i));
+    bits |= static_cast<std::uint64_t>(_mm_movemask_epi8(_mm_cmpgt_epi8(f, _mm_setzero_si128())))
+            << (16 * i);
+  }
+  return bits;
 }
 // Wholly inside a room of w x h (which no NaN is).
 inline bool withinRoom(const Box& b, double w, double h) {
@@ -39,15 +74,31 @@ inline bool withinRoom(const Box& b, double w, double h) {
   return _mm_movemask_pd(_mm_and_pd(low, high)) == 3;
 }
 #else
-inline Box boxAt(const Instance& inst, const Box& hit) {
+inline Box boxAt(const Instance& inst, const Box& hit, double lastStrip, StripSpan& span) {
   const double l = inst.x + hit.left * inst.xscale, r = inst.x + hit.right * inst.xscale;
   const double t = inst.y + hit.top * inst.yscale, bt = inst.y + hit.bottom * inst.yscale;
-  return Box{std::min(l, r), std::min(t, bt), std::max(l, r), std::max(t, bt)};
+  const Box b{std::min(l, r), std::min(t, bt), std::max(l, r), std::max(t, bt)};
+  const auto strip = [lastStrip](double x) {
+    const double q = x * (1.0 / kStripWidth);
+    return static_cast<int>(std::min(q > 0 ? q : 0.0, lastStrip)) + (q >= 0);
+  };
+  span = {strip(b.left), strip(b.right)};
+  return b;
+}
+inline bool overlapping(const Box& a, const Box& b) { return a.overlaps(b); }
+inline std::uint64_t flagBits(const std::array<std::uint8_t, 64>& flags) {
+  std::uint64_t bits = 0;
+  for (std::size_t i = 0; i < 64; ++i) bits |= std::uint64_t{flags[i]} << i;
+  return bits;
 }
 inline bool withinRoom(const Box& b, double w, double h) {
   return (b.left >= 0) & (b.right <= w) & (b.top >= 0) & (b.bottom <= h);
 }
 #endif
+
+// The box of an instance without one: it overlaps nothing.
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr Box kNoBox{kNaN, kNaN, kNaN, kNaN};
 
 }  // namespace
 
@@ -55,7 +106,6 @@ World::World(const Registry& registry, Platform& platform, std::uint64_t seed)
     : registry_(registry), platform_(platform), random_(seed) {
   kinds_ = static_cast<std::size_t>(registry.kindCount());
   liveCount_.assign(kinds_, 0);
-  maxWidth_.assign(kinds_, -1.0);
   for (const SpriteInfo& sp : registry.sprites().all())
     sprites_.push_back({Box{sp.hitBox.left - sp.originX, sp.hitBox.top - sp.originY,
                             sp.hitBox.right - sp.originX, sp.hitBox.bottom - sp.originY},
@@ -75,6 +125,8 @@ World::World(const Registry& registry, Platform& platform, std::uint64_t seed)
   armings_.reserve(512);
   edgeEvents_.reserve(64);  // rare, so the first would otherwise come in a busy frame
   queriers_.reserve(64);
+  probes_.reserve(64);
+  found_.reserve(64);
   dueKeys_.reserve(64);
   clearSchedule();
   moved_.reserve(512);
@@ -539,46 +591,28 @@ inline void World::move(Instance& i, const SpriteShape* sprites) {
   }
 }
 
-inline int World::stripOf(double x, int strips) {
-  // floor(x / kStrip) + 1, clamped to the strips; NaN goes to the first strip
-  // of the room. The strip's width is a power of two, so the product is
-  // exactly the quotient, and truncation is the floor where it is not
-  // negative. Every box left of the room goes to strip 0 and every box right
-  // of it to the last, which a busy field has many of.
-  const double q = x * (1.0 / kStrip);
-  if (q >= 0 && q < strips - 2) return static_cast<int>(q) + 1;  // within the room
-  if (q < 0) return 0;
-  return q >= strips - 2 ? std::max(strips - 1, 0) : 1;  // the last, or NaN
-}
-
 void World::runMotion() {
   // One pass over every instance: it moves, and its hit box is taken for the
   // collision phase (no handler runs in between that could tell), with the
-  // instances that test for collisions, the strip of each box for the
-  // partner index, and which instances begin to touch or leave the room.
-  // The removed leave all_ here (the pass reads every instance in order
-  // anyway); they are freed at the end of the frame, as a handler may still
-  // hold one until then.
+  // instances that test for collisions and which instances begin to touch or
+  // leave the room. The removed leave all_ here (the pass reads every
+  // instance in order anyway); they are freed at the end of the frame, as a
+  // handler may still hold one until then.
   const double w = room_->width, h = room_->height;
   const std::size_t n = all_.size();
   boxes_.resize(n);
-  boxStrip_.resize(n);
-  const int strips = strips_ = std::max(1, static_cast<int>(std::ceil(room_->width / kStrip)) + 2);
-  const double roomStrips = strips - 2;  // a box's left edge within the room lies below this many
-  stripStart_.assign(static_cast<std::size_t>(strips_) + 1, 0);
-  std::fill(maxWidth_.begin(), maxWidth_.end(), -1.0);  // -1: none of this kind
+  spans_.resize(n);
+  const double lastStrip = lastStrip_ =
+      std::max(0, static_cast<int>(std::ceil(room_->width / kStripWidth)));
   queriers_.clear();
   edgeEvents_.clear();
-  KindId runKind = -1;
-  double runWidest = -1;
   // No handler runs in this pass: the lists stay where they are.
   std::unique_ptr<Instance>* const list = all_.data();
   std::uint64_t* const ids = ids_.data();
   Box* const boxes = boxes_.data();
-  int* const boxStrip = boxStrip_.data();
+  StripSpan* const spans = spans_.data();
   const SpriteShape* const sprites = sprites_.data();
   const char* const queries = queries_.data();
-  double* const maxWidth = maxWidth_.data();
   std::size_t kept = 0;
   for (std::size_t j = 0; j < n; ++j) {
     if (j + kAhead < n) prefetch(list[j + kAhead].get(), kMotionLines);
@@ -594,22 +628,11 @@ void World::runMotion() {
     ids[i] = ids[j];
     move(inst, sprites);
     if (!inst.hasHitBox()) {
-      boxStrip[i] = -1;
+      boxes[i] = kNoBox;
+      spans[i] = {0, 0};
       continue;
     }
-    const Box b = boxes[i] = boxAt(inst, sprites[inst.sprite].hit);
-    // stripOf, its case within the room first with its limit at hand (left
-    // to stripOf, the limit is converted anew for every box).
-    const double q = b.left * (1.0 / kStrip);
-    boxStrip[i] = q >= 0 && q < roomStrips ? static_cast<int>(q) + 1 : stripOf(b.left, strips);
-    // The widest box of the kinds in the run of instances of one kind is
-    // kept at hand, and stored when another kind begins.
-    if (inst.kind_ != runKind) {
-      if (runKind >= 0) maxWidth[static_cast<std::size_t>(runKind)] = runWidest;
-      runKind = inst.kind_;
-      runWidest = maxWidth[static_cast<std::size_t>(runKind)];
-    }
-    runWidest = std::max(runWidest, b.right - b.left);
+    const Box b = boxes[i] = boxAt(inst, sprites[inst.sprite].hit, lastStrip, spans[i]);
     if (queries[static_cast<std::size_t>(inst.kind_)]) queriers_.push_back(i);
     // Wholly inside the room: neither touching nor outside.
     if (withinRoom(b, w, h)) {
@@ -625,60 +648,83 @@ void World::runMotion() {
     inst.outside_ = outside;
     if (edge || leave) edgeEvents_.push_back({&inst, edge, leave});
   }
-  if (runKind >= 0) maxWidth[static_cast<std::size_t>(runKind)] = runWidest;
   all_.resize(kept);
   ids_.resize(kept);
   boxes_.resize(kept);
-  boxStrip_.resize(kept);
+  spans_.resize(kept);
 }
 
-void World::buildPartnerIndex() {
-  // Every instance with a hit box, by its index in all_, bucketed by the left
-  // edge of its box into vertical strips of the room (a counting sort, linear
-  // in their number; the motion pass found each box's strip), in creation
-  // order within a strip. One index serves every target kind. The strips are
-  // counted in a loop of their own: as a step of the motion pass, among its
-  // many stores, the counts cost that pass more than this whole loop does.
-  for (const int strip : boxStrip_)
-    if (strip >= 0) ++stripStart_[static_cast<std::size_t>(strip) + 1];
-  for (int i = 0; i < strips_; ++i)
-    stripStart_[static_cast<std::size_t>(i) + 1] += stripStart_[static_cast<std::size_t>(i)];
-  stripFill_.assign(stripStart_.begin(), stripStart_.end() - 1);
-  partners_.resize(static_cast<std::size_t>(stripStart_.back()));
-  for (std::size_t i = 0; i < boxStrip_.size(); ++i) {
-    const int strip = boxStrip_[i];
-    if (strip < 0) continue;
-    partners_[static_cast<std::size_t>(stripFill_[static_cast<std::size_t>(strip)]++)] =
-        static_cast<int>(i);
+void World::findPairs() {
+  // Every tester with one of its kind's collisions is a probe over the
+  // vertical strips of the room from its box's left edge to its right. Two
+  // boxes overlap only where their strips meet, so one pass along the boxes,
+  // two table lookups each, tells which probes a box may meet: those whose
+  // strips end at or after its first and begin at or before its last. The
+  // pass takes up to 64 probes at once, a bit each; only the few boxes met
+  // are tested. The pairs are then put in the order of the probes, then the
+  // strip of the partner's left edge, then creation: testers in creation
+  // order, each sweeping its strips left to right.
+  const std::size_t n = boxes_.size();
+  const auto strips = static_cast<std::size_t>(lastStrip_) + 2;
+  probes_.clear();
+  for (const std::size_t i : queriers_) {
+    const Instance& inst = *all_[i];
+    for (const auto& c : registry_.kindInfo(inst.kind_).collisions)
+      probes_.push_back({boxes_[i], i, c.target, spans_[i], &c.handler});
+  }
+  found_.clear();
+  const Box* const boxes = boxes_.data();
+  const StripSpan* const spans = spans_.data();
+  for (std::size_t first = 0; first < probes_.size(); first += 64) {
+    const std::size_t count = std::min<std::size_t>(64, probes_.size() - first);
+    endsFrom_.assign(strips, 0);
+    startsBy_.assign(strips, 0);
+    for (std::size_t q = 0; q < count; ++q) {
+      const Probe& probe = probes_[first + q];
+      endsFrom_[static_cast<std::size_t>(probe.span.last)] |= std::uint64_t{1} << q;
+      startsBy_[static_cast<std::size_t>(probe.span.first)] |= std::uint64_t{1} << q;
+    }
+    // endsFrom_[s]: the probes whose last strip is s or after; startsBy_[s]:
+    // those whose first is s or before.
+    for (std::size_t s = strips - 1; s-- > 0;) endsFrom_[s] |= endsFrom_[s + 1];
+    for (std::size_t s = 1; s < strips; ++s) startsBy_[s] |= startsBy_[s - 1];
+    // The boxes some probe may meet, 64 boxes at a time: a flag for each,
+    // without a branch, then the boxes flagged.
+    const std::uint64_t* const ends = endsFrom_.data();
+    const std::uint64_t* const starts = startsBy_.data();
+    for (std::size_t base = 0; base < n; base += 64) {
+      const std::size_t end = std::min(n, base + 64);
+      std::array<std::uint8_t, 64> flags{};
+      for (std::size_t j = base; j < end; ++j)
+        flags[j - base] = (ends[spans[j].first] & starts[spans[j].last]) != 0;
+      for (std::uint64_t met = flagBits(flags); met; met &= met - 1) {
+        const std::size_t j = base + static_cast<std::size_t>(std::countr_zero(met));
+        const Box& b = boxes[j];
+        const StripSpan span = spans[j];
+        for (std::uint64_t bits = ends[span.first] & starts[span.last]; bits; bits &= bits - 1) {
+          const std::size_t q = first + static_cast<std::size_t>(std::countr_zero(bits));
+          const Probe& probe = probes_[q];
+          if (overlapping(b, probe.box) && j != probe.tester && isA(all_[j]->kind_, probe.target))
+            found_.push_back(
+                {static_cast<std::uint32_t>(q), span.first, static_cast<std::uint32_t>(j)});
+        }
+      }
+    }
+  }
+  std::sort(found_.begin(), found_.end(), [](const Found& a, const Found& b) {
+    return a.probe != b.probe   ? a.probe < b.probe
+           : a.strip != b.strip ? a.strip < b.strip
+                                : a.partner < b.partner;
+  });
+  for (const Found& f : found_) {
+    const Probe& probe = probes_[f.probe];
+    pairs_.push_back({all_[probe.tester].get(), all_[f.partner].get(), probe.handler});
   }
 }
 
 void World::runCollisions() {
   pairs_.clear();
-  if (!queriers_.empty()) buildPartnerIndex();
-  for (const std::size_t i : queriers_) {
-    Instance* inst = all_[i].get();
-    if (!inst->alive_) continue;
-    const KindInfo& info = registry_.kindInfo(inst->kind_);
-    const Box mine = boxes_[i];
-    for (const auto& c : info.collisions) {
-      // The widest box of the target's kinds bounds how far left a partner
-      // that reaches this box can begin.
-      double widest = -1;
-      for (KindId m : registry_.kindInfo(c.target).members)
-        widest = std::max(widest, maxWidth_[static_cast<std::size_t>(m)]);
-      if (widest < 0) continue;
-      const int last = stripOf(mine.right, strips_);
-      for (int strip = stripOf(mine.left - widest, strips_); strip <= last; ++strip) {
-        const int end = stripStart_[static_cast<std::size_t>(strip) + 1];
-        for (int e = stripStart_[static_cast<std::size_t>(strip)]; e < end; ++e) {
-          const auto j = static_cast<std::size_t>(partners_[static_cast<std::size_t>(e)]);
-          if (j != i && boxes_[j].overlaps(mine) && isA(all_[j]->kind_, c.target))
-            pairs_.push_back({inst, all_[j].get(), &c.handler});
-        }
-      }
-    }
-  }
+  if (!queriers_.empty()) findPairs();
   for (const Pair& p : pairs_)
     if (p.self->alive_ && p.other->alive_) (*p.handler)(*p.self, *p.other);
 

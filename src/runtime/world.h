@@ -25,6 +25,12 @@ struct FrameInput {
   std::vector<int> keysPressed, keysReleased;
 };
 
+// The vertical strips of the room a hit box's left and right edges lie in,
+// for the collision phase.
+struct StripSpan {
+  int first, last;
+};
+
 struct Background {
   int sprite = -1;
   double x = 0, y = 0, vspeed = 0;
@@ -134,8 +140,7 @@ class World {
   void move(Instance& inst, const SpriteShape* sprites);
   void moveOnPath(Instance& inst);
   void runCollisions();
-  void buildPartnerIndex();
-  static int stripOf(double x, int strips);
+  void findPairs();
   void runDraw();
   void onDestroyed(Instance& inst);
   // Instances lie apart in memory: a pass over them asks for the ones a few
@@ -226,19 +231,33 @@ class World {
   std::vector<Instance*> fresh_, hidden_;
   std::vector<Instance*> screenDrawers_;  // this frame's screen-layer pass
   std::vector<Box> boxes_;
-  // The partner index of the collision phase: every instance with a hit box,
-  // bucketed into vertical strips of the room.
-  static constexpr double kStrip = 128;
-  std::vector<int> partners_;                // indices into all_ (and boxes_), by strip
-  std::vector<int> stripStart_, stripFill_;  // first entry of each strip, plus the end
-  std::vector<int> boxStrip_;                // strip of each box of all_, -1 for none
+  // The collision phase: each tester's box with one of its kind's
+  // collisions, and the strips of the room its box spans (vertical strips of
+  // 128 units, strip 0 and the last for all left and right of the room).
+  struct Probe {
+    Box box;
+    std::size_t tester;  // index into all_ (and boxes_)
+    KindId target;
+    StripSpan span;
+    const CollisionHandler* handler;
+  };
+  std::vector<Probe> probes_;
+  std::vector<StripSpan> spans_;  // of each box of all_ ({0, 0} for none)
+  int lastStrip_ = 0;             // strips 1 .. lastStrip_ lie within the room
+  // Per strip, a bit for each of up to 64 probes: those whose last strip is
+  // this or after, and those whose first is this or before.
+  std::vector<std::uint64_t> endsFrom_, startsBy_;
+  struct Found {
+    std::uint32_t probe;
+    int strip;  // of the partner's left edge
+    std::uint32_t partner;
+  };
+  std::vector<Found> found_;
   struct SpriteShape {
     Box hit;  // the hit box less the origin
     int frames;
   };
   std::vector<SpriteShape> sprites_;  // of each sprite, at hand for the motion pass
-  std::vector<double> maxWidth_;      // widest box of each kind this frame
-  int strips_ = 1;
   // The timers: every arming is an entry on a wheel of kWheel slots, in the
   // slot of the timer phase it fires in (a later lap's wait in the same
   // slot), and is checked against the instance's own timer when its phase

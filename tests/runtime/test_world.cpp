@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <iterator>
 #include <string>
@@ -283,6 +284,64 @@ TEST_F(WorldTest, BroadPhaseFindsEveryOverlapAmongMany) {
   frame();
   // probe spans 450..550; targets span x-50..x+50: those with x in 400..600.
   EXPECT_EQ(std::count(log.begin(), log.end(), "collide"), 41);
+}
+
+// Logs each collision it handles as "tester>partner".
+class Pairer : public Instance {
+ public:
+  void hit(Instance& other) { note(std::to_string(id()) + ">" + std::to_string(other.id())); }
+};
+
+// Many testers (more than the 64 the broad phase takes at once), some of
+// them also targets of each other, among targets of every width, partly or
+// wholly outside the room on both sides: every overlap is handled, and in
+// the order testers are created, then by the strip (128 units wide, those
+// outside the room in the first or the last) of the partner's left edge,
+// then by its creation.
+TEST(CollisionOrderTest, EveryOverlapIsHandledInTheOrderOfTestersStripsAndCreation) {
+  Registry reg;
+  reg.sprite({"box", 100, 100, 50, 50, Box{0, 0, 100, 100}, 1});
+  reg.group("things");
+  reg.kind<Pairer>("tester").sprite("box").parent("things").collide("things", &Pairer::hit);
+  reg.kind<Target>("target").sprite("box").parent("things");
+  reg.room("r", 1000, 600);
+  reg.finalise();
+  HeadlessPlatform platform{"desktop", "/nonexistent"};
+  World world{reg, platform, 1};
+  world.startRoom("r");
+  Random r(7);
+  std::vector<Instance*> testers, all;
+  for (int i = 0; i < 400; ++i) {
+    const bool tester = i % 5 == 0;
+    Instance* inst =
+        world.create(tester ? "tester" : "target", static_cast<double>(r.integer(-400, 1400)),
+                     static_cast<double>(r.integer(0, 600)));
+    inst->setScale(static_cast<double>(r.integer(1, 40)) / 10);  // 10 to 400 units wide
+    all.push_back(inst);
+    if (tester) testers.push_back(inst);
+  }
+  ASSERT_GT(testers.size(), 64u);
+  std::vector<std::string> log;
+  gLog = &log;
+  world.frame(FrameInput{});
+  gLog = nullptr;
+
+  const auto strip = [](double x) {
+    return std::clamp(static_cast<int>(std::floor(x / 128)) + 1, 0, 9);  // 1000 wide: 0 .. 9
+  };
+  std::vector<std::string> expected;
+  for (const Instance* t : testers) {
+    std::vector<const Instance*> met;
+    for (const Instance* o : all)
+      if (o != t && o->bbox().overlaps(t->bbox())) met.push_back(o);
+    std::stable_sort(met.begin(), met.end(), [&](const Instance* a, const Instance* b) {
+      return strip(a->bbox().left) < strip(b->bbox().left);
+    });
+    for (const Instance* o : met)
+      expected.push_back(std::to_string(t->id()) + ">" + std::to_string(o->id()));
+  }
+  EXPECT_GT(expected.size(), 100u);
+  EXPECT_EQ(log, expected);
 }
 
 TEST_F(WorldTest, RoomEdgeAndLeavingAreRaisedWhenTheyBegin) {
