@@ -43,6 +43,7 @@ class Instance {
   bool alive_ = true;
   bool touchingEdge_ : 1 = false;
   bool outside_ : 1 = false;
+  std::uint8_t kindFlags_ = 0;  // its kind's, at hand for the frame's passes
 
  public:
   Instance() = default;

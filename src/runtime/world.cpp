@@ -112,9 +112,9 @@ World::World(const Registry& registry, Platform& platform, std::uint64_t seed)
                         sp.frames});
   for (std::size_t k = 0; k < kinds_; ++k) {
     const KindInfo& info = registry.kindInfo(static_cast<KindId>(k));
-    queries_.push_back(!info.collisions.empty());
-    drawMode_.push_back(static_cast<std::uint8_t>((info.drawsSelf ? kDrawsSelf : 0) |
-                                                  (info.drawsScreen ? kDrawsScreen : 0)));
+    kindFlags_.push_back(static_cast<std::uint8_t>((info.drawsSelf ? kDrawsSelf : 0) |
+                                                   (info.drawsScreen ? kDrawsScreen : 0) |
+                                                   (info.collisions.empty() ? 0 : kTests)));
   }
   // Room for a busy field in the scratch of the frame's phases, so that the
   // first busy frames need not grow them.
@@ -205,6 +205,7 @@ Instance* World::create(KindId kind, double x, double y) {
   inst->y = inst->yprevious = y;
   inst->sprite = info.sprite;
   inst->depth = info.depth;
+  inst->kindFlags_ = kindFlags_[static_cast<std::size_t>(kind)];
   Instance* raw = inst.get();
   pending_.push_back(std::move(inst));
   ++liveCount_[static_cast<std::size_t>(kind)];
@@ -612,7 +613,6 @@ void World::runMotion() {
   Box* const boxes = boxes_.data();
   StripSpan* const spans = spans_.data();
   const SpriteShape* const sprites = sprites_.data();
-  const char* const queries = queries_.data();
   std::size_t kept = 0;
   for (std::size_t j = 0; j < n; ++j) {
     if (j + kAhead < n) prefetch(list[j + kAhead].get(), kMotionLines);
@@ -633,7 +633,7 @@ void World::runMotion() {
       continue;
     }
     const Box b = boxes[i] = boxAt(inst, sprites[inst.sprite].hit, lastStrip, spans[i]);
-    if (queries[static_cast<std::size_t>(inst.kind_)]) queriers_.push_back(i);
+    if (inst.kindFlags_ & kTests) queriers_.push_back(i);
     // Wholly inside the room: neither touching nor outside.
     if (withinRoom(b, w, h)) {
       if (inst.touchingEdge_ | inst.outside_) inst.touchingEdge_ = inst.outside_ = false;
@@ -786,7 +786,6 @@ void World::runDraw() {
   merged_.resize(drawOrder_.size() + moved_.size());
   canvas_.setLayer(Layer::World);
   screenDrawers_.clear();
-  const std::uint8_t* const modes = drawMode_.data();
   // Drawing handlers may create and remove instances, but never touch these
   // lists.
   const DrawKey* const keys = drawOrder_.data();
@@ -807,7 +806,7 @@ void World::runDraw() {
     Instance& inst = *k->inst;
     if (!inst.alive_) continue;
     canvas_.setOwner(k->id);
-    const std::uint8_t mode = modes[static_cast<std::size_t>(inst.kind_)];
+    const std::uint8_t mode = inst.kindFlags_;
     if (mode & kDrawsSelf)
       inst.drawSelf(canvas_);
     else

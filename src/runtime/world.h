@@ -184,11 +184,11 @@ class World {
   // stays in all_, so nothing that points at it dangles.
   std::vector<std::unique_ptr<Instance>> removedLast_;
   std::vector<int> liveCount_;
-  // Per kind: tests for collisions; how it draws (kDrawsSelf: keeps the
-  // default drawing, kDrawsScreen: draws on the screen layer).
-  std::vector<char> queries_;
-  static constexpr std::uint8_t kDrawsSelf = 1, kDrawsScreen = 2;
-  std::vector<std::uint8_t> drawMode_;
+  // Per kind, and on each instance at hand for the frame's passes: how it
+  // draws (kDrawsSelf: keeps the default drawing, kDrawsScreen: draws on the
+  // screen layer) and whether it tests for collisions (kTests).
+  static constexpr std::uint8_t kDrawsSelf = 1, kDrawsScreen = 2, kTests = 4;
+  std::vector<std::uint8_t> kindFlags_;
   std::vector<char> isa_;
   std::size_t kinds_ = 0;
   std::uint64_t nextId_ = 1;
