@@ -750,7 +750,7 @@ void World::runDraw() {
   // of instances plus k log k for the k that changed. Higher depth first;
   // equal depths keep creation order.
   const auto before = [](const DrawKey& a, const DrawKey& b) {
-    return a.depth > b.depth || (a.depth == b.depth && a.id < b.id);
+    return a.depth > b.depth || (a.depth == b.depth && a.inst->id_ < b.inst->id_);
   };
   // What changed: the hidden that show again and the newly joined get a key
   // (or wait among the hidden), and one pass along the order (in sequence;
@@ -759,7 +759,7 @@ void World::runDraw() {
   // the moved are set aside for the merge.
   moved_.clear();
   const auto place = [&](Instance* inst) {
-    if (inst->visible) moved_.push_back({inst->depth, inst->id_, inst});
+    if (inst->visible) moved_.push_back({inst->depth, inst});
     return inst->visible;
   };
   std::erase_if(hidden_, [&](Instance* inst) { return !inst->alive_ || place(inst); });
@@ -805,7 +805,7 @@ void World::runDraw() {
     out[slot] = *k;
     Instance& inst = *k->inst;
     if (!inst.alive_) continue;
-    canvas_.setOwner(k->id);
+    canvas_.setOwner(inst.id_);
     const std::uint8_t mode = inst.kindFlags_;
     if (mode & kDrawsSelf)
       inst.drawSelf(canvas_);

@@ -217,9 +217,10 @@ class World {
     const CollisionHandler* handler;
   };
   std::vector<Pair> pairs_;
+  // An instance's place in the draw order: its depth when it was placed
+  // (equal depths go in creation order, by the instance's id).
   struct DrawKey {
     double depth;
-    std::uint64_t id;
     Instance* inst;
   };
   // The draw order: a key for every joined instance that was live and
