@@ -24,4 +24,9 @@ for n in (100, 1000, 10000):
     print(f"{n:>6} {w['real_time']:9.4f} {f['real_time']:9.4f} {w['real_time']/f['real_time']:6.2f}"
           f" {w.get('allocs/frame', 0):13.3g}")
 PY
-taskset -c "$core" "$bench" --benchmark_filter='Hunt|Render|Startup|LevelStart' "$@"
+taskset -c "$core" "$bench" --benchmark_filter='Hunt|Render' "$@"
+# Start-up and a level's start and end as in a window: the picture workers
+# run beside the frame on a second core, as they do in the game (on one core
+# they take the frame's own time slices, and its worst frame becomes the
+# scheduler's).
+taskset -c "$core,$((core + 1))" "$bench" --benchmark_filter='Startup|LevelStart' "$@"
