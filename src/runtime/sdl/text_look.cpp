@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstddef>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "runtime/sdl/blend.h"
 
@@ -15,6 +18,50 @@ namespace {
 // coverage value: 1 - its alpha.
 void keepTable(float (&keep)[256], Uint8 mod) {
   for (int c = 0; c < 256; ++c) keep[c] = 1.0f - static_cast<float>(c * mod / 255) / 255.0f;
+}
+
+// One layer of colour c over a row of W premultiplied (r, g, b, a) pixels,
+// keepOf[X] being what it lets through at pixel X.
+inline void blendLayer(float* to, const float* keepOf, int W, const float (&c)[4]) {
+#if defined(__SSE2__)
+  // A pixel's four channels at once, with the plain code's operations lane
+  // for lane.
+  const __m128 colour = _mm_loadu_ps(c), one = _mm_set1_ps(1.0f);
+  for (int X = 0; X < W; ++X) {
+    const __m128 keep = _mm_set1_ps(keepOf[X]);
+    float* px = to + static_cast<std::ptrdiff_t>(X) * 4;
+    _mm_storeu_ps(px, _mm_add_ps(_mm_mul_ps(colour, _mm_sub_ps(one, keep)),
+                                 _mm_mul_ps(_mm_loadu_ps(px), keep)));
+  }
+#else
+  for (int X = 0; X < W; ++X) {
+    const float keep = keepOf[X], a = 1.0f - keep;
+    for (int i = 0; i < 4; ++i) to[X * 4 + i] = c[i] * a + to[X * 4 + i] * keep;
+  }
+#endif
+}
+
+// The straight colour of a premultiplied (r, g, b, a) with a above 0, as
+// 0xRRGGBB: each channel divided by a and rounded, at most 255.
+inline Uint32 straightColour(const float* rgba) {
+#if defined(__SSE2__)
+  // The same division and rounding in all four lanes at once (IEEE division
+  // rounds each lane alone, so the bits are the plain code's); the values are
+  // not negative, so packing with saturation is the clamp to 255.
+  const __m128 v = _mm_loadu_ps(rgba);
+  const __m128 q =
+      _mm_add_ps(_mm_div_ps(v, _mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 3, 3, 3))), _mm_set1_ps(0.5f));
+  const __m128i n = _mm_cvttps_epi32(q);
+  const auto bytes = static_cast<Uint32>(
+      _mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(n, n), _mm_setzero_si128())));
+  return (bytes & 0xffu) << 16 | (bytes & 0xff00u) | (bytes >> 16 & 0xffu);
+#else
+  Uint32 px = 0;
+  for (int i = 0; i < 3; ++i)
+    px |= static_cast<Uint32>(std::min(static_cast<int>(rgba[i] / rgba[3] + 0.5f), 255))
+          << (16 - 8 * i);
+  return px;
+#endif
 }
 
 }  // namespace
@@ -52,14 +99,18 @@ SDL_Surface* composeLook(SDL_Surface* block, Colour colour, double alpha, bool l
   if (SDL_MUSTLOCK(block)) SDL_UnlockSurface(block);
   // What each layer lets through at each coverage pixel, looked up once, so
   // that the passes below stream through plain arrays.
+  // Every layer reads only rows with ink (the passes below skip the others).
   std::vector<float> edgeLets(cover.size()), textLets(cover.size()), shadowLets;
-  for (std::size_t i = 0; i < cover.size(); ++i) {
-    edgeLets[i] = edgeKeep[cover[i]];
-    textLets[i] = textKeep[cover[i]];
-  }
-  if (light) {
-    shadowLets.resize(cover.size());
-    for (std::size_t i = 0; i < cover.size(); ++i) shadowLets[i] = shadowKeep[cover[i]];
+  if (light) shadowLets.resize(cover.size());
+  for (int y = 0; y < QH; ++y) {
+    if (!inked[static_cast<std::size_t>(y)]) continue;
+    const std::size_t from = static_cast<std::size_t>(y) * QW, to = from + QW;
+    for (std::size_t i = from; i < to; ++i) {
+      edgeLets[i] = edgeKeep[cover[i]];
+      textLets[i] = textKeep[cover[i]];
+    }
+    if (light)
+      for (std::size_t i = from; i < to; ++i) shadowLets[i] = shadowKeep[cover[i]];
   }
 
   const float edge = light ? 0.0f : 255.0f;
@@ -73,14 +124,9 @@ SDL_Surface* composeLook(SDL_Surface* block, Colour colour, double alpha, bool l
   };
   // One row at a time: premultiplied colour and coverage, side by side.
   std::vector<float> acc(static_cast<std::size_t>(W) * 4), lets(static_cast<std::size_t>(W));
-  const auto blend = [&](const float* __restrict keepOf, float r, float g, float b) {
+  const auto blend = [&](const float* keepOf, float r, float g, float b) {
     const float c[4] = {r, g, b, 1.0f};
-    float* __restrict to = acc.data();
-    for (int X = 0; X < W; ++X) {
-      const float keep = keepOf[X];
-      const float a = 1.0f - keep;
-      for (int i = 0; i < 4; ++i) to[X * 4 + i] = c[i] * a + to[X * 4 + i] * keep;
-    }
+    blendLayer(acc.data(), keepOf, W, c);
   };
   if (SDL_MUSTLOCK(out)) SDL_LockSurface(out);
   for (int Y = 0; Y < H; ++Y) {
@@ -98,11 +144,7 @@ SDL_Surface* composeLook(SDL_Surface* block, Colour colour, double alpha, bool l
         }
       }
       const float c[4] = {edge, edge, edge, 1.0f};
-      float* __restrict to = acc.data();
-      for (int X = 0; X < W; ++X) {
-        const float keep = lets[X], a = 1.0f - keep;
-        for (int i = 0; i < 4; ++i) to[X * 4 + i] = c[i] * a + to[X * 4 + i] * keep;
-      }
+      blendLayer(acc.data(), lets.data(), W, c);
     }
     if (rowInked(Y, 0)) blend(&textLets[at(Y, 0, 0)], colour.r, colour.g, colour.b);
 
@@ -117,11 +159,7 @@ SDL_Surface* composeLook(SDL_Surface* block, Colour colour, double alpha, bool l
         row[X] = 0;
         continue;
       }
-      Uint32 px = static_cast<Uint32>(std::min(coverage, 255)) << 24;
-      for (int i = 0; i < 3; ++i)
-        px |= static_cast<Uint32>(std::min(static_cast<int>(a[i] / a[3] + 0.5f), 255))
-              << (16 - 8 * i);
-      row[X] = px;
+      row[X] = static_cast<Uint32>(std::min(coverage, 255)) << 24 | straightColour(a);
     }
   }
   if (SDL_MUSTLOCK(out)) SDL_UnlockSurface(out);
