@@ -16,17 +16,19 @@
 namespace eg {
 namespace {
 
+// The collision phase's vertical strips of the room are kStripWidth units
+// wide: an edge at x lies in strip floor(x / kStripWidth) + 1, clamped to
+// 0 .. last + 1 (every edge left of the room in strip 0, every edge right of
+// it in the last; NaN in strip 0, as its box meets nothing). The width is a
+// power of two, so the product by its reciprocal is exactly the quotient,
+// and truncation is the floor once it is not negative. No branch: a busy
+// field has many boxes about the room's edges.
+constexpr double kStripWidth = 128;
+
 // The motion pass's work on both axes at once where the machine has two-lane
 // doubles: the same operations as the plain code below, so the same bits.
 // The pairs lie side by side in memory (x and y, the scales, a box's
 // corners).
-// Strips are kStrip units wide: an edge at x lies in strip floor(x / kStrip)
-// + 1, clamped to 0 .. last + 1 (every edge left of the room in strip 0,
-// every edge right of it in the last; NaN anywhere, as its box meets
-// nothing). The strip's width is a power of two, so the product is exactly
-// the quotient, and truncation is the floor once it is not negative. No
-// branch: a busy field has many boxes about the room's edges.
-constexpr double kStripWidth = 128;
 #if defined(__SSE2__)
 // Instance::bbox, with the sprite's hit box (less its origin) at hand, and
 // the strips of its left and right edges.
