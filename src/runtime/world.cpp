@@ -24,6 +24,10 @@ namespace {
 // and truncation is the floor once it is not negative. No branch: a busy
 // field has many boxes about the room's edges.
 constexpr double kStripWidth = 128;
+// Strips 1 .. this one lie within the room.
+inline int lastStripOf(const RoomDef& room) {
+  return std::max(0, static_cast<int>(std::ceil(room.width / kStripWidth)));
+}
 
 // The motion pass's work on both axes at once where the machine has two-lane
 // doubles: the same operations as the plain code below, so the same bits.
@@ -605,8 +609,7 @@ void World::runMotion() {
   const std::size_t n = all_.size();
   boxes_.resize(n);
   spans_.resize(n);
-  const double lastStrip = lastStrip_ =
-      std::max(0, static_cast<int>(std::ceil(room_->width / kStripWidth)));
+  const double lastStrip = lastStripOf(*room_);
   queriers_.clear();
   edgeEvents_.clear();
   // No handler runs in this pass: the lists stay where they are.
@@ -667,7 +670,7 @@ void World::findPairs() {
   // strip of the partner's left edge, then creation: testers in creation
   // order, each sweeping its strips left to right.
   const std::size_t n = boxes_.size();
-  const auto strips = static_cast<std::size_t>(lastStrip_) + 2;
+  const auto strips = static_cast<std::size_t>(lastStripOf(*room_)) + 2;
   probes_.clear();
   for (const std::size_t i : queriers_) {
     const Instance& inst = *all_[i];

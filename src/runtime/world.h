@@ -244,7 +244,6 @@ class World {
   };
   std::vector<Probe> probes_;
   std::vector<StripSpan> spans_;  // of each box of all_ ({0, 0} for none)
-  int lastStrip_ = 0;             // strips 1 .. lastStrip_ lie within the room
   // Per strip, a bit for each of up to 64 probes: those whose last strip is
   // this or after, and those whose first is this or before.
   std::vector<std::uint64_t> endsFrom_, startsBy_;

@@ -98,8 +98,8 @@ SDL_Surface* composeLook(SDL_Surface* block, Colour colour, double alpha, bool l
   }
   if (SDL_MUSTLOCK(block)) SDL_UnlockSurface(block);
   // What each layer lets through at each coverage pixel, looked up once, so
-  // that the passes below stream through plain arrays.
-  // Every layer reads only rows with ink (the passes below skip the others).
+  // that the passes below stream through plain arrays; only for rows with
+  // ink, as the passes skip the others.
   std::vector<float> edgeLets(cover.size()), textLets(cover.size()), shadowLets;
   if (light) shadowLets.resize(cover.size());
   for (int y = 0; y < QH; ++y) {
@@ -143,8 +143,7 @@ SDL_Surface* composeLook(SDL_Surface* block, Colour colour, double alpha, bool l
           for (int X = 0; X < W; ++X) l[X] *= from[X];
         }
       }
-      const float c[4] = {edge, edge, edge, 1.0f};
-      blendLayer(acc.data(), lets.data(), W, c);
+      blend(lets.data(), edge, edge, edge);
     }
     if (rowInked(Y, 0)) blend(&textLets[at(Y, 0, 0)], colour.r, colour.g, colour.b);
 
