@@ -41,8 +41,9 @@ class Instance {
 
  private:
   bool alive_ = true;
-  bool touchingEdge_ : 1 = false;
-  bool outside_ : 1 = false;
+  // Where its hit box was against the room after the last motion pass:
+  // inside, touching an edge or outside (the world's codes).
+  std::uint8_t roomState_ = 0;
   std::uint8_t kindFlags_ = 0;  // its kind's, at hand for the frame's passes
 
  public:

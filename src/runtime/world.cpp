@@ -29,6 +29,9 @@ inline int lastStripOf(const RoomDef& room) {
   return std::max(0, static_cast<int>(std::ceil(room.width / kStripWidth)));
 }
 
+// Where a hit box lies against the room, as an instance remembers it.
+constexpr std::uint8_t kInside = 0, kTouching = 1, kOutside = 2;
+
 // The motion pass's work on both axes at once where the machine has two-lane
 // doubles: the same operations as the plain code below, so the same bits.
 // The pairs lie side by side in memory (x and y, the scales, a box's
@@ -73,11 +76,14 @@ inline std::uint64_t flagBits(const std::array<std::uint8_t, 64>& flags) {
   }
   return bits;
 }
-// Wholly inside a room of w x h (which no NaN is).
-inline bool withinRoom(const Box& b, double w, double h) {
-  const __m128d low = _mm_cmpge_pd(_mm_loadu_pd(&b.left), _mm_setzero_pd());
-  const __m128d high = _mm_cmple_pd(_mm_loadu_pd(&b.right), _mm_set_pd(h, w));
-  return _mm_movemask_pd(_mm_and_pd(low, high)) == 3;
+// Where a box lies against a room of w x h: wholly outside it, across one
+// of its edges, or inside (a NaN box is inside: it meets no edge).
+inline std::uint8_t roomState(const Box& b, double w, double h) {
+  const __m128d low = _mm_loadu_pd(&b.left), high = _mm_loadu_pd(&b.right);
+  const __m128d zero = _mm_setzero_pd(), size = _mm_set_pd(h, w);
+  const int outside = _mm_movemask_pd(_mm_or_pd(_mm_cmplt_pd(high, zero), _mm_cmpgt_pd(low, size)));
+  const int across = _mm_movemask_pd(_mm_or_pd(_mm_cmplt_pd(low, zero), _mm_cmpgt_pd(high, size)));
+  return outside ? kOutside : across ? kTouching : kInside;
 }
 #else
 inline Box boxAt(const Instance& inst, const Box& hit, double lastStrip, StripSpan& span) {
@@ -97,8 +103,10 @@ inline std::uint64_t flagBits(const std::array<std::uint8_t, 64>& flags) {
   for (std::size_t i = 0; i < 64; ++i) bits |= std::uint64_t{flags[i]} << i;
   return bits;
 }
-inline bool withinRoom(const Box& b, double w, double h) {
-  return (b.left >= 0) & (b.right <= w) & (b.top >= 0) & (b.bottom <= h);
+inline std::uint8_t roomState(const Box& b, double w, double h) {
+  const bool outside = (b.right < 0) | (b.left > w) | (b.bottom < 0) | (b.top > h);
+  const bool across = (b.left < 0) | (b.right > w) | (b.top < 0) | (b.bottom > h);
+  return outside ? kOutside : across ? kTouching : kInside;
 }
 #endif
 
@@ -639,19 +647,14 @@ void World::runMotion() {
     }
     const Box b = boxes[i] = boxAt(inst, sprites[inst.sprite].hit, lastStrip, spans[i]);
     if (inst.kindFlags_ & kTests) queriers_.push_back(i);
-    // Wholly inside the room: neither touching nor outside.
-    if (withinRoom(b, w, h)) {
-      if (inst.touchingEdge_ | inst.outside_) inst.touchingEdge_ = inst.outside_ = false;
-      continue;
+    // Worked out without a branch, as a busy field has boxes about the
+    // room's edges and beyond among many inside; only a change (rare) takes
+    // one. Touching and leaving are raised as they begin.
+    const std::uint8_t state = roomState(b, w, h);
+    if (state != inst.roomState_) {
+      inst.roomState_ = state;
+      if (state != kInside) edgeEvents_.push_back({&inst, state == kTouching, state == kOutside});
     }
-    // Every comparison made, without a branch for each.
-    const bool outside = (b.right < 0) | (b.left > w) | (b.bottom < 0) | (b.top > h);
-    const bool across = (b.left < 0) | (b.right > w) | (b.top < 0) | (b.bottom > h);
-    const bool touching = across && !outside;
-    const bool edge = touching && !inst.touchingEdge_, leave = outside && !inst.outside_;
-    inst.touchingEdge_ = touching;
-    inst.outside_ = outside;
-    if (edge || leave) edgeEvents_.push_back({&inst, edge, leave});
   }
   all_.resize(kept);
   ids_.resize(kept);
