@@ -9,20 +9,31 @@ core=${EG_BENCH_CORE:-2}
 out=$(mktemp)
 trap 'rm -f "$out"' EXIT
 # Runtime and floor interleaved at random, repeated, so that the load of the
-# machine falls on both alike; medians are compared.
-taskset -c "$core" "$bench" --benchmark_filter='Field' --benchmark_repetitions=9 \
+# machine falls on both alike. Medians are compared, and the best runs too:
+# a shared machine only ever adds time, so the fastest run of each is the
+# closest to its own cost.
+taskset -c "$core" "$bench" --benchmark_filter='Field' --benchmark_repetitions=15 \
   --benchmark_enable_random_interleaving=true --benchmark_min_time=0.2 \
-  --benchmark_report_aggregates_only=true --benchmark_format=json "$@" >"$out"
+  --benchmark_format=json "$@" >"$out"
 python3 - "$out" <<'PY'
-import json, sys
-runs = {b["run_name"]: b for b in json.load(open(sys.argv[1]))["benchmarks"]
-        if b.get("aggregate_name") == "median"}
-print("field workload W(N), median ms per frame")
-print(f"{'N':>6} {'runtime':>9} {'floor':>9} {'ratio':>6} {'allocs/frame':>13}")
+import json, statistics, sys
+runs = {}
+for b in json.load(open(sys.argv[1]))["benchmarks"]:
+    if b.get("run_type") == "iteration":
+        runs.setdefault(b["run_name"], []).append(b)
+print("field workload W(N), ms per frame: median and best of the runs")
+print(f"{'N':>6} {'runtime':>9} {'floor':>9} {'ratio':>6} {'best':>9} {'floor':>9} {'ratio':>6}"
+      f" {'allocs/frame':>13}")
 for n in (100, 1000, 10000):
-    w, f = runs[f"BM_Field/{n}"], runs[f"BM_FieldFloor/{n}"]
-    print(f"{n:>6} {w['real_time']:9.4f} {f['real_time']:9.4f} {w['real_time']/f['real_time']:6.2f}"
-          f" {w.get('allocs/frame', 0):13.3g}")
+    w = [b["real_time"] for b in runs[f"BM_Field/{n}"]]
+    f = [b["real_time"] for b in runs[f"BM_FieldFloor/{n}"]]
+    allocs = max(b.get("allocs/frame", 0) for b in runs[f"BM_Field/{n}"])
+    wm, fm = statistics.median(w), statistics.median(f)
+    print(f"{n:>6} {wm:9.4f} {fm:9.4f} {wm / fm:6.2f} {min(w):9.4f} {min(f):9.4f}"
+          f" {min(w) / min(f):6.2f} {allocs:13.3g}")
+for n in (1200, 9700):
+    t = [b["per instance"] * 1e9 for b in runs[f"BM_FieldTurning/{n}"]]
+    print(f"turning creatures, N = {n}: {statistics.median(t):.1f} ns per instance and frame (median)")
 PY
 taskset -c "$core" "$bench" --benchmark_filter='Hunt|Render' "$@"
 # Start-up and a level's start and end as in a window: the picture workers
