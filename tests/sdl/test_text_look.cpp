@@ -75,6 +75,12 @@ std::vector<std::uint32_t> layered(SDL_Surface* block, Colour colour, double alp
 }
 
 TEST(TextLookTest, ComposedLookMatchesItsLayersBlendedOneByOne) {
+  // Composing keeps its buffers from text to text: a larger text inked all
+  // over goes first, so that a bare row read by mistake would show its ink.
+  SDL_Surface* inkedAll = SDL_CreateRGBSurfaceWithFormat(0, 40, 30, 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_FillRect(inkedAll, nullptr, SDL_MapRGBA(inkedAll->format, 255, 255, 255, 255));
+  SDL_FreeSurface(composeLook(inkedAll, {250, 220, 40}, 1.0, true, 3));
+  SDL_FreeSurface(inkedAll);
   SDL_Surface* block = testBlock(23, 13);
   struct Case {
     Colour colour;

@@ -771,14 +771,17 @@ const SdlRenderer::TextEntry* SdlRenderer::text(int font, std::string_view s, do
   }
 
   // The text itself in white, shared by every look it is drawn in.
-  SDL_Surface* block = whiteText(font, s, wrap, spacing, halign);
-  if (!block) return nullptr;
+  WhiteBlock* white = whiteText(font, s, wrap, spacing, halign);
+  if (!white) return nullptr;
+  SDL_Surface* block = white->surface;
   SDL_Texture* tex = nullptr;
   int w = block->w, h = block->h;
   SDL_Surface* drawn = nullptr;
   if (look) {
     const int luma = (look->r * 3 + look->g * 6 + look->b) / 10;
-    drawn = composeLook(block, *look, lookAlpha / 255.0, luma > 110, lookPx);
+    if (white->cover.cover.empty() || white->cover.pad != 3 * lookPx)
+      white->cover = textCover(block, lookPx);
+    drawn = composeLook(white->cover, *look, lookAlpha / 255.0, luma > 110, lookPx);
   } else {
     drawn = SDL_ConvertSurfaceFormat(block, SDL_PIXELFORMAT_ARGB8888, 0);
   }
@@ -815,15 +818,15 @@ void SdlRenderer::dropOldestText(std::list<TextEntry>& lru) {
   lru.pop_back();
 }
 
-SDL_Surface* SdlRenderer::whiteText(int font, std::string_view s, long wrap, long spacing,
-                                    HAlign halign) {
+SdlRenderer::WhiteBlock* SdlRenderer::whiteText(int font, std::string_view s, long wrap,
+                                                long spacing, HAlign halign) {
   std::string& key = blockKey_;
   startTextKey(key, font, wrap, spacing, halign);
   key.append(s);
   for (WhiteBlock& b : blocks_)
     if (b.key == key) {
       b.lastUsed = frame_;
-      return b.surface;
+      return &b;
     }
   TTF_Font* ttf = fonts_[static_cast<std::size_t>(font)].font;
   const auto measure = [ttf](std::string_view line) {
@@ -868,8 +871,8 @@ SDL_Surface* SdlRenderer::whiteText(int font, std::string_view s, long wrap, lon
     SDL_FreeSurface(oldest->surface);
     blocks_.erase(oldest);
   }
-  blocks_.push_back({key, block, frame_});
-  return block;
+  blocks_.push_back({key, block, frame_, {}});
+  return &blocks_.back();
 }
 
 // ---- drawing

@@ -23,6 +23,7 @@
 #include "runtime/canvas.h"
 #include "runtime/registry.h"
 #include "runtime/sdl/raster.h"
+#include "runtime/sdl/text_look.h"
 #include "runtime/window/letterbox.h"
 
 typedef struct _TTF_Font TTF_Font;
@@ -246,8 +247,10 @@ class SdlRenderer {
   const TextEntry* text(int font, std::string_view s, double wrapPx, double spacingPx,
                         HAlign halign, const Colour* look = nullptr, Uint8 lookAlpha = 255,
                         int lookPx = 0);
-  // The text in white with its coverage in alpha (kept; not to be freed).
-  SDL_Surface* whiteText(int font, std::string_view s, long wrap, long spacing, HAlign halign);
+  // The kept block of a text in white with its coverage in alpha (not to be
+  // freed; good until the next call), null when it cannot be made.
+  struct WhiteBlock;
+  WhiteBlock* whiteText(int font, std::string_view s, long wrap, long spacing, HAlign halign);
   void clearText();
   void dropOldestText(std::list<TextEntry>& lru);  // its least recently used
   bool openFonts();
@@ -314,6 +317,7 @@ class SdlRenderer {
     std::string key;
     SDL_Surface* surface = nullptr;
     std::uint64_t lastUsed = 0;
+    TextCover cover;  // read when a look is first composed from it
   };
   std::vector<WhiteBlock> blocks_;
   std::string blockKey_;
