@@ -779,9 +779,16 @@ const SdlRenderer::TextEntry* SdlRenderer::text(int font, std::string_view s, do
   SDL_Surface* drawn = nullptr;
   if (look) {
     const int luma = (look->r * 3 + look->g * 6 + look->b) / 10;
-    if (white->cover.cover.empty() || white->cover.pad != 3 * lookPx)
-      white->cover = textCover(block, lookPx);
-    drawn = composeLook(white->cover, *look, lookAlpha / 255.0, luma > 110, lookPx);
+    // A fading text is composed again for each alpha it is drawn in: its
+    // coverage is kept with its white block. A steady one is composed once.
+    const bool light = luma > 110;
+    if (lookAlpha == 255) {
+      drawn = composeLook(block, *look, 1.0, light, lookPx);
+    } else {
+      if (white->cover.cover.empty() || white->cover.pad != 3 * lookPx)
+        white->cover = textCover(block, lookPx);
+      drawn = composeLook(white->cover, *look, lookAlpha / 255.0, light, lookPx);
+    }
   } else {
     drawn = SDL_ConvertSurfaceFormat(block, SDL_PIXELFORMAT_ARGB8888, 0);
   }

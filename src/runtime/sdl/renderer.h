@@ -317,7 +317,7 @@ class SdlRenderer {
     std::string key;
     SDL_Surface* surface = nullptr;
     std::uint64_t lastUsed = 0;
-    TextCover cover;  // read when a look is first composed from it
+    TextCover cover;  // read when a fading look is first composed from it
   };
   std::vector<WhiteBlock> blocks_;
   std::string blockKey_;

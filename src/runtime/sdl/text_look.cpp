@@ -193,7 +193,7 @@ SDL_Surface* composeLook(const TextCover& text, Colour colour, double alpha, boo
     }
   }
   if (SDL_MUSTLOCK(out)) SDL_UnlockSurface(out);
-  constexpr std::size_t kKept = std::size_t{1} << 16;
+  constexpr std::size_t kKept = std::size_t{1} << 14;
   for (auto* v : {&edgeLets, &textLets, &shadowLets, &acc, &lets})
     if (v->capacity() > kKept) std::vector<float>().swap(*v);
   return out;
