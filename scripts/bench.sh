@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Runs the benchmarks of bench/ on one core and prints the field workload
-# against its hand-written floor. Build the release preset first.
-#   scripts/bench.sh [--render] [extra Google Benchmark options]
+# Runs the benchmarks of bench/ on one core (start-up and a level's start and
+# end on two) and prints the field workload against its hand-written floor.
+# Build the release preset first.
+#   scripts/bench.sh [extra Google Benchmark options]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bench=build/release/bench/eg_bench

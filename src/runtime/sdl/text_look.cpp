@@ -122,8 +122,10 @@ SDL_Surface* composeLook(const TextCover& text, Colour colour, double alpha, boo
   // rows without ink keep whatever they held. A large text's (a page of
   // help) are let go of afterwards.
   thread_local std::vector<float> edgeLets, textLets, shadowLets, acc, lets;
-  for (auto* v : {&edgeLets, &textLets, &shadowLets})
+  for (auto* v : {&edgeLets, &textLets})
     if (v->size() < cover.size()) v->resize(cover.size());
+  if (light && shadowLets.size() < cover.size())
+    shadowLets.resize(cover.size());  // dark text has none
   for (int y = 0; y < QH; ++y) {
     if (!inked[static_cast<std::size_t>(y)]) continue;
     const std::size_t from = static_cast<std::size_t>(y) * QW, to = from + QW;
