@@ -46,14 +46,12 @@ std::size_t stepRun(const std::unique_ptr<Instance>* list, std::size_t i, std::s
                     KindId kind) {
   for (; i < n && list[i]->kind() == kind; ++i) {
 #if defined(__GNUC__) || defined(__clang__)
-    // The lines a step reads, a few instances ahead: the first two and the
-    // kind's own fields.
-    if (i + 8 < n) {
-      const char* ahead = reinterpret_cast<const char*>(list[i + 8].get());
-      __builtin_prefetch(ahead);
-      __builtin_prefetch(ahead + 64);
-      __builtin_prefetch(ahead + sizeof(Instance) / 64 * 64);
-    }
+    // The line of the kind's own fields, a few instances ahead. The first
+    // two are left to the processor, which reaches them early enough by
+    // itself: asking for them as well measured slower.
+    if (i + 8 < n)
+      __builtin_prefetch(reinterpret_cast<const char*>(list[i + 8].get()) +
+                         sizeof(Instance) / 64 * 64);
 #endif
     if (list[i]->alive()) static_cast<T&>(*list[i]).T::onStep();
   }
