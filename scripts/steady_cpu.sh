@@ -28,6 +28,7 @@ b=$(ticks)
 hz=$(getconf CLK_TCK)
 awk -v a="$a" -v b="$b" -v hz="$hz" -v s="$sample_s" \
   'BEGIN {printf "hunt steady state (ground 8, %d s): CPU %.1f %%\n", s, 100 * (b - a) / hz / s}'
-kill -INT "$pid" 2>/dev/null || true
+# TERM, not INT: a job a script starts in the background ignores SIGINT.
+kill -TERM "$pid" 2>/dev/null || true
 wait "$runner" 2>/dev/null || true
 rm -rf "$tmp"
