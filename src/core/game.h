@@ -15,6 +15,7 @@
 namespace eg {
 
 struct Game {
+  Game() { popups.reserve(256); }  // a strike's kills float up together
   GameState state;
   std::uint64_t startSeed = 1;  // what start-up seeds the generator with
   bool started = false;         // start-up runs once per run of the program

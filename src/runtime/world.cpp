@@ -135,13 +135,17 @@ World::World(const Registry& registry, Platform& platform, std::uint64_t seed)
   for (auto* v : {&all_, &pending_, &removedLast_}) v->reserve(512);
   ids_.reserve(512);
   pairs_.reserve(512);
-  due_.reserve(512);
-  armings_.reserve(512);
+  // A busy hunt keeps over 512 timers armed at once, and a strike's kills
+  // meet over a hundred pairs; the draw list of such a frame holds hundreds
+  // of commands.
+  due_.reserve(1024);
+  armings_.reserve(1024);
   edgeEvents_.reserve(64);  // rare, so the first would otherwise come in a busy frame
   queriers_.reserve(64);
   probes_.reserve(64);
-  found_.reserve(64);
-  dueKeys_.reserve(64);
+  found_.reserve(256);
+  dueKeys_.reserve(1024);
+  canvas_.commands().reserve(1024);
   clearSchedule();
   moved_.reserve(512);
   drawOrder_.reserve(512);

@@ -12,7 +12,9 @@ namespace eg {
 class HeadlessPlatform : public Platform {
  public:
   HeadlessPlatform(std::string systemName, std::filesystem::path saveDir)
-      : system_(std::move(systemName)), saveDir_(std::move(saveDir)) {}
+      : system_(std::move(systemName)), saveDir_(std::move(saveDir)) {
+    sounds.reserve(128);  // a busy frame's, so that recording them does not grow the list
+  }
 
   void playSound(std::string_view name) override { sounds.emplace_back(name); }
   void openUrl(std::string_view url) override { urls.emplace_back(url); }
