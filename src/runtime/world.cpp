@@ -135,9 +135,10 @@ World::World(const Registry& registry, Platform& platform, std::uint64_t seed)
   for (auto* v : {&all_, &pending_, &removedLast_}) v->reserve(512);
   ids_.reserve(512);
   pairs_.reserve(512);
-  // A busy hunt keeps over 512 timers armed at once, and a strike's kills
-  // meet over a hundred pairs; the draw list of such a frame holds hundreds
-  // of commands.
+  // A busy hunt has over 512 timer entries pending at once (a re-armed
+  // timer's old entry waits for its phase), a strike can meet more than 64
+  // pairs in a frame, and such a frame's draw list holds hundreds of
+  // commands.
   due_.reserve(1024);
   armings_.reserve(1024);
   edgeEvents_.reserve(64);  // rare, so the first would otherwise come in a busy frame
