@@ -29,21 +29,5 @@ run "hunt: ground 8, three levels (40 s)" 40 --autoplay --ground 8 --levels 3 --
 run "idle main menu (20 s)" 20 --seed 7 --save-dir "$tmp"
 
 # The idle menu once settled.
-xvfb-run -a -s "-screen 0 1136x640x24" "$bin" --seed 7 --save-dir "$tmp" >/dev/null 2>&1 &
-runner=$!
-pid=""
-for _ in $(seq 50); do
-  pid=$(pgrep -n -f "^$bin .*--save-dir $tmp" || true)
-  [ -n "$pid" ] && break
-  sleep 0.1
-done
-ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
-sleep 9
-a=$(ticks)
-sleep 20
-b=$(ticks)
-awk -v a="$a" -v b="$b" -v hz="$(getconf CLK_TCK)" \
-  'BEGIN {printf "%-34s %6.1f s  CPU %5.2f %%\n", "idle main menu, settled (20 s)", 20, 100 * (b - a) / hz / 20}'
-# TERM, not INT: a job a script starts in the background ignores SIGINT.
-kill -TERM "$pid" 2>/dev/null || true
-wait "$runner" 2>/dev/null || true
+share=$(scripts/steady_cpu.sh "$bin" 9 20 --seed 7 | awk '{print $(NF - 1)}')
+printf "%-34s %6.1f s  CPU %5.2f %%\n" "idle main menu, settled (20 s)" 20 "$share"
