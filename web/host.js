@@ -22,7 +22,8 @@
   const info = {
     presented: 0,      // frames drawn on the canvas
     animationFrames: 0,
-    soundsPlayed: 0,   // sounds started since the audio was unlocked
+    soundsAsked: 0,    // sounds the game asked for since the audio was unlocked
+    soundsPlayed: 0,   // ... and those started
     audio: 'locked',
     levels: [],        // the built-in player's results (?autoplay)
     firstFrameMs: null,  // milliseconds from opening the page to the first frame drawn
@@ -294,27 +295,60 @@
   const sounds = new Map();
   let audio = null;
   let voices = [];
+  // Sounds asked for while the audio is starting: an engine may settle
+  // resume() a while after the tap that asked for it, and the tap's own
+  // sound is heard once it has (the newest few, none once paused).
+  let resuming = false;
+  let waiting = [];
+  const MAX_WAITING = 4;
 
   function makeBuffer(s) {
     s.buffer = audio.createBuffer(1, s.samples.length, s.rate);
     s.buffer.copyToChannel(s.samples, 0);
   }
 
+  function resumeAudio() {
+    resuming = true;
+    const settled = () => {
+      resuming = false;
+      audioStateChanged();
+    };
+    audio.resume().then(settled, settled);
+  }
+
+  function audioStateChanged() {
+    info.audio = audio.state;
+    if (audio.state !== 'running') return;
+    const names = waiting;
+    waiting = [];
+    for (const name of names) startSound(name);
+  }
+
   function unlockAudio() {
     if (audio) {
-      if (audio.state === 'suspended' && !paused) audio.resume();
+      if (audio.state === 'suspended' && !paused) resumeAudio();
       return;
     }
     const Ctx = window.AudioContext || window.webkitAudioContext;
     if (!Ctx) return;
     audio = new Ctx();
     for (const s of sounds.values()) makeBuffer(s);
-    audio.onstatechange = () => { info.audio = audio.state; };
-    audio.resume().then(() => { info.audio = audio.state; });
+    audio.onstatechange = audioStateChanged;
+    resumeAudio();
   }
 
   function playSound(name) {
-    if (!audio || audio.state !== 'running') return;
+    if (!audio) return;
+    info.soundsAsked++;
+    if (audio.state === 'running') {
+      startSound(name);
+    } else if (resuming && !paused) {
+      waiting.push(name);
+      if (waiting.length > MAX_WAITING) waiting.shift();
+    }
+  }
+
+  function startSound(name) {
     const s = sounds.get(name);
     if (!s || !s.buffer) return;
     if (voices.length >= MAX_VOICES) {  // every voice busy: the oldest makes way
@@ -399,12 +433,17 @@
   }
 
   // A phone held upright: the field would be a thin strip, so ask for the
-  // phone to be turned (tablets and desktops letterbox instead).
+  // phone to be turned (tablets and desktops letterbox instead). A phone is
+  // a small page on a touch screen or on a phone-sized screen; browsers
+  // disagree on what they say of the pointer (some call a phone's fine), so
+  // any one of the signs will do.
   function updateTurnCard() {
-    const upright = window.innerHeight > window.innerWidth;
-    const phone = window.matchMedia('(pointer: coarse)').matches &&
-      Math.min(window.innerWidth, window.innerHeight) < 600;
-    el('turn').hidden = !(upright && phone);
+    const w = window.innerWidth, h = window.innerHeight;
+    const small = (a, b) => Math.min(a, b) < 600;
+    const touch = window.matchMedia('(pointer: coarse), (any-pointer: coarse)').matches ||
+      navigator.maxTouchPoints > 0;
+    const phone = small(w, h) && (touch || small(screen.width, screen.height));
+    el('turn').hidden = !(h > w && phone);
     updatePause();
   }
 
@@ -458,8 +497,9 @@
     paused = p;
     if (mod) mod._eg_pause(p ? 1 : 0);
     if (audio) {
+      waiting = [];
       if (p) audio.suspend();
-      else audio.resume();
+      else resumeAudio();
     }
   }
 

@@ -1,250 +1,94 @@
-// The browser game in a real browser: Debian's chromium, driven by
-// playwright-core. Usage: node run.mjs SITE_DIR [NATIVE_BINARY]
-// Serves SITE_DIR on a local port, runs every check, prints
-// "N passed, N failed" and exits non-zero when any failed.
-import { spawn, execFileSync } from 'node:child_process';
-import { readFileSync } from 'node:fs';
+// The browser game in real browsers: every check under checks/ runs in
+// Debian's chromium, Firefox (Gecko) and WebKitGTK, one engine after the
+// other. Usage: node run.mjs SITE_DIR [NATIVE_BINARY]
+// EG_WEB_ENGINES=chromium,firefox picks engines, EG_WEB_ONLY=TEXT the checks
+// whose name holds TEXT. Prints a line per check and engine, then
+// "N passed, N failed, N skipped" over all engines; exits non-zero when any
+// check failed. A check an engine cannot run is skipped with its reason.
+import { readdirSync } from 'node:fs';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
-import { chromium } from 'playwright-core';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+import { serve, Skip, tests, waitFrames } from './suite.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, '../..');
 const site = path.resolve(process.argv[2] || path.join(root, 'build/web/site'));
-const native = process.argv[3] || path.join(root, 'build/release/eightgrounds');
-const port = 18000 + (process.pid % 2000);
-const base = `http://127.0.0.1:${port}/`;
+const native = path.resolve(process.argv[3] || path.join(root, 'build/release/eightgrounds'));
+const engineNames = (process.env.EG_WEB_ENGINES || 'chromium,firefox,webkit').split(',').filter(Boolean);
+const only = process.env.EG_WEB_ONLY || '';
+const CHECK_TIMEOUT_MS = 150000;
 
-// Screen points of the main menu's buttons (layout units).
-const START = [568, 388];
-const LAYOUT = [1136, 640];
-
-const server = spawn('python3', ['-m', 'http.server', '--bind', '127.0.0.1', '--directory', site,
-  String(port)], { stdio: 'ignore' });
-const browser = await (async () => {
-  for (let i = 0; ; i++) {
-    try {
-      await fetch(base);
-      break;
-    } catch (e) {
-      if (i > 50) throw new Error(`no server on ${base}`);
-      await new Promise((r) => setTimeout(r, 100));
-    }
-  }
-  return chromium.launch({
-    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
-    args: ['--no-sandbox', '--autoplay-policy=user-gesture-required'],
-  });
-})();
-
-function check(cond, what) {
-  if (!cond) throw new Error(what);
+for (const f of readdirSync(path.join(here, 'checks')).filter((n) => n.endsWith('.mjs')).sort()) {
+  await import(pathToFileURL(path.join(here, 'checks', f)).href);
 }
+const chosen = tests.filter((t) => t.name.includes(only));
 
-async function open(url, options = {}, frames = 3) {
-  const context = await browser.newContext({ viewport: { width: 1136, height: 640 }, ...options });
-  const page = await context.newPage();
-  const errors = [];
-  page.on('pageerror', (e) => errors.push(e.message));
-  await page.goto(base + url);
-  await page.waitForFunction((n) => window.eightGrounds && window.eightGrounds.presented >= n, frames,
-    { timeout: 15000 });
-  return { context, page, errors };
-}
+const withTimeout = (promise, ms, what) => {
+  let timer;
+  return Promise.race([promise, new Promise((_, reject) => {
+    timer = setTimeout(() => reject(new Error(`${what} timed out after ${ms} ms`)), ms);
+  })]).finally(() => clearTimeout(timer));
+};
 
-const status = (page) => page.evaluate(() => window.eightGrounds.status());
-const waitRoom = (page, room, timeout = 10000) => page.waitForFunction(
-  (r) => window.eightGrounds.status().room === r, room, { timeout });
-
-// CSS pixel of a layout point, through the page's letterbox.
-function cssPoint(viewport, [lx, ly]) {
-  const s = Math.min(viewport.width / LAYOUT[0], viewport.height / LAYOUT[1]);
-  return [(viewport.width - LAYOUT[0] * s) / 2 + lx * s, (viewport.height - LAYOUT[1] * s) / 2 + ly * s];
-}
-
-const tests = [];
-const test = (name, fn) => tests.push({ name, fn });
-
-test('main menu drawn, close to the desktop\'s', async () => {
-  const { context, page, errors } = await open('?seed=1&no-sw');
-  await waitRoom(page, 'room_menu');
-  await page.waitForTimeout(700);
-  const shot = (await page.screenshot()).toString('base64');
-  const desktop = readFileSync(path.join(root, 'docs/menu.png')).toString('base64');
-  // Both pictures compared in the page itself: mean difference per channel.
-  const diff = await page.evaluate(async ([a, b]) => {
-    const load = (src) => new Promise((done) => {
-      const img = new Image();
-      img.onload = () => done(img);
-      img.src = `data:image/png;base64,${src}`;
-    });
-    const [ia, ib] = await Promise.all([load(a), load(b)]);
-    const pixels = (img) => {
-      const c = document.createElement('canvas');
-      c.width = 284;
-      c.height = 160;
-      const x = c.getContext('2d');
-      x.drawImage(img, 0, 0, c.width, c.height);
-      return x.getImageData(0, 0, c.width, c.height).data;
-    };
-    const pa = pixels(ia), pb = pixels(ib);
-    let sum = 0;
-    for (let i = 0; i < pa.length; i += 4) {
-      sum += Math.abs(pa[i] - pb[i]) + Math.abs(pa[i + 1] - pb[i + 1]) + Math.abs(pa[i + 2] - pb[i + 2]);
-    }
-    return sum / ((pa.length / 4) * 3);
-  }, [shot, desktop]);
-  check(diff < 10, `the menu differs from the desktop's by ${diff.toFixed(1)} per channel`);
-  check(errors.length === 0, errors.join('; '));
-  await context.close();
-});
-
-test('a tap on start reaches the ground selection', async () => {
-  const { context, page } = await open('?seed=1&no-sw');
-  await waitRoom(page, 'room_menu');
-  // An overlay the game has hidden is really gone from the page (the menu's
-  // banner once covered the level's clock).
-  const overlaysAgree = () => page.evaluate(() => ['banner', 'card', 'over'].every((id) => {
-    const e = document.getElementById(id);
-    return e.hidden === (getComputedStyle(e).display === 'none');
-  }));
-  check(await overlaysAgree(), 'an overlay is drawn against its hidden flag on the menu');
-  await page.mouse.click(...cssPoint({ width: 1136, height: 640 }, START));
-  await waitRoom(page, 'room_levelselect');
-  await page.waitForTimeout(200);
-  check(await overlaysAgree(), 'an overlay is drawn against its hidden flag after the menu');
-  await context.close();
-});
-
-test('a touch tap on a landscape phone at pixel ratio 3', async () => {
-  const viewport = { width: 844, height: 390 };
-  const { context, page } = await open('?seed=1&no-sw',
-    { viewport, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
-  const size = await page.evaluate(() => [document.getElementById('game').width,
-    document.getElementById('game').height]);
-  check(size[0] === 844 * 3 && size[1] === 390 * 3, `canvas is ${size}, not the device's pixels`);
-  check(await page.evaluate(() => document.getElementById('turn').hidden), 'turn card up on a landscape phone');
-  await waitRoom(page, 'room_menu');
-  await page.touchscreen.tap(...cssPoint(viewport, START));
-  await waitRoom(page, 'room_levelselect');
-  await context.close();
-});
-
-test('an upright phone is asked to turn, and the game waits', async () => {
-  const { context, page } = await open('?seed=1&no-sw',
-    { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true }, 1);
-  check(!(await page.evaluate(() => document.getElementById('turn').hidden)), 'no turn card');
-  check((await status(page)).paused, 'the game runs behind the turn card');
-  await context.close();
-});
-
-test('a level played by the built-in player, as natively', async () => {
-  const { context, page, errors } = await open('?seed=1&no-ads&autoplay&speed=16&no-sw');
-  await page.waitForFunction(() => window.eightGrounds.levels.length >= 1, null, { timeout: 90000 });
-  const browserLevel = JSON.stringify((await page.evaluate(() => window.eightGrounds.levels))[0]);
-  const out = execFileSync(native, ['--headless', '--autoplay', '--seed', '1', '--no-ads', '--levels', '1'])
-    .toString().trim().split('\n')[0];
-  check(JSON.stringify(JSON.parse(out)) === browserLevel, `browser ${browserLevel} vs native ${out}`);
-  check(errors.length === 0, errors.join('; '));
-  await context.close();
-});
-
-test('the save survives a reload', async () => {
-  const { context, page } = await open('?seed=1&no-ads&autoplay&speed=16&no-sw');
-  await page.waitForFunction(() => window.eightGrounds.levels.length >= 1, null, { timeout: 90000 });
-  const gold = (await status(page)).gold;
-  check(gold > 0, `no gold earned (${gold})`);
-  await page.waitForFunction(() => window.eightGrounds.saves > 0);
-  await page.goto(`${base}?seed=2&no-sw`);
-  await page.waitForFunction(() => window.eightGrounds && window.eightGrounds.presented > 2);
-  await waitRoom(page, 'room_menu');
-  const after = (await status(page)).gold;
-  check(after === gold, `gold ${after} after the reload, ${gold} before`);
-  await context.close();
-});
-
-test('the page works offline after its first load', async () => {
-  const { context, page } = await open('?seed=1');
-  await page.evaluate(async () => {
-    await navigator.serviceWorker.ready;
-    if (!navigator.serviceWorker.controller) {
-      await new Promise((r) => navigator.serviceWorker.addEventListener('controllerchange', r));
-    }
-  });
-  await context.setOffline(true);
-  await page.reload();
-  await page.waitForFunction(() => window.eightGrounds && window.eightGrounds.presented > 2, null,
-    { timeout: 15000 });
-  await waitRoom(page, 'room_menu');
-  const missing = await page.evaluate(() => window.eightGrounds.missingPictures || 0);
-  check(missing === 0, `${missing} pictures missing offline`);
-  await context.close();
-});
-
-test('sound starts after the first tap', async () => {
-  const { context, page } = await open('?seed=1&no-sw');
-  await waitRoom(page, 'room_menu');
-  const before = await page.evaluate(() => [window.eightGrounds.audio, window.eightGrounds.soundsPlayed]);
-  check(before[0] === 'locked' && before[1] === 0, `sound before any tap: ${before}`);
-  await page.mouse.click(...cssPoint({ width: 1136, height: 640 }, START));
-  await waitRoom(page, 'room_levelselect');
-  await page.waitForFunction(() => window.eightGrounds.audio === 'running', null, { timeout: 5000 });
-  // Back to the menu and start again: the button's click is heard now.
-  await page.keyboard.press('Escape');
-  await waitRoom(page, 'room_menu');
-  await page.mouse.click(...cssPoint({ width: 1136, height: 640 }, START));
-  await waitRoom(page, 'room_levelselect');
-  const played = await page.evaluate(() => window.eightGrounds.soundsPlayed);
-  check(played > 0, 'no sound played after taps');
-  await context.close();
-});
-
-test('the game pauses when the tab is hidden', async () => {
-  const { context, page } = await open('?seed=1&no-sw');
-  await waitRoom(page, 'room_menu');
-  const hide = (hidden) => page.evaluate((h) => {
-    Object.defineProperty(document, 'hidden', { value: h, configurable: true });
-    Object.defineProperty(document, 'visibilityState', { value: h ? 'hidden' : 'visible', configurable: true });
-    document.dispatchEvent(new Event('visibilitychange'));
-  }, hidden);
-  await hide(true);
-  const a = await status(page);
-  await page.waitForTimeout(500);
-  const b = await status(page);
-  check(a.paused && b.frame === a.frame, `frames went on while hidden: ${a.frame} -> ${b.frame}`);
-  await hide(false);
-  await page.waitForTimeout(300);
-  const c = await status(page);
-  check(!c.paused && c.frame > b.frame, 'the game did not resume');
-  await context.close();
-});
-
-test('the back key on the main menu closes the game; a tap plays again', async () => {
-  const { context, page } = await open('?seed=1&no-sw');
-  await waitRoom(page, 'room_menu');
-  await page.keyboard.press('Escape');
-  await page.waitForFunction(() => window.eightGrounds.status().over, null, { timeout: 5000 });
-  check(!(await page.evaluate(() => document.getElementById('over').hidden)), 'no card says so');
-  await page.mouse.click(300, 300);
-  await page.waitForFunction(() => !window.eightGrounds.status().over, null, { timeout: 5000 });
-  await waitRoom(page, 'room_menu');
-  check(await page.evaluate(() => document.getElementById('over').hidden), 'the card stays up');
-  await context.close();
-});
-
-let passed = 0, failed = 0;
-for (const t of tests) {
+const server = await serve(site);
+const totals = { passed: 0, failed: 0, skipped: 0 };
+const perEngine = [];
+for (const name of engineNames) {
+  const counts = { passed: 0, failed: 0, skipped: 0 };
   const started = Date.now();
+  let engine = null, launchError = null;
   try {
-    await t.fn();
-    passed++;
-    console.log(`ok   ${t.name} (${Date.now() - started} ms)`);
+    const { launch } = await import(`./engines/${name}.mjs`);
+    engine = await withTimeout(launch(), 60000, `starting ${name}`);
   } catch (e) {
-    failed++;
-    console.log(`FAIL ${t.name}: ${e.message.split('\n')[0]}`);
+    launchError = e;
   }
+  for (const t of chosen) {
+    const t0 = Date.now();
+    const pages = [], servers = [];
+    const ctx = {
+      engine: name,
+      root,
+      native,
+      async open(query, o = {}) {
+        const options = { viewport: { width: 1136, height: 640 }, scale: 1, frames: 3, ...o };
+        const base = o.base || server.base;
+        const page = await engine.open(base + query, options);
+        pages.push(page);
+        page.base = base;
+        if (options.frames > 0) await waitFrames(page, options.frames);
+        return page;
+      },
+      async serve() {
+        const s = await serve(site);
+        servers.push(s);
+        return s;
+      },
+    };
+    const line = `${name.padEnd(8)} ${t.name}`;
+    try {
+      if (launchError) throw new Error(`${name} did not start: ${launchError.message}`);
+      await withTimeout(t.fn(ctx), CHECK_TIMEOUT_MS, 'the check');
+      counts.passed++;
+      console.log(`ok   ${line} (${Date.now() - t0} ms)`);
+    } catch (e) {
+      if (e instanceof Skip) {
+        counts.skipped++;
+        console.log(`skip ${line}: ${e.message}`);
+      } else {
+        counts.failed++;
+        console.log(`FAIL ${line}: ${String(e.message).split('\n')[0]}`);
+      }
+    }
+    for (const p of pages) await p.close().catch(() => {});
+    for (const s of servers) await s.stop().catch(() => {});
+  }
+  if (engine) await engine.close().catch((e) => console.log(`${name}: closing: ${e.message}`));
+  perEngine.push(`${name} ${engine ? engine.version : '(not started)'}: ${counts.passed} ok, ` +
+    `${counts.failed} failing, ${counts.skipped} not run, ${((Date.now() - started) / 1000).toFixed(0)} s`);
+  for (const k of Object.keys(totals)) totals[k] += counts[k];
 }
-await browser.close();
-server.kill();
-console.log(`${passed} passed, ${failed} failed`);
-process.exit(failed ? 1 : 0);
+await server.stop().catch(() => {});
+for (const l of perEngine) console.log(l);
+console.log(`${totals.passed} passed, ${totals.failed} failed, ${totals.skipped} skipped`);
+process.exit(totals.failed ? 1 : 0);

@@ -1,0 +1,45 @@
+// Phones: touch taps at a high pixel ratio, and the card that asks for an
+// upright phone to be turned, whatever the browser says of its pointer.
+import { check, cssPoint, sleep, START, status, test, waitRoom } from '../suite.mjs';
+
+const turnCardUp = (page) => page.eval(() => !document.getElementById('turn').hidden);
+
+test('a touch tap on a landscape phone at pixel ratio 3', async (t) => {
+  const page = await t.open('?seed=1&no-sw', { viewport: { width: 844, height: 390 }, scale: 3, touch: true });
+  const size = await page.eval(() => [document.getElementById('game').width,
+    document.getElementById('game').height]);
+  check(size[0] === 844 * 3 && size[1] === 390 * 3, `canvas is ${size}, not the device's pixels`);
+  check(!(await turnCardUp(page)), 'turn card up on a landscape phone');
+  await waitRoom(page, 'room_menu');
+  await page.tap(...cssPoint(page.viewport, START));
+  await waitRoom(page, 'room_levelselect');
+});
+
+// What makes a phone: chromium's emulation reports a coarse pointer and touch
+// points; Firefox's, touch points only (its pointer stays fine); a phone-sized
+// screen says it with no touch reported at all.
+const phones = [
+  ['a touch screen', { scale: 3, touch: true }],
+  ['a phone-sized screen that reports no touch', { screen: { width: 390, height: 844 } }],
+];
+for (const [what, o] of phones) {
+  test(`upright phone (${what}): asked to turn, the game waits until turned`, async (t) => {
+    const page = await t.open('?seed=1&no-sw', { viewport: { width: 390, height: 844 }, frames: 1, ...o });
+    check(await turnCardUp(page), 'no turn card');
+    check((await status(page)).paused, 'the game runs behind the turn card');
+    await page.resize(844, 390);
+    await page.waitFor(() => document.getElementById('turn').hidden, null, 5000)
+      .catch(() => check(false, 'the card stays up when the phone is turned'));
+    await waitRoom(page, 'room_menu');
+    const a = await status(page);
+    await sleep(300);
+    const b = await status(page);
+    check(!b.paused && b.frame > a.frame, 'the game did not go on once turned');
+  });
+}
+
+test('an upright desktop window is not asked to turn', async (t) => {
+  const page = await t.open('?seed=1&no-sw', { viewport: { width: 480, height: 800 } });
+  check(!(await turnCardUp(page)), 'turn card up on a desktop');
+  check(!(await status(page)).paused, 'the game waits on a desktop');
+});

@@ -1,0 +1,59 @@
+// Debian's firefox-esr, headless, through puppeteer-core over WebDriver BiDi.
+// Firefox plays sound only through an audio device (the test script starts
+// a null sink), and a touch screen is a second Firefox whose preferences
+// give it touch points: the driver's touch emulation alone neither gives
+// touch points nor makes (pointer: coarse) match.
+import puppeteer from 'puppeteer-core';
+import { skip } from '../suite.mjs';
+
+const start = (prefs = {}) => puppeteer.launch({
+  browser: 'firefox',
+  executablePath: process.env.FIREFOX || '/usr/bin/firefox-esr',
+  headless: true,
+  extraPrefsFirefox: prefs,
+});
+
+export async function launch() {
+  const browser = await start();
+  let touchBrowser = null;
+  return {
+    name: 'firefox',
+    version: (await browser.version()).replace(/^firefox\//, ''),
+    async open(url, o) {
+      if (o.screen) skip('Firefox under puppeteer keeps its screen size');
+      if (o.touch && !touchBrowser) {
+        touchBrowser = await start({ 'dom.maxtouchpoints.testing.value': 5, 'dom.w3c_touch_events.enabled': 1 });
+      }
+      const context = await (o.touch ? touchBrowser : browser).createBrowserContext();
+      const page = await context.newPage();
+      const errors = [];
+      page.on('pageerror', (e) => errors.push(e.message));
+      const setViewport = (viewport) => page.setViewport({ ...viewport, deviceScaleFactor: o.scale,
+        isMobile: !!o.touch, hasTouch: !!o.touch });
+      await setViewport(o.viewport);
+      await page.goto(url);
+      const self = {
+        errors: async () => errors.slice(),
+        viewport: o.viewport,
+        async resize(width, height) {
+          self.viewport = { width, height };
+          await setViewport(self.viewport);
+        },
+        goto: (u) => page.goto(u),
+        reload: () => page.reload(),
+        eval: (fn, arg) => page.evaluate(fn, arg),
+        waitFor: (fn, arg, timeout) => page.waitForFunction(fn, { timeout, polling: 50 }, arg),
+        click: (x, y) => page.mouse.click(x, y),
+        tap: (x, y) => page.touchscreen.tap(x, y),
+        key: (k) => page.keyboard.press(k),
+        screenshot: async () => Buffer.from(await page.screenshot()),
+        close: () => context.close(),
+      };
+      return self;
+    },
+    async close() {
+      await browser.close();
+      if (touchBrowser) await touchBrowser.close();
+    },
+  };
+}
