@@ -179,7 +179,7 @@ void LevelSummary::draw(Canvas& c, const Registry& reg, const GameState& s, int 
   // Between the display's top lines and the banner: it covers none of the
   // result's own objects.
   panel(c, {318, 78, 818, 238}, 0.8);
-  const double* score = const_cast<GameState&>(s).groundScore(ground);
+  const double* score = s.groundScore(ground);
   const double total = score ? *score : 0;
   const auto line = [&](double y, const std::string& left, const std::string& right) {
     c.setFont(small);
