@@ -82,7 +82,7 @@ std::vector<std::string_view> words(std::string_view line) {
 
 }  // namespace
 
-std::string_view gameVersion() { return EG_VERSION; }
+std::string gameVersion() { return EG_VERSION; }
 
 double quantisePointer(double v) { return std::round(v * 8) / 8; }
 
@@ -126,6 +126,7 @@ std::string ReplayRecorder::text() const {
   appendInt(out, kReplayFormat);
   out += "\nversion " + header_.version + "\nplatform " + header_.platform + "\nseed ";
   out += std::to_string(header_.seed);
+  if (header_.daily) out += "\ndaily " + *header_.daily;
   if (!header_.save) {
     out += "\nsave none\n";
   } else {
@@ -208,6 +209,10 @@ bool parseReplay(std::string_view text, Replay& out, std::string& error) {
   out.header.platform = v;
   if (!header("seed", v)) return false;
   if (!parseNumber(v, out.header.seed)) return fail("the seed is not a whole number");
+  if (text.substr(pos, 6) == "daily ") {
+    if (!header("daily", v)) return false;
+    out.header.daily = std::string(v);
+  }
   if (!header("save", v)) return false;
   if (v != "none") {
     std::size_t n = 0;
