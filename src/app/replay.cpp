@@ -414,6 +414,8 @@ ReplayFrames::iterator& ReplayFrames::iterator::operator++() {
 
 bool parseReplay(std::string_view text, Replay& out, std::string& error) {
   out = Replay{};
+  // A byte-order mark, as an editor may add one, is not part of the text.
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   ReplayReader r{LineReader(text), {}};
   ReplayFrames& f = out.frames;
   if (!r.magic()) {
