@@ -1,6 +1,7 @@
 #include "core/save.h"
 
 #include <iostream>
+#include <string>
 
 #include "core/prefs.h"
 
@@ -68,14 +69,7 @@ void readStartup(GameState& s, const Platform& p) {
   s.res_level = f.read("res_level", 1);
   s.duel_rank = f.read("rank", 9999);
   s.diem = f.read("diem", 0);
-  s.diem_cup1 = f.read("diem1", 0);
-  s.diem_cup2 = f.read("diem2", 0);
-  s.diem_cup3 = f.read("diem3", 0);
-  s.diem_cup4 = f.read("diem4", 0);
-  s.diem_cup5 = f.read("diem5", 0);
-  s.diem_cup6 = f.read("diem6", 0);
-  s.diem_cup7 = f.read("diem7", 0);
-  s.diem_cup8 = f.read("diem8", 0);
+  for (int g = 1; g <= kGroundCount; ++g) *s.groundScore(g) = f.read("diem" + std::to_string(g), 0);
   s.reload_speed = f.read("reload_speed", 15);
   s.set = f.read("set", 1);
   s.phao = f.read("phao", 1);
@@ -108,14 +102,7 @@ void writeLevelEnd(const GameState& s, const Platform& p) {
   f.write("gold", s.gold);
   f.write("gun", s.gun);
   f.write("kill", s.kill);
-  f.write("diem1", s.diem_cup1);
-  f.write("diem2", s.diem_cup2);
-  f.write("diem3", s.diem_cup3);
-  f.write("diem4", s.diem_cup4);
-  f.write("diem5", s.diem_cup5);
-  f.write("diem6", s.diem_cup6);
-  f.write("diem7", s.diem_cup7);
-  f.write("diem8", s.diem_cup8);
+  for (int g = 1; g <= kGroundCount; ++g) f.write("diem" + std::to_string(g), *s.groundScore(g));
   f.write("set", s.set);
   f.write("phao", s.phao);
   f.write("def_level", s.def_level);

@@ -38,14 +38,14 @@ std::vector<double> play(HeadlessPlatform& p) {
   std::vector<double> seen;
   const auto look = [&](const GameState& s) {
     for (double v : {s.gold, s.gun, s.kill, s.set, s.level, s.gunpower, s.hp, s.ammo_max,
-                     s.diem_cup1, s.duel_rank})
+                     s.diem_cup[0], s.duel_rank})
       seen.push_back(v);
   };
   GameState s;
   readStartup(s, p);
   look(s);
   s.gold += 10;
-  s.diem_cup1 = 4200;
+  s.diem_cup[0] = 4200;
   writeLevelEnd(s, p);
   GameState level;
   readLevelCreation(level, p);
