@@ -81,7 +81,7 @@ std::vector<std::string_view> words(std::string_view line) {
 
 }  // namespace
 
-std::string_view gameVersion() { return EG_VERSION; }
+std::string gameVersion() { return EG_VERSION; }
 
 double quantisePointer(double v) { return std::round(v * 8) / 8; }
 
@@ -125,6 +125,7 @@ std::string ReplayRecorder::text() const {
   appendInt(out, kReplayFormat);
   out += "\nversion " + header_.version + "\nplatform " + header_.platform + "\nseed ";
   out += std::to_string(header_.seed);
+  if (header_.daily) out += "\ndaily " + *header_.daily;
   if (!header_.save) {
     out += "\nsave none\n";
   } else {
@@ -214,6 +215,7 @@ class LineReader {
   std::string_view raw() const { return raw_; }  // with a carriage return kept
   std::size_t start() const { return start_; }   // where the line starts in the text
   int number() const { return number_; }
+  std::string_view rest() const { return text_.substr(pos_); }  // what is not read yet
 
  private:
   std::string_view text_, line_, raw_;
@@ -278,6 +280,15 @@ struct ReplayReader {
     std::string_view v;
     if (!header("seed", v)) return false;
     if (!parseNumber(v, h.seed)) return fail("the seed is not a whole number");
+    return true;
+  }
+
+  // The optional line of a daily run: its day.
+  bool daily(ReplayHeader& h) {
+    if (lines.rest().substr(0, 6) != "daily ") return true;
+    std::string_view v;
+    if (!header("daily", v)) return false;
+    h.daily = std::string(v);
     return true;
   }
 
@@ -426,7 +437,8 @@ bool parseReplay(std::string_view text, Replay& out, std::string& error) {
     return false;
   }
   if (!r.version(out.header) || !r.platform(out.header) || !r.seed(out.header) ||
-      !r.save(out.header) || !r.input(text, f.bodyStart_, f.bodySize_, f.total_)) {
+      !r.daily(out.header) || !r.save(out.header) ||
+      !r.input(text, f.bodyStart_, f.bodySize_, f.total_)) {
     error = "line " + std::to_string(r.lines.number()) + ": " + r.error;
     out.frames = ReplayFrames{};
     return false;

@@ -9,6 +9,7 @@
 //   version 0.1.0
 //   platform desktop
 //   seed 12345
+//   daily 2027-01-03        (a daily run, and its day; absent otherwise)
 //   save 3                  (lines of the save file that follow; "save none": no file)
 //   > [save1]
 //   > gold=100
@@ -41,13 +42,14 @@ namespace eg {
 
 inline constexpr int kReplayFormat = 1;
 // The game version a replay is tied to (the build's).
-std::string_view gameVersion();
+std::string gameVersion();
 
 struct ReplayHeader {
   std::string version;
   std::string platform = "desktop";
   std::uint64_t seed = 1;
-  std::optional<std::string> save;  // the save file's content at the start
+  std::optional<std::string> save;                  // the save file's content at the start
+  std::optional<std::string> daily = std::nullopt;  // the day of a daily run
 };
 
 // Writes frames as they are played. Appending a frame costs a few bytes of a
