@@ -191,14 +191,8 @@ class WebGame {
 
   void reportLevels() {
     for (; reported_ < bot_->results().size(); ++reported_) {
-      const LevelResult& r = bot_->results()[reported_];
-      char line[256];
-      std::snprintf(line, sizeof line,
-                    "{\"ground\":%d,\"level\":%d,\"won\":%s,\"frames\":%lld,\"kills\":%lld,"
-                    "\"gold\":%lld,\"score\":%lld}",
-                    r.ground, r.level, r.won ? "true" : "false", static_cast<long long>(r.frames),
-                    std::llround(r.kills), std::llround(r.gold), std::llround(r.score));
-      js::levelResult(line);
+      // The same line the native harness prints for the level.
+      js::levelResult(levelLine(bot_->results()[reported_], bot_->figures()[reported_]).c_str());
     }
     if (bot_->done() && !botDoneReported_) {
       botDoneReported_ = true;
