@@ -10,6 +10,7 @@
 #include "app/replay.h"
 #include "app/save_dir.h"
 #include "app/state_hash.h"
+#include "campaign/campaign.h"
 #include "core/game.h"
 #include "level/frame_ui.h"
 #include "runtime/detmath.h"
@@ -196,6 +197,36 @@ bool Bot::nearComrade(double roomX, double roomY) const {
   return near;
 }
 
+bool Bot::steerRescue(std::int64_t now) {
+  if (now < nextSteer_) return false;
+  nextSteer_ = now + std::max(1, options_.reactionFrames);
+  const Instance* p = world_.first(world_.kindId("player"));
+  if (!p) return false;
+  const bool marching = p->vspeed < -0.1;
+  // The nearest comrade still ahead of the player.
+  const Instance* next = nullptr;
+  double nextDy = 1e18;
+  for (const char* kind : {"enemy4_l", "enemy4_r"})
+    world_.each(world_.kindId(kind), [&](Instance& c) {
+      const double dy = p->y - c.y;
+      if (dy > -30 && dy < 700 && dy < nextDy) next = &c, nextDy = dy;
+    });
+  if (!next) return !marching && tapInstance("movebutt");
+  // Whether it will be in the player's column while the march passes its
+  // row (it turns at the strip's edges).
+  const auto xAt = [&](double t) {
+    double x = next->x + next->hspeed * t;
+    for (int i = 0; i < 4 && (x < 70 || x > 1066); ++i) x = x < 70 ? 140 - x : 2132 - x;
+    return x;
+  };
+  bool meets = false;
+  for (double dy = std::min(nextDy, 120.0); dy > -60 && !meets; dy -= 10)
+    meets = std::abs(xAt(std::max(0.0, nextDy - dy) / 3) - p->x) < 45;
+  if (marching && !meets && nextDy < 300) return tapInstance("stopbutt");
+  if (!marching && (meets || nextDy >= 300)) return tapInstance("movebutt");
+  return false;
+}
+
 void Bot::onSelect() {
   GameState& s = gameOf(world_).state;
   if (options_.career) ground_ = newestGround(s.diem);
@@ -262,7 +293,10 @@ void Bot::onField() {
       r.mode = options_.mode;
       r.hp = s.hp;
       r.ground = options_.mode != 0 ? roundedInt(s.cup) : ground_;
-      r.level = roundedInt(s.level);
+      // A war-game mode's level is its own counter, which a win of defend,
+      // rescue or duel has already moved on.
+      r.level = roundedInt(options_.mode != 0 ? modeLevel(s, options_.mode) : s.level);
+      if (won && options_.mode >= 2) r.level -= 1;
       r.won = won;
       r.frames = now - levelStartFrame_;
       r.kills = s.kill - levelStartKills_;
@@ -364,6 +398,7 @@ void Bot::onField() {
       return;
     }
   }
+  if (options_.mode == 3 && s.ready_go == 1 && !holding_ && steerRescue(now)) return;
   const bool holdFire = options_.holdFire || (ownFastFire_ && gun == 5);
   if (gun == 1 && s.ammo <= 0 && s.reloading == 0 && !holding_) {
     key(kKeyReload);
