@@ -30,9 +30,17 @@ struct AppOptions {
   std::string skill = "average";  // the built-in player's skill
   std::string levelsText;         // --levels as given (a count, or for --balance a list)
 
+  // The daily hunt
+  bool daily = false;
+  std::string date;  // --date YYYY-MM-DD; empty: today (UTC)
+
   // The balance report
   bool balance = false;
   std::string grounds = "1-8";
+  bool groundsGiven = false;
+  std::string modes;           // war-game modes whose campaigns the grid plays
+  std::string modeLevelsText;  // the campaign's levels (default 1-22)
+  std::string store;           // off, on, profile, or a list of them (autoplay: one)
   int seeds = 20;
   std::string skills = "casual,average,expert";
   int jobs = 0;  // 0: every core
