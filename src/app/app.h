@@ -16,7 +16,8 @@ struct AppOptions {
   bool autoplay = false;
   int ground = 1;
   int levels = 1;
-  int mode = 0;            // autoplay: 1..4 plays that war-game mode's campaign instead of a hunt
+  int mode = 0;  // autoplay: 1..4 plays that war-game mode's campaign instead of a hunt
+  std::optional<std::uint64_t> botSeed;  // autoplay: the built-in player's own seed (else --seed)
   std::string screenshot;  // windowed: save a PNG of the window then quit (for docs/CI)
   int screenshotFrame = 60;
 

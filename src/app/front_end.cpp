@@ -40,7 +40,7 @@ void FrontEnd::start() {
   if (options_.autoplay) {
     // The same player as the command line's --autoplay.
     BotOptions bo = botOptionsFor(skillProfile(options_.skill).value_or(*skillProfile("average")));
-    bo.seed = game_->startSeed;
+    bo.seed = options_.botSeed.value_or(game_->startSeed);
     bo.mode = options_.mode;
     bo.ground = options_.ground;
     bo.levels = options_.levels;

@@ -49,6 +49,11 @@ int run(int argc, char** argv) {
   auto* seedOpt =
       app.add_option("--seed", seed, "Seed of the random generator (default: varies per run)")
           ->check(wholeIn(0, std::numeric_limits<std::uint64_t>::max()));
+  std::uint64_t botSeed = 0;
+  auto* botSeedOpt =
+      app.add_option("--bot-seed", botSeed,
+                     "Autoplay: seed of the built-in player's own randomness (default: --seed)")
+          ->check(wholeIn(0, std::numeric_limits<std::uint64_t>::max()));
   app.add_option("--save-dir", o.saveDir,
                  "Directory of the save file (default: the user's data directory; headless: a "
                  "temporary one)");
@@ -113,6 +118,7 @@ int run(int argc, char** argv) {
     if (o.hash && !o.headless) throw CLI::ValidationError("--hash needs --headless");
     if (o.perLevel && (o.replay.empty() || !o.headless))
       throw CLI::ValidationError("--per-level needs --headless --replay FILE");
+    if (*botSeedOpt && !o.autoplay) throw CLI::ValidationError("--bot-seed needs --autoplay");
     if (o.autoplay && !o.script.empty())
       throw CLI::ValidationError("--autoplay and --script exclude each other");
     if (o.headless && o.script.empty() && !o.autoplay && o.replay.empty())
@@ -125,6 +131,7 @@ int run(int argc, char** argv) {
     return 2;
   }
   if (*seedOpt) o.seed = seed;
+  if (*botSeedOpt) o.botSeed = botSeed;
 #ifdef EG_PARSE_ONLY
   return 0;  // the command-line fuzz target stops here
 #endif

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "level/controller.h"
 #include "screens/select.h"
 
 namespace eg {
@@ -71,7 +72,11 @@ void PauseMenu::release(Instance& owner, Game& game, double sx, double sy) {
       break;
     case kMap:
       shut(owner);
-      w.gotoRoom("room_levelselect");  // as the back key: nothing is saved
+      // As the back key: nothing is saved.
+      if (const auto* lc = dynamic_cast<const LevelController*>(&owner))
+        w.gotoRoom(lc->exitRoom());
+      else
+        w.gotoRoom("room_levelselect");
       break;
     case kSound:
       game.prefs.sound = !game.prefs.sound;
