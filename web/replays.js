@@ -53,8 +53,13 @@ window.eightGroundsReplays = (() => {
     },
 
     // Fetches the replay and starts watching it. Returns false when it cannot
-    // be played (the reason is on the console).
+    // be played, and the page says so (the reason is on the console).
     async start(m) {
+      const refuse = () => {
+        el('failed').textContent = `The replay ${params.get('replay')} cannot be played ` +
+          '(the reason is on the console).';
+        return false;
+      };
       let text;
       try {
         const r = await fetch(params.get('replay'));
@@ -62,12 +67,12 @@ window.eightGroundsReplays = (() => {
         text = await r.text();
       } catch (e) {
         console.warn(`eightgrounds: cannot fetch the replay ${params.get('replay')}: ${e}`);
-        return false;
+        return refuse();
       }
       m.FS.writeFile(WATCHED, text);
       const speed = [1, 2, 4].includes(parseInt(params.get('speed'), 10))
         ? parseInt(params.get('speed'), 10) : 1;
-      if (!m.ccall('eg_start_replay', 'number', ['string', 'number'], [WATCHED, speed])) return false;
+      if (!m.ccall('eg_start_replay', 'number', ['string', 'number'], [WATCHED, speed])) return refuse();
       window.addEventListener('keydown', (e) => {
         if (e.repeat) return;
         if (e.code === 'Space') m._eg_replay_pause();

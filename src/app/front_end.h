@@ -79,6 +79,7 @@ class FrontEnd {
   void setReplaySpeed(int speed);
   int replaySpeed() const { return replaySpeed_; }
   bool replayEnded() const { return replayEnded_; }
+  bool replayPaused() const { return replayPaused_; }
   // The run so far as a replay file; nothing when there is no recorder (a replay).
   std::optional<std::string> bugReport() const;
   const ReplayRecorder* recorder() const { return recorder_ ? &*recorder_ : nullptr; }

@@ -118,9 +118,9 @@ class WebGame final : FrontEnd::Hooks {
                     ",\"pauseCard\":" + flag(fe_.pauseCardShowing());
     if (fe_.watchingReplay())
       s += std::string(",\"replay\":{\"speed\":") + std::to_string(fe_.replaySpeed()) +
-           ",\"ended\":" + flag(fe_.replayEnded()) + "}";
-    if (const double* gold = fe_.game().state.field("gold"))
-      s += ",\"gold\":" + std::to_string(*gold);
+           ",\"ended\":" + flag(fe_.replayEnded()) + ",\"paused\":" + flag(fe_.replayPaused()) +
+           "}";
+    s += ",\"gold\":" + std::to_string(fe_.game().state.gold);
     s += "}";
     return s;
   }
