@@ -30,6 +30,10 @@ struct AppOptions {
   std::string skill = "average";  // the built-in player's skill
   std::string levelsText;         // --levels as given (a count, or for --balance a list)
 
+  // The daily hunt
+  bool daily = false;
+  std::string date;  // --date YYYY-MM-DD; empty: today (UTC)
+
   // The balance report
   bool balance = false;
   std::string grounds = "1-8";

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "app/app.h"
+#include "app/daily.h"
 
 namespace {
 
@@ -91,6 +92,10 @@ int run(int argc, char** argv) {
   app.add_option("--jobs", o.jobs, "Balance: games played at once (default: every core)")
       ->check(CLI::Range(1, 1024));
   app.add_option("--out", o.out, "Balance: the directory the report is written to");
+  app.add_flag("--daily", o.daily,
+               "Play the day's daily hunt (headless with --autoplay: print the run's JSON line)");
+  app.add_option("--date", o.date,
+                 "The daily hunt: the day to play, YYYY-MM-DD (default: today, UTC)");
   bool skillGiven = false;
   try {
     app.parse(argc, argv);
@@ -121,6 +126,14 @@ int run(int argc, char** argv) {
     if (*botSeedOpt && !o.autoplay) throw CLI::ValidationError("--bot-seed needs --autoplay");
     if (o.autoplay && !o.script.empty())
       throw CLI::ValidationError("--autoplay and --script exclude each other");
+    if (!o.date.empty() && !o.daily) throw CLI::ValidationError("--date needs --daily");
+    if (o.daily && (!o.script.empty() || !o.replay.empty() || o.balance || *seedOpt ||
+                    app.count("--ground") || app.count("--levels") || app.count("--mode")))
+      throw CLI::ValidationError(
+          "--daily plays the day's own ground, levels and seed: it excludes --script, --replay, "
+          "--balance, --seed, --ground, --levels and --mode");
+    if (o.daily && o.headless && !o.autoplay)
+      throw CLI::ValidationError("--headless --daily needs --autoplay");
     if (o.headless && o.script.empty() && !o.autoplay && o.replay.empty())
       throw CLI::ValidationError("--headless needs --script FILE, --autoplay or --replay FILE");
     if (!o.headless && !o.script.empty()) throw CLI::ValidationError("--script needs --headless");
@@ -137,6 +150,7 @@ int run(int argc, char** argv) {
 #endif
   if (o.balance) return eg::runBalance(o);
   if (!o.replay.empty() && o.headless) return eg::runReplay(o);
+  if (o.daily && o.headless) return eg::runDailyAutoplay(o, std::cout, std::cerr);
   if (o.autoplay && o.headless) return eg::runAutoplay(o);
   if (o.headless) return eg::runHeadless(o);
 #ifdef EG_WITH_SDL
