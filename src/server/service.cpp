@@ -276,23 +276,33 @@ Reply Service::submissionStatus(std::int64_t id) {
   return finishRun(b->tokenHash, b->name, "", s->runId, b->run);
 }
 
+namespace {
+// A whole number from lo to hi, or nothing.
+std::optional<int> wholeIn(const std::string& text, int lo, int hi) {
+  if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos)
+    return std::nullopt;
+  const int v = std::stoi(text);
+  if (v < lo || v > hi) return std::nullopt;
+  return v;
+}
+}  // namespace
+
 Reply Service::board(const std::string& date, const std::string& limitText,
-                     const std::string& around) {
+                     const std::string& around, const std::string& offsetText) {
   if (!parseDate(date)) return error(400, "a date is YYYY-MM-DD");
-  int limit = 20;
+  int limit = 20, offset = 0;
   if (!limitText.empty()) {
-    try {
-      std::size_t used = 0;
-      limit = std::stoi(limitText, &used);
-      if (used != limitText.size()) throw std::invalid_argument("tail");
-    } catch (const std::exception&) {
-      return error(400, "limit is a whole number from 1 to 100");
-    }
-    if (limit < 1 || limit > 100) return error(400, "limit is a whole number from 1 to 100");
+    const auto v = wholeIn(limitText, 1, 100);
+    if (!v) return error(400, "limit is a whole number from 1 to 100");
+    limit = *v;
+  }
+  if (!offsetText.empty()) {
+    const auto v = wholeIn(offsetText, 0, 100000000);
+    if (!v) return error(400, "offset is a whole number from 0");
+    offset = *v;
   }
   std::string youHash;
   std::int64_t you = 0;
-  int offset = 0;
   if (!around.empty()) {
     if (!validToken(around)) return error(400, "around is a player token");
     youHash = sha256Hex(around);
@@ -370,10 +380,11 @@ void Service::routes(httplib::Server& http) {
   http.Post("/api/runs", [this](const httplib::Request& req, httplib::Response& res) {
     send(res, submit(req.body, clientOf(req, opt_.trustProxy)));
   });
-  http.Get(R"(/api/boards/daily/([^/]+))", [this](const httplib::Request& req,
-                                                  httplib::Response& res) {
-    send(res, board(req.matches[1], req.get_param_value("limit"), req.get_param_value("around")));
-  });
+  http.Get(R"(/api/boards/daily/([^/]+))",
+           [this](const httplib::Request& req, httplib::Response& res) {
+             send(res, board(req.matches[1], req.get_param_value("limit"),
+                             req.get_param_value("around"), req.get_param_value("offset")));
+           });
   http.Get(R"(/api/runs/(\d{1,18})/replay)",
            [this](const httplib::Request& req, httplib::Response& res) {
              const auto text = store_.replay(std::stoll(req.matches[1]));

@@ -48,7 +48,9 @@ class Service {
   // The API's parts, apart from HTTP.
   Reply daily() const;
   Reply submit(const std::string& body, const std::string& client);
-  Reply board(const std::string& date, const std::string& limit, const std::string& around);
+  // A day's board: limit entries from offset, or around a player's own.
+  Reply board(const std::string& date, const std::string& limit, const std::string& around,
+              const std::string& offset = "");
   Reply submissionStatus(std::int64_t id);
   std::string metricsText();
 

@@ -201,7 +201,7 @@ TEST_F(BoardServer, TheBoardRanksEachPlayersBestAndCentresOnAPlayer) {
   EXPECT_EQ(rep->body, replay(50, 10) + "by 4\n");
   EXPECT_EQ(c.Get("/api/runs/999/replay")->status, 404);
 
-  for (const char* bad : {"?limit=0", "?limit=101", "?limit=5x", "?around=%27"})
+  for (const char* bad : {"?limit=0", "?limit=101", "?limit=5x", "?around=%27", "?offset=-1"})
     get(std::string("/api/boards/daily/") + kToday + bad, 400);
   get("/api/boards/daily/2027-13-01", 400);
   EXPECT_EQ(get("/api/boards/daily/2026-12-01")["total"], 0);
