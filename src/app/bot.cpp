@@ -32,16 +32,6 @@ constexpr int kDragFrames = 8;     // long enough that the rifle does not fire
 constexpr double kSweep = 500;     // view travel of one searching drag
 constexpr int kFramesPerLevelCap = 20000;
 
-// On-screen key areas and the weapon buttons: a tap there is not meant as a shot.
-bool overControls(double sx, double sy) {
-  // The reload and strike key areas, and the pause button.
-  const Box areas[] = {
-      {20, 465, 349, 613}, {50, 465, 100, 515}, {120, 465, 170, 515}, kPauseButton};
-  for (const Box& b : areas)
-    if (b.contains(sx, sy)) return true;
-  return false;
-}
-
 bool isField(const World& w) {
   return w.room().name.rfind("room_level", 0) == 0 && w.room().name != "room_levelselect";
 }
@@ -58,6 +48,17 @@ FrameInput frameAt(double sx, double sy, bool down, bool pressed, bool released)
 }
 
 }  // namespace
+
+bool overControls(double sx, double sy) {
+  // The game sees the point on the pointer grid, where a point a hair outside
+  // a control can round onto its edge, and edges belong to the box.
+  const double x = quantisePointer(sx), y = quantisePointer(sy);
+  const Box areas[] = {
+      {20, 465, 349, 613}, {50, 465, 100, 515}, {120, 465, 170, 515}, kPauseButton};
+  for (const Box& b : areas)
+    if (b.contains(x, y)) return true;
+  return false;
+}
 
 BotOptions botOptionsFor(const SkillProfile& skill) {
   BotOptions o;
@@ -557,7 +558,7 @@ int runAutoplay(const AppOptions& options, std::ostream& out, std::ostream& err)
     BotOptions bo = botOptionsFor(*skill);
     bo.ground = options.ground;
     bo.levels = options.levels;
-    bo.seed = seed;
+    bo.seed = options.botSeed.value_or(seed);
     bo.mode = options.mode;
     Bot bot(world, bo);
     std::optional<ReplayRecorder> recorder;

@@ -51,6 +51,11 @@ double totalScore(GameState& s);
 // The highest ground open at total score `diem`.
 int newestGround(double diem);
 
+// Whether a pointer aimed at screen point (sx, sy) lands on an on-screen
+// control (the reload and strike key areas, the pause button): a tap there is
+// not a shot, and one on the pause button would stop the game.
+bool overControls(double sx, double sy);
+
 // The options that play like a person of that skill.
 BotOptions botOptionsFor(const SkillProfile& skill);
 

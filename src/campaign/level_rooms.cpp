@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "campaign/battlefield.h"
-#include "level/controller.h"
+#include "campaign/level_modes.h"
 
 namespace eg {
 namespace {
@@ -119,7 +119,9 @@ int levelRoomNumber(std::string_view name) {
 }  // namespace
 
 void registerLevelRooms(Registry& reg) {
-  reg.addKind("campaigncontrol", [] { return std::make_unique<LevelController>(1, true); })
+  reg.addKind(
+         "campaigncontrol",
+         [] { return std::make_unique<LevelController>(1, std::make_unique<CampaignLevelMode>()); })
       .parent("control");
 
   // Rooms 5..22 for a hunt: ground 1's field, as room 1 is.

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "campaign/battlefield.h"
-#include "level/controller.h"
+#include "campaign/level_modes.h"
 #include "runtime/whole.h"
 #include "wildlife/creature.h"
 #include "wildlife/perspective.h"
@@ -257,9 +257,7 @@ class FrontCreature : public Creature {
     if (const Instance* player = world().first(world().kindId("player"));
         player && y >= player->y) {
       if (campaignMode(gs()) == kModeDefend)
-        world().each(world().kindId("control"), [](Instance& c) {
-          if (auto* lc = dynamic_cast<LevelController*>(&c)) lc->enemyThrough();
-        });
+        if (CampaignLevelMode* m = CampaignLevelMode::of(world())) m->enemyThrough();
       destroy();
       return;
     }

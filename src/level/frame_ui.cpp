@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "level/controller.h"
 #include "screens/select.h"
 
 namespace eg {
@@ -71,7 +72,11 @@ void PauseMenu::release(Instance& owner, Game& game, double sx, double sy) {
       break;
     case kMap:
       shut(owner);
-      w.gotoRoom("room_levelselect");  // as the back key: nothing is saved
+      // As the back key: nothing is saved.
+      if (const auto* lc = dynamic_cast<const LevelController*>(&owner))
+        w.gotoRoom(lc->exitRoom());
+      else
+        w.gotoRoom("room_levelselect");
       break;
     case kSound:
       game.prefs.sound = !game.prefs.sound;
@@ -179,7 +184,7 @@ void LevelSummary::draw(Canvas& c, const Registry& reg, const GameState& s, int 
   // Between the display's top lines and the banner: it covers none of the
   // result's own objects.
   panel(c, {318, 78, 818, 238}, 0.8);
-  const double* score = const_cast<GameState&>(s).groundScore(ground);
+  const double* score = s.groundScore(ground);
   const double total = score ? *score : 0;
   const auto line = [&](double y, const std::string& left, const std::string& right) {
     c.setFont(small);

@@ -1,21 +1,20 @@
-// The war-game modes of the level controller: each mode's set-up at the
-// level's creation, its end tests, the view that follows the marching player
-// and the HUD lines of the mode's goal.
+#include "campaign/level_modes.h"
+
 #include <algorithm>
 #include <cmath>
 
-#include "campaign/battlefield.h"
-#include "level/controller.h"
 #include "runtime/whole.h"
-#include "screens/select.h"
 
 namespace eg {
 
-int LevelController::mode() const { return campaign_ ? campaignMode(gs()) : 0; }
+CampaignLevelMode* CampaignLevelMode::of(const World& world) {
+  const LevelController* lc = LevelController::of(world);
+  return lc ? dynamic_cast<CampaignLevelMode*>(lc->levelMode()) : nullptr;
+}
 
-void LevelController::setUpMode() {
-  GameState& s = gs();
-  switch (mode()) {
+void CampaignLevelMode::setUp(LevelController& lc) {
+  GameState& s = gameOf(lc.world()).state;
+  switch (campaignMode(s)) {
     case kModeMission:
       s.enemy_require = s.level * 5 + 20;
       break;
@@ -37,12 +36,14 @@ void LevelController::setUpMode() {
   }
 }
 
-void LevelController::modeEndTests() {
-  GameState& s = gs();
+void CampaignLevelMode::step(LevelController& lc) {
+  World& w = lc.world();
+  followPlayer(w);
+  GameState& s = gameOf(w).state;
   // A defeat at the goal line is already under way (timer 5, without `ta`).
-  if (ta > 0.5 || nearlyEqual(s.die, 1)) return;
+  if (lc.ta > 0.5 || nearlyEqual(s.die, 1)) return;
   bool lost = false, won = false;
-  switch (mode()) {
+  switch (campaignMode(s)) {
     case kModeMission:
       won = s.enemy_require <= kEpsilon;
       break;
@@ -60,17 +61,47 @@ void LevelController::modeEndTests() {
     default:
       return;
   }
-  if (lost) {
-    arm(kTimerDefeat, 10);
-    ta = 1;
-  } else if (won) {
-    arm(kTimerCompletion, 10);
-    ta = 1;
+  if (lost || won) lc.endLevel(won && !lost);
+}
+
+void CampaignLevelMode::tick(LevelController& lc) {
+  if (campaignMode(gameOf(lc.world()).state) == kModeDefend && defend_time > kEpsilon)
+    defend_time -= 1;
+}
+
+void CampaignLevelMode::won(LevelController& lc) {
+  GameState& s = gameOf(lc.world()).state;
+  switch (campaignMode(s)) {
+    case kModeDefend:
+      s.def_level += 1;
+      break;
+    case kModeRescue:
+      s.res_level += 1;
+      break;
+    case kModeDuel:
+      s.duel_rank -= 1;
+      break;
+    default:
+      break;
   }
 }
 
-void LevelController::followPlayer() {
-  World& w = world();
+std::string CampaignLevelMode::exitRoom(const GameState& /*s*/) const { return "room_levelselect"; }
+
+void CampaignLevelMode::next(LevelController& lc) {
+  World& w = lc.world();
+  GameState& s = gameOf(w).state;
+  s.level += 1;
+  // The next mission of the campaign is the next room along the map (the
+  // last room serves every mission after it).
+  const long long level = roundedInt64(s.level);
+  if (campaignMode(s) == kModeMission && level >= 1)
+    w.gotoRoom("room_level" + std::to_string(std::min<long long>(level, kCampaignLevels)));
+  else
+    w.restartRoom();
+}
+
+void CampaignLevelMode::followPlayer(World& w) {
   if (const Instance* p = w.first(w.kindId("player"))) {
     // The player stands in the lower part of the view.
     const double maxY = std::max(0.0, w.room().height - World::kViewHeight);
@@ -84,14 +115,14 @@ void LevelController::followPlayer() {
   w.background.x = w.viewX;
 }
 
-void LevelController::campaignHud(Canvas& canvas) {
-  const GameState& s = gs();
+HudLines CampaignLevelMode::hudLines(const LevelController& lc) const {
+  GameState& s = gameOf(lc.world()).state;
   HudLines lines;
   lines.topLeft = "LEVEL " + wholeNumber(s.level);
   lines.topRight = "HP " + wholeNumber(s.hp);
-  const double* score = gs().groundScore(roundedInt(s.cup));
+  const double* score = s.groundScore(roundedInt(s.cup));
   lines.belowRight = "SCORE " + wholeNumber(score ? *score : 0);
-  switch (mode()) {
+  switch (campaignMode(s)) {
     case kModeMission:
       lines.readyText = "READY? Clear the way: " + wholeNumber(s.enemy_require) + " to go!";
       lines.topMiddle = "KILLS LEFT " + wholeNumber(s.enemy_require);
@@ -109,7 +140,9 @@ void LevelController::campaignHud(Canvas& canvas) {
       lines.topMiddle = "BOSS " + wholeNumber(s.boss_hp) + "  TIME " + wholeNumber(s.timer);
       break;
   }
-  drawHud(canvas, *hud_, s, ground(), &lines);
+  return lines;
 }
+
+void CampaignLevelMode::drawScreen(LevelController& /*lc*/, Canvas& /*canvas*/) {}
 
 }  // namespace eg
