@@ -1,9 +1,12 @@
 // eightgrounds-server: the daily board. Replays every submitted run before
 // ranking it, on an SQLite file or a PostgreSQL database.
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <atomic>
 #include <iostream>
 #include <thread>
@@ -12,6 +15,26 @@
 #include "server/service.h"
 
 namespace {
+
+// The HTTP library listens with a backlog of 5, built into it: a burst of
+// clients connecting at once overflows that and their connections are dropped.
+// Linux lets listen() be called again on the listening socket to widen it.
+void widenBacklog(int port) {
+  const int top = static_cast<int>(sysconf(_SC_OPEN_MAX));
+  for (int fd = 0; fd < std::min(top, 1024); ++fd) {
+    int listening = 0;
+    socklen_t len = sizeof listening;
+    sockaddr_storage addr{};
+    socklen_t alen = sizeof addr;
+    if (getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &len) != 0 || !listening ||
+        getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &alen) != 0)
+      continue;
+    int p = 0;
+    if (addr.ss_family == AF_INET) p = ntohs(reinterpret_cast<sockaddr_in*>(&addr)->sin_port);
+    if (addr.ss_family == AF_INET6) p = ntohs(reinterpret_cast<sockaddr_in6*>(&addr)->sin6_port);
+    if (p == port) ::listen(fd, SOMAXCONN);
+  }
+}
 
 int fail(const std::string& what) {
   std::cerr << "eightgrounds-server: " << what << '\n';
@@ -115,6 +138,7 @@ int main(int argc, char** argv) {
     else if (!http.bind_to_port(host, port))
       port = -1;
     if (port <= 0) return fail("cannot listen on " + listen);
+    widenBacklog(port);
     std::atomic<bool> stopping{false};
     std::thread stopper([&] {
       int sig = 0;

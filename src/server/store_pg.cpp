@@ -274,6 +274,9 @@ class PgStore final : public Store {
       PQfinish(c);
       throw StoreError("postgresql: cannot connect: " + msg);
     }
+    // Notices ("already exists, skipping") are not the operator's business.
+    PQsetNoticeProcessor(
+        c, [](void*, const char*) {}, nullptr);
     return Lease(this, c);
   }
 

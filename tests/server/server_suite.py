@@ -206,6 +206,19 @@ def whole_board(base, day):
             return b["total"], entries
 
 
+def reseal(text):
+    """The checksum a replay ends with (FNV-1a of everything up to it), made
+    again after an edit, as a forger would: the file then passes the checksum
+    and has to be caught by what it says."""
+    head, _, _ = text.rpartition("\nend ")
+    frames = text[len(head) + 5:].split(" ")[0]
+    summed = f"{head}\nend {frames} ".encode()
+    h = 0xCBF29CE484222325
+    for b in summed:
+        h = ((h ^ b) * 0x100000001B3) & 0xFFFFFFFFFFFFFFFF
+    return f"{summed.decode()}{h:016x}\n"
+
+
 def edit_line(text, prefix, new):
     lines = text.split("\n")
     for i, line in enumerate(lines):
@@ -219,7 +232,8 @@ def edit_line(text, prefix, new):
 
 
 def group_api(a, engine, tmp):
-    (best, best_line), (other, other_line) = bot_runs(a.game, DAY, [1, 2], tmp)
+    (best, best_line), = bot_runs(a.game, DAY, [1], tmp)
+    (other,) = short_runs(a.runs, DAY, 1, tmp)
     (late, _), = bot_runs(a.game, YESTERDAY, [1], tmp)
     (old, _), = bot_runs(a.game, OLD_DAY, [1], tmp)
     (too_long,) = short_runs(a.runs, DAY, 1, tmp, long=True)
@@ -242,7 +256,7 @@ def group_api(a, engine, tmp):
         status, _ = submit(base, "Thief", token(2), best)
         check(status == 409, f"the same run again: {status}")
         status, run2 = submit(base, "Bot two", token(2), other)
-        check(status == 201 and run2["score"] == other_line["score"], f"second run: {run2}")
+        check(status == 201 and run2["rank"] == 2, f"second run: {status} {run2}")
         status, run3 = submit(base, "Late", token(3), late)
         check(status == 201 and run3["date"] == YESTERDAY, f"yesterday's run: {status} {run3}")
 
@@ -254,21 +268,22 @@ def group_api(a, engine, tmp):
         check(edited_frame != lines, "the frame edit changed the file")
         end = next(l for l in lines if l.startswith("end "))
         forged = [
-            ("an edited score line", 422, "checksum",
+            ("an edited score line (the frame count)", 422, "checksum",
              best.replace(end, f"end {int(end.split()[1]) + 1} {end.split()[2]}")),
             ("an edited input frame", 422, "checksum", "\n".join(edited_frame)),
             ("another day's seed", 422, "seed",
-             edit_line(best, "seed ", f"seed {int(seed_line.split()[1]) ^ 1}")),
-            ("another ground (an old day's run renamed to today)", 422, "",
-             edit_line(edit_line(old, "daily ", f"daily {DAY}"), "seed ", seed_line)),
-            ("a changed start save", 422, "start", best.replace("> gold=0", "> gold=99999", 1)
-             if "> gold=0" in best else edit_line(best, "> [", "> [save9]")),
-            ("another version", 422, "version", edit_line(best, "version ", "version 0.0.1")),
+             reseal(edit_line(best, "seed ", f"seed {int(seed_line.split()[1]) ^ 1}"))),
+            ("another ground (an old day's run renamed to today)", 422, "start save",
+             reseal(edit_line(edit_line(old, "daily ", f"daily {DAY}"), "seed ", seed_line))),
+            ("a changed start save", 422, "start save",
+             reseal(best.replace("> gold=0", "> gold=99999", 1))),
+            ("another version", 422, "version", reseal(edit_line(best, "version ", "version 0.0.1"))),
             ("an old day", 422, "yesterday", old),
             ("a truncated file", 422, "", best[: len(best) // 2]),
             ("a run longer than the day allows", 422, "", too_long),
             ("not a replay", 422, "", "hello"),
         ]
+        check("> gold=0" in best, "the start save holds no gold")
         for what, want, reason, text in forged:
             status, body = submit(base, "Forger", token(4), text)
             check(status == want, f"{what}: {status} {body}")
@@ -290,11 +305,17 @@ def group_api(a, engine, tmp):
         check(not engine.sql("SELECT 1 FROM runs WHERE token_hash = ?", (token(1),)),
               "a token stored as it is")
 
+        # The edited frame resealed is another run: it verifies, to the figures
+        # of what it now holds, not the original's.
+        status, edited = submit(base, "Editor", token(9), reseal("\n".join(edited_frame)))
+        check(status == 201 and edited["hash"] != run["hash"], f"resealed edit: {status} {edited}")
+        print(f"an edited frame, resealed: verified as its own run (score {edited['score']}, "
+              f"the original {run['score']})")
+
         status, board = api(base, "GET", f"/api/boards/daily/{DAY}?around={token(2)}")
-        check(status == 200 and board["total"] == 2, f"board: {board}")
+        check(status == 200 and board["total"] == 3, f"board: {board}")
         check([e["you"] for e in board["entries"] if e.get("you")] == [True], "you on the board")
-        ranked = sorted([(run["score"], -run["frames"]), (run2["score"], -run2["frames"])],
-                        reverse=True)
+        ranked = sorted([(r["score"], -r["frames"]) for r in (run, run2, edited)], reverse=True)
         check([(e["score"], -e["frames"]) for e in board["entries"]] == ranked, "board order")
         status, text, _ = request(base, "GET", run["replay"])
         check(status == 200 and text == best, "the stored replay is the one sent")
