@@ -237,7 +237,7 @@ def group_api(a, engine, tmp):
     (late, _), = bot_runs(a.game, YESTERDAY, [1], tmp)
     (old, _), = bot_runs(a.game, OLD_DAY, [1], tmp)
     (too_long,) = short_runs(a.runs, DAY, 1, tmp, long=True)
-    server = Server(a.server, engine.url, "--player-rate", "30")
+    server = Server(a.server, engine.url, "--player-rate", "12")
     try:
         base = server.base
         status, daily = api(base, "GET", "/api/daily")
@@ -321,10 +321,11 @@ def group_api(a, engine, tmp):
         check(status == 200 and text == best, "the stored replay is the one sent")
 
         # A player over the rate gets 429; another is served meanwhile.
-        spam = short_runs(a.runs, DAY, 32, tmp)
-        statuses = [submit(base, "Spam", token(7), r)[0] for r in spam[:31]]
-        check(statuses.count(429) >= 1 and statuses.count(201) >= 20, f"rate: {statuses}")
-        check(submit(base, "Calm", token(8), spam[31])[0] == 201, "another player served")
+        # (12 a minute: one more every 5 s.)
+        spam = short_runs(a.runs, DAY, 22, tmp)[1:]
+        statuses = [submit(base, "Spam", token(7), r)[0] for r in spam[:20]]
+        check(statuses[:12] == [201] * 12 and statuses.count(429) >= 6, f"rate: {statuses}")
+        check(submit(base, "Calm", token(8), spam[20])[0] == 201, "another player served")
 
         status, health = api(base, "GET", "/healthz")
         check(status == 200 and health["engine"] == engine.name, f"healthz: {health}")
