@@ -59,8 +59,8 @@ for (const name of engineNames) {
         if (options.frames > 0) await waitFrames(page, options.frames);
         return page;
       },
-      async serve() {
-        const s = await serve(site);
+      async serve(files) {
+        const s = await serve(site, files);
         servers.push(s);
         return s;
       },

@@ -7,12 +7,17 @@
 //               options { viewport: {width, height}, scale, touch, screen,
 //               frames }; an engine that cannot emulate an option skips the
 //               check with its reason. Pages are closed after the check.
-//   t.serve()   a server of its own for the site: { base, stop() }
+//   t.serve(files)   a server of its own for the site, with extra files
+//               ({ name: text }) beside it: { base, stop() }
 //   t.root, t.native   the repository and the native game binary
 // A page has goto(url), reload(), eval(fn, arg), waitFor(fn, arg, timeout),
-// click(x, y), tap(x, y), key(name), screenshot() (PNG), errors, viewport
-// and base.
+// click(x, y), tap(x, y), key(name), resize(width, height), screenshot()
+// (PNG), download(action) ({ name, text } of the file the action saves),
+// errors(), viewport and base.
 import { spawn } from 'node:child_process';
+import { mkdtempSync, readdirSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
 
 export const LAYOUT = [1136, 640];
 // Screen points of the main menu's buttons (layout units).
@@ -38,6 +43,34 @@ export const waitRoom = (page, room, timeout = 10000) =>
 export const waitFrames = (page, n, timeout = 15000) =>
   page.waitFor((k) => !!window.eightGrounds && window.eightGrounds.presented >= k, n, timeout);
 
+// A tap on the middle of a page element.
+export async function clickElement(page, selector) {
+  const at = await page.eval((sel) => {
+    const r = document.querySelector(sel).getBoundingClientRect();
+    return [r.left + r.width / 2, r.top + r.height / 2];
+  }, selector);
+  await page.click(...at);
+}
+
+// The file a page saves through a link with a download name, taken in the
+// page itself: for drivers that give no downloads (a download of Firefox's
+// under its driver can hang the page).
+export async function captureDownload(page, action) {
+  await page.eval(() => {
+    window.egDownloads = [];
+    const click = HTMLAnchorElement.prototype.click;
+    HTMLAnchorElement.prototype.click = function () {
+      if (!this.hasAttribute('download')) return click.call(this);
+      const name = this.download;
+      window.egDownloads.push(fetch(this.href).then((r) => r.text()).then((text) => ({ name, text })));
+      return undefined;
+    };
+  });
+  await action();
+  await page.waitFor(() => window.egDownloads.length > 0, null, 5000);
+  return (await page.eval(() => Promise.all(window.egDownloads)))[0];
+}
+
 // CSS pixel of a layout point, through the page's letterbox.
 export function cssPoint(viewport, [lx, ly]) {
   const s = Math.min(viewport.width / LAYOUT[0], viewport.height / LAYOUT[1]);
@@ -60,10 +93,17 @@ let nextPort = 18000 + ((process.pid * 7) % 1500) * 4;
 // (no shell in between), so killing its pid stops what answers; stop() then
 // makes sure that nothing answers any more, since a check of the page
 // offline would pass falsely against a server that lived on.
-export async function serve(site) {
+export async function serve(site, files = {}) {
+  let dir = site, extra = null;
+  if (Object.keys(files).length) {
+    extra = mkdtempSync(path.join(os.tmpdir(), 'eg-site-'));
+    for (const f of readdirSync(site)) symlinkSync(path.join(site, f), path.join(extra, f));
+    for (const [name, text] of Object.entries(files)) writeFileSync(path.join(extra, name), text);
+    dir = extra;
+  }
   const port = nextPort++;
   const base = `http://127.0.0.1:${port}/`;
-  const server = spawn('python3', ['-m', 'http.server', '--bind', '127.0.0.1', '--directory', site,
+  const server = spawn('python3', ['-m', 'http.server', '--bind', '127.0.0.1', '--directory', dir,
     String(port)], { stdio: 'ignore' });
   const exited = new Promise((r) => server.once('exit', r));
   for (let i = 0; !(await answers(base)); i++) {
@@ -78,6 +118,7 @@ export async function serve(site) {
       stopped = true;
       server.kill();
       await exited;
+      if (extra) rmSync(extra, { recursive: true, force: true });
       check(!(await answers(base)), `something still answers on ${base} after the server stopped`);
     },
   };

@@ -73,7 +73,12 @@ test('the game pauses when the tab is hidden', async (t) => {
   await hide(false);
   await sleep(300);
   const c = await status(page);
-  check(!c.paused && c.frame > b.frame, 'the game did not resume');
+  // Back, the game waits behind the pause card for a tap.
+  check(!c.paused && c.pauseCard && c.frame === b.frame, 'the game went on behind the pause card');
+  await page.click(300, 300);
+  await sleep(300);
+  const d = await status(page);
+  check(!d.pauseCard && d.frame > c.frame, 'the game did not resume');
 });
 
 test('the back key on the main menu closes the game; a tap plays again', async (t) => {

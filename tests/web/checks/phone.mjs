@@ -31,10 +31,13 @@ for (const [what, o] of phones) {
     await page.waitFor(() => document.getElementById('turn').hidden, null, 5000)
       .catch(() => check(false, 'the card stays up when the phone is turned'));
     await waitRoom(page, 'room_menu');
+    // Turned, the game waits behind the pause card for a tap, as after any pause.
+    check((await status(page)).pauseCard, 'no pause card once turned');
+    await page.click(300, 200);
     const a = await status(page);
     await sleep(300);
     const b = await status(page);
-    check(!b.paused && b.frame > a.frame, 'the game did not go on once turned');
+    check(!b.paused && !b.pauseCard && b.frame > a.frame, 'the game did not go on once turned');
   });
 }
 

@@ -1,4 +1,5 @@
 // Debian's chromium, headless, through playwright-core.
+import { readFileSync } from 'node:fs';
 import { chromium } from 'playwright-core';
 
 export async function launch() {
@@ -36,6 +37,10 @@ export async function launch() {
         tap: (x, y) => page.touchscreen.tap(x, y),
         key: (k) => page.keyboard.press(k),
         screenshot: () => page.screenshot(),
+        async download(action) {
+          const [d] = await Promise.all([page.waitForEvent('download'), action()]);
+          return { name: d.suggestedFilename(), text: readFileSync(await d.path(), 'utf8') };
+        },
         close: () => context.close(),
       };
       return self;

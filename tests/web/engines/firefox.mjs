@@ -4,7 +4,7 @@
 // give it touch points: the driver's touch emulation alone neither gives
 // touch points nor makes (pointer: coarse) match.
 import puppeteer from 'puppeteer-core';
-import { skip } from '../suite.mjs';
+import { captureDownload, skip } from '../suite.mjs';
 
 const start = (prefs = {}) => puppeteer.launch({
   browser: 'firefox',
@@ -45,8 +45,9 @@ export async function launch() {
         waitFor: (fn, arg, timeout) => page.waitForFunction(fn, { timeout, polling: 50 }, arg),
         click: (x, y) => page.mouse.click(x, y),
         tap: (x, y) => page.touchscreen.tap(x, y),
-        key: (k) => page.keyboard.press(k),
+        key: (k) => page.keyboard.press(k === 'Space' ? ' ' : k),
         screenshot: async () => Buffer.from(await page.screenshot()),
+        download: (action) => captureDownload(self, action),
         close: () => context.close(),
       };
       return self;

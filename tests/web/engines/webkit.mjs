@@ -3,12 +3,13 @@
 // starts Xvfb), and is spoken to over W3C WebDriver's HTTP commands, a
 // new session (fresh storage) for every page. WebDriver sets the window's
 // outer size, so the window is grown until the page is the size asked for.
-// It emulates neither a touch screen nor another pixel ratio, and reports
-// page errors only through a listener put in once the page has loaded.
+// It emulates neither a touch screen nor another pixel ratio, reports page
+// errors only through a listener put in once the page has loaded, and keeps
+// one session at a time: a new page closes the one before.
 import { spawn } from 'node:child_process';
-import { skip, sleep } from '../suite.mjs';
+import { captureDownload, skip, sleep } from '../suite.mjs';
 
-const KEYS = { Escape: '\uE00C', Enter: '\uE007' };
+const KEYS = { Escape: '\uE00C', Enter: '\uE007', Space: ' ' };
 
 export async function launch() {
   if (!process.env.DISPLAY) throw new Error('WebKit needs a display (scripts/test-web.sh starts one)');
@@ -38,11 +39,13 @@ export async function launch() {
     }
   }
   let version = '';
+  let current = null;
 
   async function open(url, o) {
     if (o.touch) skip('WebKitWebDriver emulates no touch screen (taps arrive as mouse taps)');
     if (o.scale && o.scale !== 1) skip('WebKitWebDriver emulates no other pixel ratio');
     if (o.screen) skip('WebKitWebDriver keeps the screen\'s size');
+    if (current) await current.close();
     const session = await cmd('POST', '/session', { capabilities: { alwaysMatch: {} } });
     version = session.capabilities.browserVersion;
     const S = `/session/${session.sessionId}`;
@@ -112,8 +115,14 @@ export async function launch() {
           { type: 'keyUp', value: KEYS[k] || k }] }],
       }),
       screenshot: async () => Buffer.from(await cmd('GET', `${S}/screenshot`), 'base64'),
-      close: () => cmd('DELETE', S),
+      download: (action) => captureDownload(self, action),
+      async close() {
+        if (current !== self) return;
+        current = null;
+        await cmd('DELETE', S);
+      },
     };
+    current = self;
     return self;
   }
 
