@@ -210,6 +210,36 @@ bool Bot::nearComrade(double roomX, double roomY) const {
   return near;
 }
 
+bool Bot::steerRescue(std::int64_t now) {
+  if (now < nextSteer_) return false;
+  nextSteer_ = now + std::max(1, options_.reactionFrames);
+  const Instance* p = world_.first(world_.kindId("player"));
+  if (!p) return false;
+  const bool marching = p->vspeed < -0.1;
+  // The nearest comrade still ahead of the player.
+  const Instance* next = nullptr;
+  double nextDy = 1e18;
+  for (const char* kind : {"enemy4_l", "enemy4_r"})
+    world_.each(world_.kindId(kind), [&](Instance& c) {
+      const double dy = p->y - c.y;
+      if (dy > -30 && dy < 700 && dy < nextDy) next = &c, nextDy = dy;
+    });
+  if (!next) return !marching && tapInstance("movebutt");
+  // Whether it will be in the player's column while the march passes its
+  // row (it turns at the strip's edges).
+  const auto xAt = [&](double t) {
+    double x = next->x + next->hspeed * t;
+    for (int i = 0; i < 4 && (x < 70 || x > 1066); ++i) x = x < 70 ? 140 - x : 2132 - x;
+    return x;
+  };
+  bool meets = false;
+  for (double dy = std::min(nextDy, 120.0); dy > -60 && !meets; dy -= 10)
+    meets = std::abs(xAt(std::max(0.0, nextDy - dy) / 3) - p->x) < 45;
+  if (marching && !meets && nextDy < 300) return tapInstance("stopbutt");
+  if (!marching && (meets || nextDy >= 300)) return tapInstance("movebutt");
+  return false;
+}
+
 void Bot::onSelect() {
   GameState& s = gameOf(world_).state;
   if (options_.career) ground_ = newestGround(s.diem);
@@ -489,6 +519,7 @@ void Bot::onField() {
   const int crowd = static_cast<int>(inSight.size());
   if (changeGun(now, crowd)) return;
   const int gun = roundedInt(s.gun);
+  if (options_.mode == 3 && s.ready_go == 1 && !holding_ && steerRescue(now)) return;
   if (gun == 1 && s.ammo <= 0 && s.reloading == 0 && !holding_) {
     key(kKeyReload);
     return;
@@ -757,8 +788,9 @@ int runAutoplay(const AppOptions& options, std::ostream& out, std::ostream& err)
     return 2;
   }
   std::optional<TempDir> temp;
+  std::optional<SaveDirLock> lock;  // one game at a time in the directory
   std::string error;
-  const std::filesystem::path saveDir = saveDirFor(options.saveDir, temp, error);
+  const std::filesystem::path saveDir = saveDirFor(options.saveDir, temp, lock, error);
   if (saveDir.empty()) {
     err << "eightgrounds: " << error << '\n';
     return 2;
@@ -803,6 +835,10 @@ int runAutoplay(const AppOptions& options, std::ostream& out, std::ostream& err)
         err << "eightgrounds: " << writeError << '\n';
         status = 1;
       }
+    }
+    if (status == 0 && platform.anySaveFailed()) {
+      err << "eightgrounds: progress was not saved (" << platform.saveFailure() << ")\n";
+      status = 1;
     }
     if (!bot.failure().empty()) {
       err << "eightgrounds: " << bot.failure() << '\n';

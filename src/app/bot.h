@@ -139,6 +139,9 @@ class Bot {
   // anything but the boss and grenades in a duel).
   bool skipTarget(const Instance& c) const;
   bool nearComrade(double roomX, double roomY) const;
+  // Rescue: stops and restarts the march so that it meets the comrades;
+  // true when it tapped a button this frame.
+  bool steerRescue(std::int64_t now);
 
   World& world_;
   BotOptions options_;
@@ -188,6 +191,7 @@ class Bot {
   int sweep_ = 1;                     // pan direction while nothing is in sight
   std::optional<double> lastSightX_;  // where the last creature in sight went
   std::int64_t nextStrike_ = 0;
+  std::int64_t nextSteer_ = 0;
   bool lightningNext_ = true;
   bool holding_ = false;  // holdFire: the pointer is down on a target
   double holdX_ = 0, holdY_ = 0;
