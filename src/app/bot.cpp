@@ -13,6 +13,7 @@
 #include "app/state_hash.h"
 #include "core/game.h"
 #include "level/frame_ui.h"
+#include "level/tuning.h"
 #include "runtime/detmath.h"
 #include "runtime/headless/headless_platform.h"
 #include "runtime/whole.h"
@@ -646,10 +647,12 @@ struct Purchase {
 // reload, then a larger magazine), then strikes up to a small stock.
 std::optional<Purchase> nextPurchase(const GameState& s, bool strikes) {
   const auto affordable = [&](double price) { return s.gold - price >= kGoldReserve; };
-  if (s.reload_speed > 5 && affordable(80)) return Purchase{"reloadup", 80};
-  if (s.ammo_max < 15 && affordable(50)) return Purchase{"ammo_up", 50};
-  if (strikes && s.set < kStrikeStock && affordable(10)) return Purchase{"buy_set", 10};
-  if (strikes && s.phao < kStrikeStock && affordable(5)) return Purchase{"buy_phao", 5};
+  const double reload = storePrice("reload_speed", 80), ammo = storePrice("ammo_max", 50);
+  const double set = storePrice("set", 10), phao = storePrice("phao", 5);
+  if (s.reload_speed > reloadLimit() && affordable(reload)) return Purchase{"reloadup", reload};
+  if (s.ammo_max < magazineLimit() && affordable(ammo)) return Purchase{"ammo_up", ammo};
+  if (strikes && s.set < kStrikeStock && affordable(set)) return Purchase{"buy_set", set};
+  if (strikes && s.phao < kStrikeStock && affordable(phao)) return Purchase{"buy_phao", phao};
   return std::nullopt;
 }
 }  // namespace
@@ -658,9 +661,12 @@ bool Bot::wantsToShop() const {
   if (!options_.store) return false;
   const GameState& s = gameOf(world_).state;
   // Upgrades as soon as they are affordable; strikes only once both are used up.
-  if (s.reload_speed > 5 && s.gold - 80 >= kGoldReserve) return true;
-  if (s.ammo_max < 15 && s.gold - 50 >= kGoldReserve) return true;
-  return options_.strikes && s.set <= 0 && s.phao <= 0 && s.gold - 15 >= kGoldReserve;
+  if (s.reload_speed > reloadLimit() && s.gold - storePrice("reload_speed", 80) >= kGoldReserve)
+    return true;
+  if (s.ammo_max < magazineLimit() && s.gold - storePrice("ammo_max", 50) >= kGoldReserve)
+    return true;
+  return options_.strikes && s.set <= 0 && s.phao <= 0 &&
+         s.gold - storePrice("set", 10) - storePrice("phao", 5) >= kGoldReserve;
 }
 
 double totalScore(GameState& s) {
