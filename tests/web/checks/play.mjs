@@ -19,7 +19,9 @@ test('a level played by the built-in player, as natively', async (t) => {
 test('the save survives a reload', async (t) => {
   const page = await t.open('?seed=1&no-ads&autoplay&speed=16&no-sw');
   await firstLevel(page);
-  const gold = (await status(page)).gold;
+  // The gold the level's end wrote (a coin that lands after it waits for the
+  // next write).
+  const gold = await page.eval(() => window.eightGrounds.levels[0].gold);
   check(gold > 0, `no gold earned (${gold})`);
   await page.waitFor(() => window.eightGrounds.saves > 0, null, 10000);
   await page.goto(`${page.base}?seed=2&no-sw`);
