@@ -127,6 +127,7 @@ class WindowedGame {
                    platform_.saveDir().string().c_str(), why.c_str());
     }
     game_.startSeed = launchSeed(options_);
+    game_.keyboard = true;  // a window always comes with one
     World world(registry_, platform_, game_.startSeed);
     world_ = &world;
     // The flight recorder: every run is recorded from its start, so that F9

@@ -72,7 +72,7 @@ TEST(BotTest, RefusesALockedGroundAndPlaysItOnceTheScoreOpensIt) {
   EXPECT_NE(locked.err.find("ground 2 is locked"), std::string::npos) << locked.err;
 
   const AutoplayRun earn =
-      autoplay(1, 6, 3, dir.path().string());  // 150000 on ground 1 opens ground 2
+      autoplay(1, 7, 3, dir.path().string());  // 150000 on ground 1 opens ground 2
   ASSERT_EQ(earn.status, 0) << earn.err;
   ASSERT_GE(earn.lines.back()["score"].get<double>(), 150000);
   const AutoplayRun open = autoplay(2, 1, 3, dir.path().string());
