@@ -33,7 +33,9 @@ constexpr double kCardLeft = 388, kCardRight = 748;
 
 Box PauseMenu::itemBox(Item item) {
   if (item == kButton) return kPauseButton;
-  const double top = 118 + (kThumb + 10) * (item - kResume);
+  // RESUME keeps the place it had when the items were smaller; the rest
+  // follow below it.
+  const double top = 196 + (kThumb + 10) * (item - kResume);
   return {kCardLeft + 30, top, kCardRight - 30, top + kThumb};
 }
 
@@ -105,8 +107,8 @@ void PauseMenu::draw(Canvas& c, const Registry& reg, const Game& game) const {
   c.rect(b.right - 32, b.top + 18, b.right - 22, b.bottom - 18, kWhite);
   if (open_) {
     c.rect(0, 0, kScreenWidth, kScreenHeight, {0, 0, 0}, 0.55);
-    panel(c, {kCardLeft, 40, kCardRight, 540}, 0.95);
-    label(c, big, kScreenWidth / 2, 80, "PAUSED", kGold);
+    panel(c, {kCardLeft, 112, kCardRight, 612}, 0.95);
+    label(c, big, kScreenWidth / 2, 154, "PAUSED", kGold);
     const char* names[] = {"RESUME", "RESTART LEVEL", "BACK TO MAP",
                            game.prefs.sound ? "SOUND: ON" : "SOUND: OFF",
                            game.prefs.reduceFlashing ? "FLASHES: FEWER" : "FLASHES: ON"};
