@@ -31,7 +31,7 @@ void BM_HuntGround8Level10(benchmark::State& state) {
   World world(gameRegistry(), platform, 2024);
   startGame(world, game);
   GameState& s = game.state;
-  s.diem_cup1 = 7000000;  // ground 8 open
+  s.diem_cup[0] = 7000000;  // ground 8 open
   s.level = 10;
   BotOptions options;
   options.ground = 8;

@@ -51,7 +51,7 @@ void run(int ground, std::uint64_t seed, bool holdFire, int frames) {
   eg::Game game;
   eg::World world(eg::gameRegistry(), platform, seed);
   eg::startGame(world, game);
-  game.state.diem_cup1 = 7000000;
+  game.state.diem_cup[0] = 7000000;
   eg::BotOptions options;
   options.ground = ground;
   options.levels = 1 << 30;

@@ -53,7 +53,7 @@ struct Hunt {
   std::optional<Bot> bot;
   Hunt(int ground, bool busy) {
     startGame(world, game);
-    game.state.diem_cup1 = 7000000;
+    game.state.diem_cup[0] = 7000000;
     BotOptions options;
     options.ground = ground;
     options.levels = 1 << 30;

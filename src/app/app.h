@@ -16,7 +16,8 @@ struct AppOptions {
   bool autoplay = false;
   int ground = 1;
   int levels = 1;
-  int mode = 0;            // autoplay: 1..4 plays that war-game mode's campaign instead of a hunt
+  int mode = 0;  // autoplay: 1..4 plays that war-game mode's campaign instead of a hunt
+  std::optional<std::uint64_t> botSeed;  // autoplay: the built-in player's own seed (else --seed)
   std::string screenshot;  // windowed: save a PNG of the window then quit (for docs/CI)
   int screenshotFrame = 60;
 
@@ -29,9 +30,17 @@ struct AppOptions {
   std::string skill = "average";  // the built-in player's skill
   std::string levelsText;         // --levels as given (a count, or for --balance a list)
 
+  // The daily hunt
+  bool daily = false;
+  std::string date;  // --date YYYY-MM-DD; empty: today (UTC)
+
   // The balance report
   bool balance = false;
   std::string grounds = "1-8";
+  bool groundsGiven = false;
+  std::string modes;           // war-game modes whose campaigns the grid plays
+  std::string modeLevelsText;  // the campaign's levels (default 1-22)
+  std::string store;           // off, on, profile, or a list of them (autoplay: one)
   int seeds = 20;
   std::string skills = "casual,average,expert";
   int jobs = 0;  // 0: every core

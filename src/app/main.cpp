@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "app/app.h"
+#include "app/daily.h"
 
 namespace {
 
@@ -49,6 +50,11 @@ int run(int argc, char** argv) {
   auto* seedOpt =
       app.add_option("--seed", seed, "Seed of the random generator (default: varies per run)")
           ->check(wholeIn(0, std::numeric_limits<std::uint64_t>::max()));
+  std::uint64_t botSeed = 0;
+  auto* botSeedOpt =
+      app.add_option("--bot-seed", botSeed,
+                     "Autoplay: seed of the built-in player's own randomness (default: --seed)")
+          ->check(wholeIn(0, std::numeric_limits<std::uint64_t>::max()));
   app.add_option("--save-dir", o.saveDir,
                  "Directory of the save file (default: the user's data directory; headless: a "
                  "temporary one)");
@@ -86,11 +92,30 @@ int run(int argc, char** argv) {
   app.add_option("--jobs", o.jobs, "Balance: games played at once (default: every core)")
       ->check(CLI::Range(1, 1024));
   app.add_option("--out", o.out, "Balance: the directory the report is written to");
+  app.add_option("--modes", o.modes,
+                 "Balance: the war-game modes whose campaigns are played (e.g. 1-4)");
+  app.add_option("--mode-levels", o.modeLevelsText,
+                 "Balance: the campaign levels each mode plays (default 1-22)");
+  app.add_option("--store", o.store,
+                 "The built-in player's store: off, on or profile (--balance: a list, e.g. "
+                 "off,on)");
+  app.add_flag("--daily", o.daily,
+               "Play the day's daily hunt (headless with --autoplay: print the run's JSON line)");
+  app.add_option("--date", o.date,
+                 "The daily hunt: the day to play, YYYY-MM-DD (default: today, UTC)");
   bool skillGiven = false;
   try {
     app.parse(argc, argv);
     skillGiven = app.count("--skill") > 0;
-    if (!o.levelsText.empty() && !o.balance) {
+    o.groundsGiven = app.count("--grounds") > 0;
+    // An autoplay's --levels may be a list (1-15): the levels one game of
+    // the balance grid plays, from the grid's own start.
+    const bool levelPlan = o.autoplay && o.levelsText.find_first_of("-,") != std::string::npos;
+    if (levelPlan && !o.saveDir.empty())
+      throw CLI::ValidationError(
+          "--levels as a list plays from the balance grid's own start, without --save-dir");
+    if (levelPlan && !o.headless) throw CLI::ValidationError("--levels as a list needs --headless");
+    if (!o.levelsText.empty() && !o.balance && !levelPlan) {
       constexpr auto kMaxLevels = static_cast<std::uint64_t>(std::numeric_limits<int>::max());
       if (const std::string e = wholeError(o.levelsText, 1, kMaxLevels); !e.empty())
         throw CLI::ValidationError("--levels: " + e);
@@ -102,9 +127,15 @@ int run(int argc, char** argv) {
       o.skill = o.skills;
     }
     if (o.balance && o.out.empty()) throw CLI::ValidationError("--balance needs --out DIR");
-    if (!o.balance &&
-        (app.count("--grounds") || app.count("--seeds") || app.count("--jobs") || !o.out.empty()))
-      throw CLI::ValidationError("--grounds, --seeds, --jobs and --out belong to --balance");
+    if (!o.balance && (app.count("--grounds") || app.count("--seeds") || app.count("--jobs") ||
+                       !o.out.empty() || !o.modes.empty() || !o.modeLevelsText.empty()))
+      throw CLI::ValidationError(
+          "--grounds, --modes, --mode-levels, --seeds, --jobs and --out belong to --balance");
+    if (!o.balance && !o.store.empty() && !o.autoplay)
+      throw CLI::ValidationError("--store needs --autoplay or --balance");
+    if (!o.balance && !o.store.empty() && o.store != "off" && o.store != "on" &&
+        o.store != "profile")
+      throw CLI::ValidationError("--store must be off, on or profile");
     if (!o.replay.empty() && (o.autoplay || !o.script.empty() || !o.record.empty()))
       throw CLI::ValidationError("--replay excludes --autoplay, --script and --record");
     if (!o.record.empty() && !o.script.empty())
@@ -113,8 +144,17 @@ int run(int argc, char** argv) {
     if (o.hash && !o.headless) throw CLI::ValidationError("--hash needs --headless");
     if (o.perLevel && (o.replay.empty() || !o.headless))
       throw CLI::ValidationError("--per-level needs --headless --replay FILE");
+    if (*botSeedOpt && !o.autoplay) throw CLI::ValidationError("--bot-seed needs --autoplay");
     if (o.autoplay && !o.script.empty())
       throw CLI::ValidationError("--autoplay and --script exclude each other");
+    if (!o.date.empty() && !o.daily) throw CLI::ValidationError("--date needs --daily");
+    if (o.daily && (!o.script.empty() || !o.replay.empty() || o.balance || *seedOpt ||
+                    app.count("--ground") || app.count("--levels") || app.count("--mode")))
+      throw CLI::ValidationError(
+          "--daily plays the day's own ground, levels and seed: it excludes --script, --replay, "
+          "--balance, --seed, --ground, --levels and --mode");
+    if (o.daily && o.headless && !o.autoplay)
+      throw CLI::ValidationError("--headless --daily needs --autoplay");
     if (o.headless && o.script.empty() && !o.autoplay && o.replay.empty())
       throw CLI::ValidationError("--headless needs --script FILE, --autoplay or --replay FILE");
     if (!o.headless && !o.script.empty()) throw CLI::ValidationError("--script needs --headless");
@@ -125,11 +165,13 @@ int run(int argc, char** argv) {
     return 2;
   }
   if (*seedOpt) o.seed = seed;
+  if (*botSeedOpt) o.botSeed = botSeed;
 #ifdef EG_PARSE_ONLY
   return 0;  // the command-line fuzz target stops here
 #endif
   if (o.balance) return eg::runBalance(o);
   if (!o.replay.empty() && o.headless) return eg::runReplay(o);
+  if (o.daily && o.headless) return eg::runDailyAutoplay(o, std::cout, std::cerr);
   if (o.autoplay && o.headless) return eg::runAutoplay(o);
   if (o.headless) return eg::runHeadless(o);
 #ifdef EG_WITH_SDL

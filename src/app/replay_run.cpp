@@ -2,6 +2,7 @@
 #include <iostream>
 
 #include "app/app.h"
+#include "app/daily.h"
 #include "app/harness.h"
 #include "app/headless_game.h"
 #include "app/level_watch.h"
@@ -18,6 +19,12 @@ int runReplay(const AppOptions& options) {
     std::cerr << "eightgrounds: " << error << '\n';
     return 2;
   }
+  // A daily run starts from its day's canonical start and nothing else.
+  const std::string dailyProblem = dailyStartProblem(replay);
+  if (!dailyProblem.empty()) {
+    std::cerr << "eightgrounds: " << options.replay << ": " << dailyProblem << '\n';
+    return 2;
+  }
   // The replay's own save file, in a directory of its own: a replay never
   // touches the player's save.
   TempDir temp;
@@ -26,6 +33,7 @@ int runReplay(const AppOptions& options) {
     return 2;
   }
   HeadlessGame g(replay.header.platform, temp.path(), replay.header.seed);
+  if (replay.header.daily) enterDaily(g.world, *dailyChallenge(*replay.header.daily));
   LevelWatch watch;
   for (const FrameInput& in : replay.frames) {
     if (g.world.quitRequested()) break;

@@ -139,7 +139,7 @@ class WindowedGame {
     if (options_.autoplay) {
       BotOptions bo =
           botOptionsFor(skillProfile(options_.skill).value_or(*skillProfile("average")));
-      bo.seed = game_.startSeed;
+      bo.seed = options_.botSeed.value_or(game_.startSeed);
       bo.mode = options_.mode;
       bo.ground = options_.ground;
       bo.levels = options_.levels;

@@ -1,6 +1,9 @@
 #include "core/save.h"
 
 #include <iostream>
+#include <string>
+
+#include "core/prefs.h"
 
 namespace eg {
 
@@ -18,10 +21,16 @@ SaveFile::SaveFile(const Platform& platform)
 }
 
 void SaveFile::reportUnreadable() const {
-  if (ini_.wasUnreadable())
-    std::cerr << "eightgrounds: cannot read the save file " << path_.string() << " ("
-              << ini_.problem() << "); playing from the defaults, and the file is kept aside at "
-              << "the next save\n";
+  if (!ini_.wasUnreadable()) return;
+  // Only a file is set aside; anything else in its place is left alone, and
+  // nothing is saved until it is moved away.
+  std::error_code ec;
+  const bool file = std::filesystem::is_regular_file(path_, ec);
+  std::cerr << "eightgrounds: cannot read the save file " << path_.string() << " ("
+            << ini_.problem() << "); playing from the defaults, "
+            << (file ? "and the file is kept aside at the next save"
+                     : "and progress is not saved while it is there")
+            << '\n';
 }
 
 double SaveFile::read(std::string_view key, double fallback) const {
@@ -47,6 +56,7 @@ bool SaveFile::close() {
 void readStartup(GameState& s, const Platform& p) {
   // What an interrupted save left behind goes first.
   p.saveStore().removeStaleTemporaries(savePath(p));
+  p.saveStore().removeStaleTemporaries(prefsPath(p));
   SaveFile f(p);
   f.reportUnreadable();
   s.gold = f.read("gold", 0);
@@ -59,14 +69,7 @@ void readStartup(GameState& s, const Platform& p) {
   s.res_level = f.read("res_level", 1);
   s.duel_rank = f.read("rank", 9999);
   s.diem = f.read("diem", 0);
-  s.diem_cup1 = f.read("diem1", 0);
-  s.diem_cup2 = f.read("diem2", 0);
-  s.diem_cup3 = f.read("diem3", 0);
-  s.diem_cup4 = f.read("diem4", 0);
-  s.diem_cup5 = f.read("diem5", 0);
-  s.diem_cup6 = f.read("diem6", 0);
-  s.diem_cup7 = f.read("diem7", 0);
-  s.diem_cup8 = f.read("diem8", 0);
+  for (int g = 1; g <= kGroundCount; ++g) *s.groundScore(g) = f.read("diem" + std::to_string(g), 0);
   s.reload_speed = f.read("reload_speed", 15);
   s.set = f.read("set", 1);
   s.phao = f.read("phao", 1);
@@ -99,14 +102,7 @@ void writeLevelEnd(const GameState& s, const Platform& p) {
   f.write("gold", s.gold);
   f.write("gun", s.gun);
   f.write("kill", s.kill);
-  f.write("diem1", s.diem_cup1);
-  f.write("diem2", s.diem_cup2);
-  f.write("diem3", s.diem_cup3);
-  f.write("diem4", s.diem_cup4);
-  f.write("diem5", s.diem_cup5);
-  f.write("diem6", s.diem_cup6);
-  f.write("diem7", s.diem_cup7);
-  f.write("diem8", s.diem_cup8);
+  for (int g = 1; g <= kGroundCount; ++g) f.write("diem" + std::to_string(g), *s.groundScore(g));
   f.write("set", s.set);
   f.write("phao", s.phao);
   f.write("def_level", s.def_level);

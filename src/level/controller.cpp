@@ -4,7 +4,6 @@
 #include <cmath>
 #include <string>
 
-#include "campaign/battlefield.h"
 #include "core/save.h"
 #include "runtime/whole.h"
 #include "screens/adverts.h"
@@ -16,7 +15,7 @@ void LevelController::onCreate() {
   GameState& s = gs();
   World& w = world();
 
-  if (!campaign_) {  // a battlefield keeps its room's own background
+  if (!mode_) {  // a battlefield keeps its room's own background
     const std::string field = "spr_field" + std::to_string(irandom(1, 4));
     w.background.sprite = w.registry().sprites().find(field);
   }
@@ -33,7 +32,7 @@ void LevelController::onCreate() {
   s.ammo = s.ammo_max;
   platform().adInterstitialLoad();
   platform().adBannerRemove();
-  if (!campaign_) s.mode = 0;
+  if (!mode_) s.mode = 0;
   s.ready_go = 0;
   s.timer = ground_.clock;
   s.require = s.level * 10 + static_cast<double>(irandom(10, 30)) + ground_.requireExtra;
@@ -47,12 +46,39 @@ void LevelController::onCreate() {
   s.gun = 1;
   s.gunpower = 10;
   arm(kTimerStart, 70);
-  setUpMode();
+  if (mode() != 0) mode_->setUp(*this);
+}
+
+int LevelController::mode() const { return mode_ ? mode_->active(gs()) : 0; }
+
+void LevelController::endLevel(bool won) {
+  if (ta > 0.5) return;
+  arm(won ? kTimerCompletion : kTimerDefeat, 10);
+  ta = 1;
+}
+
+std::string LevelController::exitRoom() const {
+  return mode() != 0 ? mode_->exitRoom(gs()) : std::string("room_levelselect");
+}
+
+void LevelController::nextLevel() {
+  if (mode() != 0) {
+    mode_->next(*this);
+    return;
+  }
+  gs().level += 1;
+  world().restartRoom();
+}
+
+LevelController* LevelController::of(const World& world) {
+  for (Instance* i : world.live())
+    if (auto* lc = dynamic_cast<LevelController*>(i)) return lc;
+  return nullptr;
 }
 
 void LevelController::startLevel() {
   // A battlefield's enemies come from its own spawners.
-  for (std::string_view kind : campaign_ ? std::vector<std::string_view>{} : ground_.spawners) {
+  for (std::string_view kind : mode_ ? std::vector<std::string_view>{} : ground_.spawners) {
     const auto sx = static_cast<double>(irandom(100, 1000));
     const auto sy = static_cast<double>(irandom(50, 450));
     spawn(kind, sx, sy);  // a spawner that is not registered is simply absent
@@ -68,8 +94,7 @@ void LevelController::startLevel() {
 
 void LevelController::onStep() {
   if (mode() != 0) {
-    followPlayer();
-    modeEndTests();
+    mode_->step(*this);
     return;
   }
   GameState& s = gs();
@@ -107,11 +132,7 @@ void LevelController::showButtons(const char* playButton, bool defeat) {
   summary_.takeTakings(gs(), ground_.ground);
   // Between levels the player can go shopping.
   spawn("storebut", w.viewX + 992, w.viewY + 576);
-  if (!defeat) {  // a won campaign level moves its mode's progress on
-    if (mode() == kModeDefend) gs().def_level += 1;
-    if (mode() == kModeRescue) gs().res_level += 1;
-    if (mode() == kModeDuel) gs().duel_rank -= 1;
-  }
+  if (!defeat && mode() != 0) mode_->won(*this);  // the mode's progress moves on
   levelEndAdvert(gs(), platform(), defeat, ground_.ground);
   writeLevelEnd(gs(), platform());
 }
@@ -124,7 +145,7 @@ void LevelController::onTimer(int n) {
       break;
     case kTimerClock:
       if (s.timer > kEpsilon && ta < 0.5) s.timer -= 1;
-      if (mode() == kModeDefend && defend_time > kEpsilon && ta < 0.5) defend_time -= 1;
+      if (mode() != 0 && ta < 0.5) mode_->tick(*this);
       arm(kTimerClock, 30);
       break;
     case kTimerCombo:
@@ -190,7 +211,7 @@ void LevelController::onKeyPress(int code) {
       arm(kTimerReload, std::max(1, roundedInt(s.reload_speed)));
       break;
     case kKeyBack:
-      w.gotoRoom("room_levelselect");  // nothing is saved
+      w.gotoRoom(exitRoom());  // nothing is saved
       break;
     default:
       break;
@@ -202,7 +223,9 @@ void LevelController::onDrawScreen(Canvas& canvas) {
   drawBoltMarks(canvas, reg, world(), game());
   drawBlastMarks(canvas, reg, world(), game());
   if (mode() != 0) {
-    campaignHud(canvas);
+    const HudLines lines = mode_->hudLines(*this);
+    drawHud(canvas, *hud_, gs(), ground_, &lines);
+    mode_->drawScreen(*this, canvas);
   } else {
     drawHud(canvas, *hud_, gs(), ground_);
     // The hunt's own frame: its goal, first-time hints and result summary.

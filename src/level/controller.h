@@ -2,12 +2,15 @@
 // The level controller of a hunting field: clock, referee, key handlers and
 // the HUD. One class; each ground's kind (`control`, `c2` ... `c8`) runs it
 // over that ground's row of the grounds table.
+#include <memory>
 #include <optional>
+#include <string>
 
 #include "core/game.h"
 #include "level/frame_ui.h"
 #include "level/grounds.h"
 #include "level/hud.h"
+#include "level/level_mode.h"
 
 namespace eg {
 
@@ -28,10 +31,11 @@ enum ControllerTimer : int {
 
 class LevelController : public GameObject {
  public:
-  // A campaign controller plays its level as the mode the game state holds
-  // (mission, defend, rescue, duel) and keeps that mode.
-  explicit LevelController(int ground, bool campaign = false)
-      : ground_(*groundInfo(ground)), campaign_(campaign) {}
+  // A controller given a mode plays its level as the war-game mode the game
+  // state holds (mission, defend, rescue, duel) and keeps that mode; without
+  // one it is a hunt.
+  explicit LevelController(int ground, std::unique_ptr<LevelMode> mode = nullptr)
+      : ground_(*groundInfo(ground)), mode_(std::move(mode)) {}
   void onCreate() override;
   void onStep() override;
   void onTimer(int n) override;
@@ -41,30 +45,35 @@ class LevelController : public GameObject {
   void onDrawScreen(Canvas& canvas) override;
   void fields(FieldVisitor& v) override {
     v.field("ta", ta);
-    if (!campaign_) return;
-    v.field("defend_time", defend_time);
-    v.field("out", out);
+    if (mode_) mode_->fields(v);
   }
-  // A wave creature got past the defenders' line (defend mode).
-  void enemyThrough() { out -= 1; }
 
   const GroundInfo& ground() const { return ground_; }
+  LevelMode* levelMode() const { return mode_.get(); }
+  // Ends the level once: the completion or the defeat sequence, 10 frames on.
+  void endLevel(bool won);
+  // Where leaving the level leads: ground selection for a hunt, the mode's
+  // own screen for a war-game level.
+  std::string exitRoom() const;
+  // The result's next-level button.
+  void nextLevel();
+  // The controller of the level being played, if any.
+  static LevelController* of(const World& world);
+
+  // The summary of the level so far, for the result screen.
+  const LevelSummary& summary() const { return summary_; }
+  const HudAssets& hudAssets() const { return *hud_; }
+
   double ta = 0;  // 1 once the level's end has been triggered
-  // Defend mode: seconds still to hold, and enemies that may still get through.
-  double defend_time = 0, out = 0;
 
  private:
   void startLevel();
   void showResult(const char* banner, int resultTimer);
   void showButtons(const char* playButton, bool defeat);
   int mode() const;  // the war-game mode played, 0 for a hunt
-  void setUpMode();
-  void modeEndTests();
-  void followPlayer();
-  void campaignHud(Canvas& canvas);
 
   const GroundInfo& ground_;
-  bool campaign_ = false;
+  std::unique_ptr<LevelMode> mode_;
   std::optional<HudAssets> hud_;
   // The frame around the level (drawing and menus; no rule reads them).
   PauseMenu pause_;

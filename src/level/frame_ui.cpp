@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "level/controller.h"
 #include "screens/select.h"
 
 namespace eg {
@@ -73,7 +74,11 @@ void PauseMenu::release(Instance& owner, Game& game, double sx, double sy) {
       break;
     case kMap:
       shut(owner);
-      w.gotoRoom("room_levelselect");  // as the back key: nothing is saved
+      // As the back key: nothing is saved.
+      if (const auto* lc = dynamic_cast<const LevelController*>(&owner))
+        w.gotoRoom(lc->exitRoom());
+      else
+        w.gotoRoom("room_levelselect");
       break;
     case kSound:
       game.prefs.sound = !game.prefs.sound;
@@ -176,7 +181,7 @@ void LevelSummary::takeEnd(const GameState& s) {
 void LevelSummary::takeTakings(const GameState& s, int ground) {
   kills = s.kill;
   gold = s.gold;
-  const double* g = const_cast<GameState&>(s).groundScore(ground);
+  const double* g = s.groundScore(ground);
   score = g ? *g : 0;
 }
 

@@ -27,9 +27,8 @@ namespace {
 bool is(double v, double whole) { return nearlyEqual(v, whole); }
 
 double groundScore(const GameState& s, int ground) {
-  const double* scores[] = {&s.diem_cup1, &s.diem_cup2, &s.diem_cup3, &s.diem_cup4,
-                            &s.diem_cup5, &s.diem_cup6, &s.diem_cup7, &s.diem_cup8};
-  return ground >= 1 && ground <= 8 ? *scores[ground - 1] : 0;
+  const double* score = s.groundScore(ground);
+  return score ? *score : 0;
 }
 
 void hudText(Canvas& c, double x, double y, std::string_view s) { c.text(x, y, s, 80, 900); }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "level/controller.h"
 #include "runtime/whole.h"
 
 namespace eg {
@@ -41,18 +42,18 @@ void ResultBanner::onDraw(Canvas& canvas) {
 void RestartButton::onReleaseOn() { world().restartRoom(); }
 
 void NextLevelButton::onReleaseOn() {
-  GameState& s = gs();
-  s.level += 1;
-  // The next mission of the campaign is the next room along the map (the
-  // last room serves every mission after it).
-  const long long level = roundedInt64(s.level);
-  if (roundedInt64(s.mode) == 1 && level >= 1 && world().room().name.rfind("room_level", 0) == 0)
-    world().gotoRoom("room_level" + std::to_string(std::min<long long>(level, 22)));
-  else
-    world().restartRoom();
+  if (LevelController* lc = LevelController::of(world())) {
+    lc->nextLevel();
+    return;
+  }
+  gs().level += 1;
+  world().restartRoom();
 }
 
-void BackToMapButton::onReleaseOn() { world().gotoRoom("room_levelselect"); }
+void BackToMapButton::onReleaseOn() {
+  const LevelController* lc = LevelController::of(world());
+  world().gotoRoom(lc ? lc->exitRoom() : std::string("room_levelselect"));
+}
 
 void StoreLinkButton::onReleaseOn() {
   sound("sound_vaocup");

@@ -2,21 +2,21 @@
 
 #include "core/save.h"
 #include "runtime/canvas.h"
+#include "runtime/geometry.h"
 
 namespace eg {
 namespace {
 
-constexpr double kEps = 1e-9;
 constexpr double kFadedPrice = 0.4;
 
 const Offer kAmmoUp{50,           &GameState::ammo_max,
-                    +1,           [](const GameState& s) { return s.ammo_max < 15 - kEps; },
+                    +1,           [](const GameState& s) { return s.ammo_max < 15 - kEpsilon; },
                     "ammo_max",   "50 GOLD",
                     "MAGAZINE +1"};
 const Offer kReloadUp{80,
                       &GameState::reload_speed,
                       -1,
-                      [](const GameState& s) { return s.reload_speed > 5 + kEps; },
+                      [](const GameState& s) { return s.reload_speed > 5 + kEpsilon; },
                       "reload_speed",
                       "80 GOLD",
                       "FASTER RELOAD"};
@@ -40,7 +40,7 @@ void PurchaseButton::onCreate() {
 void PurchaseButton::onReleaseOn() {
   GameState& s = gs();
   const bool available = offer_.available(s);
-  const bool affordable = s.gold >= offer_.price - kEps;
+  const bool affordable = s.gold >= offer_.price - kEpsilon;
   if (!available || !affordable) {
     sound("sound_outammo");
     // The notice is about gold only: at the limit more gold would not help.
@@ -62,7 +62,7 @@ void PurchaseButton::onDraw(Canvas& canvas) {
   drawButton(canvas);
   const GameState& s = gs();
   const bool atLimit = !offer_.available(s);
-  const bool affordable = s.gold >= offer_.price - kEps;
+  const bool affordable = s.gold >= offer_.price - kEpsilon;
   // What it buys, under the button, on the overlay.
   const Layer layer = canvas.layer();
   const Colour colour = canvas.colour();

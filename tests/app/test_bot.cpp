@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 
 #include "app/bot.h"
 #include "app/replay.h"
 #include "core/game.h"
 #include "core/save.h"
+#include "level/frame_ui.h"
 #include "runtime/headless/headless_platform.h"
 #include "support/temp_dir.h"
 
@@ -23,9 +25,11 @@ struct AutoplayRun {
   std::string out, err;
 };
 
-AutoplayRun autoplay(int ground, int levels, std::uint64_t seed, const std::string& saveDir = {}) {
+AutoplayRun autoplay(int ground, int levels, std::uint64_t seed, const std::string& saveDir = {},
+                     std::optional<std::uint64_t> botSeed = {}) {
   test::TempDir dir;
   AppOptions o;
+  o.botSeed = botSeed;
   o.headless = o.autoplay = true;
   o.ground = ground;
   o.levels = levels;
@@ -60,8 +64,43 @@ TEST(BotTest, WinsTheFirstLevelsOfAFreshInstallAndReportsEachLevel) {
   EXPECT_EQ(r.lines[0].begin().key(), "ground");  // fields in their order
 }
 
-TEST(BotTest, TheSameSeedPlaysTheSameGame) {
-  EXPECT_EQ(autoplay(1, 2, 5).out, autoplay(1, 2, 5).out);
+// The pause button's edges belong to it, and the game sees a pointer on the
+// 1/8 grid: an aim a hair outside rounds onto the edge and opens the pause
+// card, which froze whole levels. Each point is where such a release landed.
+TEST(BotTest, AControlIsTestedWhereTheRoundedPointerLands) {
+  const Box b = kPauseButton;
+  const struct {
+    double x, y;      // the aim, before rounding
+    double onX, onY;  // where the game sees it
+  } edges[] = {
+      {b.right - 0.5, b.bottom + 0.04, b.right - 0.5, b.bottom},
+      {b.left + 5.25, b.bottom + 0.06, b.left + 5.25, b.bottom},
+      {b.left + 26.25, b.top - 0.05, b.left + 26.25, b.top},
+      {b.left - 0.04, b.top + 45.75, b.left, b.top + 45.75},
+      {b.right + 0.05, b.top + 24, b.right, b.top + 24},  // the right edge itself
+  };
+  for (const auto& e : edges) {
+    EXPECT_FALSE(kPauseButton.contains(e.x, e.y)) << e.x << "," << e.y;
+    EXPECT_EQ(quantisePointer(e.x), e.onX);
+    EXPECT_EQ(quantisePointer(e.y), e.onY);
+    EXPECT_TRUE(kPauseButton.contains(e.onX, e.onY));
+    EXPECT_TRUE(overControls(e.x, e.y)) << e.x << "," << e.y;
+  }
+  // One grid step further out the point is clear of the button.
+  for (const auto& [x, y] : {std::pair{b.right + 0.07, b.top + 24},
+                             {b.left + 26, b.bottom + 0.07},
+                             {b.left - 0.07, b.top + 24}}) {
+    EXPECT_FALSE(overControls(x, y)) << x << "," << y;
+  }
+}
+
+TEST(BotTest, TheSameSeedsPlayTheSameGame) {
+  const std::string game = autoplay(1, 2, 5).out;
+  EXPECT_EQ(game, autoplay(1, 2, 5).out);
+  // Without --bot-seed the player's randomness is seeded by the game seed;
+  // with another one the same game is played by a different hand.
+  EXPECT_EQ(game, autoplay(1, 2, 5, {}, 5).out);
+  EXPECT_NE(game, autoplay(1, 2, 5, {}, 6).out);
 }
 
 TEST(BotTest, RefusesALockedGroundAndPlaysItOnceTheScoreOpensIt) {

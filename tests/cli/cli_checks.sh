@@ -40,6 +40,12 @@ errors)
   expect_run "largest seed" 0 "" "expect room == room_menu\n" -- --headless --seed 18446744073709551615 --script -
   expect_run "ground 1e308" 2 "--ground" "" -- --headless --autoplay --ground 1e308
   expect_run "levels 1e308" 2 "--levels" "" -- --headless --autoplay --levels 1e308
+  expect_run "bot seed without autoplay" 2 "--bot-seed needs --autoplay" "" -- --headless --bot-seed 3 --script -
+  expect_run "bot seed -1" 2 "--bot-seed.*not a whole number" "" -- --headless --autoplay --bot-seed -1
+  expect_run "level list with a save dir" 2 "--levels as a list.*without --save-dir" "" -- --headless --autoplay --levels 1-3 --save-dir "$work"
+  expect_run "store maybe" 2 "--store must be off, on or profile" "" -- --headless --autoplay --store maybe
+  expect_run "balance store maybe" 2 "--store: 'maybe'" "" -- --balance --store off,maybe --out "$work/b"
+  expect_run "modes 5" 2 "goes outside 1 to 4" "" -- --balance --modes 5 --out "$work/b"
   expect_run "mode 5" 2 "--mode.*out of range" "" -- --headless --autoplay --mode 5
   expect_run "levels of 400 digits" 2 "--levels.*out of range" "" -- --headless --autoplay --levels "$(printf '9%.0s' $(seq 400))"
   expect_run "frame 0" 2 "--screenshot-frame" "" -- --screenshot-frame 0

@@ -61,7 +61,7 @@ TEST_F(SaveTest, FreshInstallReadsEveryStartupDefault) {
 TEST_F(SaveTest, LevelEndWritesExactlyItsSixteenKeys) {
   readStartup(s, platform);
   s.gold = 300;
-  s.diem_cup3 = 1200;
+  s.diem_cup[2] = 1200;
   writeLevelEnd(s, platform);
   const IniFile ini = IniFile::load(savePath(platform));
   const auto entries = ini.entries("save1");

@@ -139,8 +139,8 @@ TEST(LevelHud, LevelTextsInTheGroundsColourWithItsOwnScore) {
   h.s.level = 3;
   h.s.timer = 42;
   h.s.require = -2;
-  h.s.diem_cup1 = 111;
-  h.s.diem_cup4 = 4444;
+  h.s.diem_cup[0] = 111;
+  h.s.diem_cup[3] = 4444;
   struct Case {
     int ground;
     Colour colour;

@@ -27,8 +27,8 @@ TEST(GroundSelect, LockTextOrHighScoreAtTheThreshold) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.diem);
     Select s;
-    s.state().diem_cup1 = c.diem - 2500;
-    s.state().diem_cup2 = 2500;
+    s.state().diem_cup[0] = c.diem - 2500;
+    s.state().diem_cup[1] = 2500;
     s.world.startRoom("room_levelselect");  // the total is computed on entry
     s.frames(1);
     EXPECT_DOUBLE_EQ(s.state().diem, c.diem);

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The same game natively and in WebAssembly: runs every scenario script, the
-# same scripts with a dump after every step, and a 200-level autoplay through
-# the native harness and through the WebAssembly one under node, and compares
-# their output byte for byte.
+# same scripts with a dump after every step, a 200-level autoplay and the
+# daily hunt of two days through the native harness and through the
+# WebAssembly one under node, and compares their output byte for byte.
 # Usage: tests/web/compare-native.sh NATIVE_BINARY WASM_JS
 set -euo pipefail
 native=$1
@@ -38,6 +38,9 @@ for script in "$here"/../scenarios/*.egs; do
 done
 for seed in 1 2; do
   run_both "autoplay of 200 levels, seed $seed" --headless --autoplay --seed "$seed" --levels 200
+done
+for date in 2027-01-05 2027-01-10; do
+  run_both "daily autoplay of $date" --headless --autoplay --daily --date "$date"
 done
 echo "$same the same, $fail different"
 [ "$fail" -eq 0 ]

@@ -14,11 +14,11 @@ TEST(KillTest, ScoresFifteenFramesLaterTimesTheComboRaisedBeforeIt) {
   EXPECT_EQ(f.state().gold, 300);
   EXPECT_EQ(f.state().kill, 3);
   f.step(14);
-  EXPECT_EQ(f.state().diem_cup1, 0);
+  EXPECT_EQ(f.state().diem_cup[0], 0);
   f.step();
   EXPECT_EQ(f.count("enemy1_die"), 0);
   EXPECT_EQ(f.state().combo, 3);
-  EXPECT_EQ(f.state().diem_cup1, 100 + 200 + 300);
+  EXPECT_EQ(f.state().diem_cup[0], 100 + 200 + 300);
   EXPECT_EQ(f.state().gold, 300);  // a coin pays only on its way out
 }
 
@@ -67,7 +67,7 @@ TEST(KillTest, BossDeathPaysButNeverScores) {
   f.step(16);
   EXPECT_EQ(f.state().gold, 100);
   EXPECT_EQ(f.state().combo, 0);
-  EXPECT_EQ(f.state().diem_cup1, 0);
+  EXPECT_EQ(f.state().diem_cup[0], 0);
 }
 
 TEST(CoinTest, HangsTwentyFramesThenFliesOutAndPaysOneGold) {

@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# The daily hunt from the command line: its options' errors, a replay whose
+# start was edited refused by the replay runner, and the career's save left
+# as it was by a daily run. daily_checks.sh BINARY
+set -uo pipefail
+bin=$1
+work=$(mktemp -d "${TMPDIR:-/tmp}/eg-daily-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+
+# expect_err NAME STATUS PATTERN -- ARGS...
+expect_err() {
+  local name=$1 want=$2 pattern=$3
+  shift 4
+  local err status
+  err=$(timeout 60 "$bin" "$@" 2>&1 >/dev/null)
+  status=$?
+  [ "$status" -eq "$want" ] || fail "$name: exit $status, expected $want ($err)"
+  grep -Eq -- "$pattern" <<<"$err" || fail "$name: '$err' does not match '$pattern'"
+}
+
+expect_err "impossible date" 2 "--date must be a date" -- --headless --autoplay --daily --date 2027-02-29
+expect_err "date without daily" 2 "--date needs --daily" -- --headless --autoplay --date 2027-01-05
+expect_err "daily with a ground" 2 "--daily plays the day's own" -- --headless --autoplay --daily --ground 2
+expect_err "daily with a seed" 2 "--daily plays the day's own" -- --headless --autoplay --daily --seed 3
+expect_err "headless daily alone" 2 "needs --autoplay" -- --headless --daily
+
+# A day's run, and the same run with its start save given gold and a valid
+# checksum: the first replays to the run's own hash, the second is refused.
+"$bin" --headless --autoplay --daily --date 2027-01-05 --record "$work/run.egr" >"$work/run.json" ||
+  fail "daily autoplay: exit $?"
+played=$(sed -E 's/.*"hash":"([0-9a-f]+)".*/\1/' "$work/run.json")
+replayed=$("$bin" --headless --replay "$work/run.egr" --hash | tail -1)
+[ "$replayed" = "{\"hash\":\"$played\"}" ] || fail "daily replay: $replayed, played $played"
+python3 - "$work/run.egr" "$work/forged.egr" <<'PY'
+import sys
+text = open(sys.argv[1]).read().replace("> gold=0\n", "> gold=90000\n", 1)
+head = text[: text.rindex("\nend ") + 1]
+end = text[len(head):].split()
+signed = head + "end " + end[1] + " "
+h = 0xCBF29CE484222325
+for b in signed.encode():
+    h = ((h ^ b) * 0x100000001B3) & 0xFFFFFFFFFFFFFFFF
+open(sys.argv[2], "w").write(signed + "%016x\n" % h)
+PY
+expect_err "edited daily start" 2 "start save is not the daily start of 2027-01-05" -- --headless --replay "$work/forged.egr"
+
+[ "$failures" -eq 0 ] && echo "all daily checks passed"
+[ "$failures" -eq 0 ]
