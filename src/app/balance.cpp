@@ -18,6 +18,7 @@
 #include "app/replay.h"
 #include "app/save_dir.h"
 #include "level/grounds.h"
+#include "runtime/safe_file.h"
 #include "screens/select.h"
 
 namespace eg {
@@ -430,6 +431,12 @@ int runBalance(const AppOptions& o) {
     std::cerr << "eightgrounds: cannot make the directory '" << o.out << "'\n";
     return 2;
   }
+  // Known before the grid is played, not after.
+  for (const char* name : {"balance.csv", "balance.html"})
+    if (!checkWritable(std::filesystem::path(o.out) / name, error)) {
+      std::cerr << "eightgrounds: " << error << '\n';
+      return 2;
+    }
 
   const bool tty = ::isatty(2);
   const auto started = std::chrono::steady_clock::now();

@@ -759,8 +759,9 @@ int runAutoplay(const AppOptions& options, std::ostream& out, std::ostream& err)
     return 2;
   }
   std::optional<TempDir> temp;
+  std::optional<SaveDirLock> lock;  // one game at a time in the directory
   std::string error;
-  const std::filesystem::path saveDir = saveDirFor(options.saveDir, temp, error);
+  const std::filesystem::path saveDir = saveDirFor(options.saveDir, temp, lock, error);
   if (saveDir.empty()) {
     err << "eightgrounds: " << error << '\n';
     return 2;
@@ -805,6 +806,10 @@ int runAutoplay(const AppOptions& options, std::ostream& out, std::ostream& err)
         err << "eightgrounds: " << writeError << '\n';
         status = 1;
       }
+    }
+    if (status == 0 && platform.anySaveFailed()) {
+      err << "eightgrounds: progress was not saved (" << platform.saveFailure() << ")\n";
+      status = 1;
     }
     if (!bot.failure().empty()) {
       err << "eightgrounds: " << bot.failure() << '\n';
