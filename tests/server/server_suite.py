@@ -323,12 +323,16 @@ def group_api(a, engine, tmp):
         check(status == 200 and text == best, "the stored replay is the one sent")
 
         # A player over the rate gets 429; another is served meanwhile.
-        # (12 a minute: one more every 5 s.)
-        spam = short_runs(a.runs, DAY, 22, tmp)[1:]
-        statuses = [submit(base, "Spam", token(7), r)[0] for r in spam[:20]]
-        check(statuses[:12] == [201] * 12 and statuses.count(429) >= 6, f"rate: {statuses}")
-        check(submit(base, "Calm", token(8), spam[20])[0] == 201, "another player served")
-
+        # (12 a minute: one more every 5 s.) Runs refused at the header cost the
+        # server nothing to check, so the bucket is emptied quickly.
+        t0 = time.monotonic()
+        statuses = [submit(base, "Spam", token(7), f"junk {i}")[0] for i in range(30)]
+        allowed = 12 + int((time.monotonic() - t0) / 5) + 1
+        served = len(statuses) - statuses.count(429)
+        check(statuses[:12] == [422] * 12 and served <= allowed and 429 in statuses,
+              f"rate: {statuses}")
+        (calm,) = short_runs(a.runs, DAY, 2, tmp)[1:]
+        check(submit(base, "Calm", token(8), calm)[0] == 201, "another player served")
         status, health = api(base, "GET", "/healthz")
         check(status == 200 and health["engine"] == engine.name, f"healthz: {health}")
         status, metrics, _ = request(base, "GET", "/metrics")
