@@ -127,6 +127,9 @@ class WebGame {
     return ran;
   }
 
+  // Why the last save of progress failed; empty once one has succeeded.
+  const std::string& saveProblem() const { return platform_.saveFailure(); }
+
   std::string status() const {
     std::string s = "{\"frame\":" + std::to_string(world_->frameCount()) + ",\"room\":\"" +
                     (world_->hasRoom() ? world_->room().name : std::string()) + "\"" +
@@ -296,6 +299,9 @@ EMSCRIPTEN_KEEPALIVE void eg_play_again() {
 }
 EMSCRIPTEN_KEEPALIVE int eg_frame(double seconds) {
   return eg::game ? eg::game->frame(seconds) : 0;
+}
+EMSCRIPTEN_KEEPALIVE const char* eg_save_problem() {
+  return eg::game ? eg::game->saveProblem().c_str() : "";
 }
 EMSCRIPTEN_KEEPALIVE const char* eg_status() {
   eg::statusText = eg::game ? eg::game->status() : "{}";

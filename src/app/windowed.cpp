@@ -126,6 +126,16 @@ class WindowedGame {
       std::fprintf(stderr, "eightgrounds: cannot use save directory %s: %s\n",
                    platform_.saveDir().string().c_str(), why.c_str());
     }
+    // One game a save directory: a second is told, and plays nothing.
+    bool busy = false;
+    dirLock_ = SaveDirLock::take(platform_.saveDir(), error, &busy);
+    if (busy) {
+      std::fprintf(stderr, "eightgrounds: %s\n", error.c_str());
+      const std::string card =
+          "Eight Grounds is already open: " + error + ".\n\nClose the other game to play here.";
+      SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, "Eight Grounds", card.c_str(), window_);
+      return 2;
+    }
     game_.startSeed = launchSeed(options_);
     World world(registry_, platform_, game_.startSeed);
     world_ = &world;
@@ -281,7 +291,7 @@ class WindowedGame {
       if (recorder_) recorder_->add(in);
       std::swap(prev_, cur_);
       world_->frame(in);
-      if (!saveProblem_.empty()) drawSaveProblem();
+      if (!saveProblem_.empty() || !platform_.saveFailure().empty()) drawSaveProblem();
       cur_ = drawnFrame(*world_);
       advanced = true;
       if (world_->quitRequested()) running_ = false;
@@ -390,7 +400,9 @@ class WindowedGame {
     line.font = registry_.fonts().find("font0");
     line.x = 12, line.y = 600;
     line.colour = {255, 255, 255};
-    line.text = saveProblem_;
+    // The directory's own problem first; else a save that failed, until one is kept.
+    line.text =
+        !saveProblem_.empty() ? saveProblem_ : "Progress not saved: " + platform_.saveFailure();
     list.push_back(line);
   }
 
@@ -649,7 +661,8 @@ class WindowedGame {
   bool shotDue_ = false, shotTaken_ = false, saveF12_ = false;
   int ticks_ = 0;
   int exitCode_ = 0;
-  std::string saveProblem_;  // why progress cannot be saved, shown on screen
+  std::string saveProblem_;             // why progress cannot be saved, shown on screen
+  std::optional<SaveDirLock> dirLock_;  // held while this game plays
 };
 
 }  // namespace
