@@ -5,9 +5,8 @@
 //                             tab plays, onWait() is called first (the page
 //                             shows its card) and the claim waits its turn
 //   egStorage.load(FS, dir)   puts the stored files into the module's dir
-//   egStorage.sync(FS, dir)   stores what changed there; false when refused
-//   egStorage.problem(text)   sets (or, with null, clears) a problem the game
-//                             itself reports, shown on the same line
+//   egStorage.sync(FS, dir)   stores what changed there; false when refused,
+//                             and a line on the page says so until a store succeeds
 'use strict';
 
 window.egStorage = (() => {
@@ -16,7 +15,6 @@ window.egStorage = (() => {
   const LOCK = 'eightgrounds-save';
   const known = new Map();        // file name -> value last stored
   const refused = new Map();      // file name -> why its last store was refused
-  let reported = null;            // what the game says of its own saves
   let line = null;
 
   // Only the game's own files: never its temporaries (NAME.tmp, NAME.tmp-XXXXXX)
@@ -40,7 +38,7 @@ window.egStorage = (() => {
   }
 
   function show() {
-    const text = refused.values().next().value || reported;
+    const text = refused.values().next().value;
     if (!line && text) {
       line = document.createElement('div');
       line.id = 'save-problem';
@@ -104,11 +102,6 @@ window.egStorage = (() => {
     return ok;
   }
 
-  function problem(text) {
-    reported = text ? `Progress not saved: ${text}` : null;
-    show();
-  }
-
   // One tab plays: the others wait, and take over when it closes. Without
   // the Web Locks API (older engines) every tab plays, as before.
   function claim(onWait) {
@@ -130,5 +123,5 @@ window.egStorage = (() => {
     });
   }
 
-  return { claim, load, sync, problem, encode, decode };
+  return { claim, load, sync, encode, decode };
 })();
