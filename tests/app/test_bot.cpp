@@ -68,12 +68,16 @@ TEST(BotTest, WinsTheFirstLevelsOfAFreshInstallAndReportsEachLevel) {
 // 1/8 grid: an aim a hair outside rounds onto the edge and opens the pause
 // card, which froze whole levels. Each point is where such a release landed.
 TEST(BotTest, AControlIsTestedWhereTheRoundedPointerLands) {
+  const Box b = kPauseButton;
   const struct {
     double x, y;      // the aim, before rounding
     double onX, onY;  // where the game sees it
   } edges[] = {
-      {785.5, 58.04, 785.5, 58},   {739.25, 58.06, 739.25, 58}, {760.25, 5.95, 760.25, 6},
-      {733.96, 51.75, 734, 51.75}, {786.05, 30, 786, 30},  // the right edge itself
+      {b.right - 0.5, b.bottom + 0.04, b.right - 0.5, b.bottom},
+      {b.left + 5.25, b.bottom + 0.06, b.left + 5.25, b.bottom},
+      {b.left + 26.25, b.top - 0.05, b.left + 26.25, b.top},
+      {b.left - 0.04, b.top + 45.75, b.left, b.top + 45.75},
+      {b.right + 0.05, b.top + 24, b.right, b.top + 24},  // the right edge itself
   };
   for (const auto& e : edges) {
     EXPECT_FALSE(kPauseButton.contains(e.x, e.y)) << e.x << "," << e.y;
@@ -83,7 +87,9 @@ TEST(BotTest, AControlIsTestedWhereTheRoundedPointerLands) {
     EXPECT_TRUE(overControls(e.x, e.y)) << e.x << "," << e.y;
   }
   // One grid step further out the point is clear of the button.
-  for (const auto& [x, y] : {std::pair{786.07, 30.0}, {760.0, 58.07}, {733.93, 30.0}}) {
+  for (const auto& [x, y] : {std::pair{b.right + 0.07, b.top + 24},
+                             {b.left + 26, b.bottom + 0.07},
+                             {b.left - 0.07, b.top + 24}}) {
     EXPECT_FALSE(overControls(x, y)) << x << "," << y;
   }
 }
@@ -105,7 +111,7 @@ TEST(BotTest, RefusesALockedGroundAndPlaysItOnceTheScoreOpensIt) {
   EXPECT_NE(locked.err.find("ground 2 is locked"), std::string::npos) << locked.err;
 
   const AutoplayRun earn =
-      autoplay(1, 6, 3, dir.path().string());  // 150000 on ground 1 opens ground 2
+      autoplay(1, 7, 3, dir.path().string());  // 150000 on ground 1 opens ground 2
   ASSERT_EQ(earn.status, 0) << earn.err;
   ASSERT_GE(earn.lines.back()["score"].get<double>(), 150000);
   const AutoplayRun open = autoplay(2, 1, 3, dir.path().string());
@@ -139,6 +145,7 @@ struct SkillRun {
   double score = 0;
   bool usedGunChange = false;
   double setLeft = 0, ammoMax = 0, reloadSpeed = 0;
+  int shots = 0, hits = 0;
   std::vector<std::string> rooms;  // each room after the frame that entered it
 };
 
@@ -167,6 +174,7 @@ SkillRun playSkill(const std::string& skill, std::uint64_t seed, const std::stri
   EXPECT_TRUE(bot.done()) << skill;
   EXPECT_EQ(bot.failure(), "") << skill;
   for (const LevelResult& l : bot.results()) r.score = l.score;
+  for (const LevelFigures& f : bot.figures()) r.shots += f.shots, r.hits += f.hits;
   r.setLeft = game.state.set;
   r.ammoMax = SaveFile(platform).read("ammo_max", 0);
   r.reloadSpeed = SaveFile(platform).read("reload_speed", 0);
@@ -209,11 +217,14 @@ TEST(BotTest, LeadsAMovingCreatureByItsSpeedPerFrame) {
 TEST(BotTest, SkillsPlayAsTheirProfilesSay) {
   const std::string save = "[save1]\ngold=3000\nset=3\nphao=3";
   double casualScore = 0, expertScore = 0;
+  int casualShots = 0, casualHits = 0, averageShots = 0, averageHits = 0;
   for (std::uint64_t seed : {1, 2, 3}) {
     const SkillRun casual = playSkill("casual", seed, save, 3);
     const SkillRun average = playSkill("average", seed, save, 1);
     const SkillRun expert = playSkill("expert", seed, save, 3);
     casualScore += casual.score;
+    casualShots += casual.shots, casualHits += casual.hits;
+    averageShots += average.shots, averageHits += average.hits;
     expertScore += expert.score;
     // casual: no strikes, no store, no gun change
     EXPECT_EQ(casual.setLeft, 3);
@@ -229,6 +240,11 @@ TEST(BotTest, SkillsPlayAsTheirProfilesSay) {
     EXPECT_TRUE(expert.usedGunChange);
   }
   EXPECT_GT(expertScore, casualScore * 1.2);
+  // the casual aim trails what moves and scatters: it misses far more often
+  ASSERT_GT(casualShots, 30);
+  ASSERT_GT(averageShots, 10);
+  EXPECT_LT(static_cast<double>(casualHits) / casualShots,
+            static_cast<double>(averageHits) / averageShots - 0.05);
 }
 
 }  // namespace
