@@ -150,10 +150,9 @@ class WebGame final : FrontEnd::Hooks {
 
   void reportLevels() {
     const Bot& bot = *fe_.bot();
-    for (; reported_ < bot.results().size(); ++reported_) {
-      // The same line the native harness prints for the level.
+    // The same line as the command line's --autoplay prints.
+    for (; reported_ < bot.results().size(); ++reported_)
       js::levelResult(levelLine(bot.results()[reported_], bot.figures()[reported_]).c_str());
-    }
     if (bot.done() && !botDoneReported_) {
       botDoneReported_ = true;
       js::status(status().c_str());

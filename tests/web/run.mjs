@@ -53,9 +53,14 @@ for (const name of engineNames) {
       async open(query, o = {}) {
         const options = { viewport: { width: 1136, height: 640 }, scale: 1, frames: 3, ...o };
         const base = o.base || server.base;
-        const page = await engine.open(base + query, options);
-        pages.push(page);
-        page.base = base;
+        const track = (page) => {
+          pages.push(page);
+          page.base = base;
+          const newTab = page.newTab;
+          page.newTab = async (u) => track(await newTab(u));
+          return page;
+        };
+        const page = track(await engine.open(base + query, options));
         if (options.frames > 0) await waitFrames(page, options.frames);
         return page;
       },

@@ -13,7 +13,8 @@
 // A page has goto(url), reload(), eval(fn, arg), waitFor(fn, arg, timeout),
 // click(x, y), tap(x, y), key(name), resize(width, height), screenshot()
 // (PNG), download(action) ({ name, text } of the file the action saves),
-// errors(), viewport and base.
+// newTab(url) (another tab with the same storage), errors(), viewport and
+// base.
 import { spawn } from 'node:child_process';
 import { mkdtempSync, readdirSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
 import os from 'node:os';

@@ -18,33 +18,42 @@ export async function launch() {
       const screen = o.screen || (o.touch ? undefined : { width: 1920, height: 1080 });
       const context = await browser.newContext({ viewport, deviceScaleFactor: o.scale, ...phone,
         ...(screen ? { screen } : {}) });
-      const page = await context.newPage();
-      const errors = [];
-      page.on('pageerror', (e) => errors.push(e.message));
-      await page.goto(url);
-      const self = {
-        errors: async () => errors.slice(),
-        viewport,
-        async resize(width, height) {
-          self.viewport = { width, height };
-          await page.setViewportSize(self.viewport);
-        },
-        goto: (u) => page.goto(u),
-        reload: () => page.reload(),
-        eval: (fn, arg) => page.evaluate(fn, arg),
-        waitFor: (fn, arg, timeout) => page.waitForFunction(fn, arg, { timeout, polling: 50 }),
-        click: (x, y) => page.mouse.click(x, y),
-        tap: (x, y) => page.touchscreen.tap(x, y),
-        key: (k) => page.keyboard.press(k),
-        screenshot: () => page.screenshot(),
-        async download(action) {
-          const [d] = await Promise.all([page.waitForEvent('download'), action()]);
-          return { name: d.suggestedFilename(), text: readFileSync(await d.path(), 'utf8') };
-        },
-        close: () => context.close(),
-      };
-      return self;
+      return tab(context, url, viewport);
     },
     close: () => browser.close(),
   };
+}
+
+// A tab of a browser context; the context closes with its last tab.
+async function tab(context, url, viewport) {
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e.message));
+  await page.goto(url);
+  const self = {
+    errors: async () => errors.slice(),
+    viewport,
+    newTab: (u) => tab(context, u, viewport),
+    async resize(width, height) {
+      self.viewport = { width, height };
+      await page.setViewportSize(self.viewport);
+    },
+    goto: (u) => page.goto(u),
+    reload: () => page.reload(),
+    eval: (fn, arg) => page.evaluate(fn, arg),
+    waitFor: (fn, arg, timeout) => page.waitForFunction(fn, arg, { timeout, polling: 50 }),
+    click: (x, y) => page.mouse.click(x, y),
+    tap: (x, y) => page.touchscreen.tap(x, y),
+    key: (k) => page.keyboard.press(k),
+    screenshot: () => page.screenshot(),
+    async download(action) {
+      const [d] = await Promise.all([page.waitForEvent('download'), action()]);
+      return { name: d.suggestedFilename(), text: readFileSync(await d.path(), 'utf8') };
+    },
+    async close() {
+      if (!page.isClosed()) await page.close();
+      if (context.pages().length === 0) await context.close();
+    },
+  };
+  return self;
 }

@@ -25,36 +25,45 @@ export async function launch() {
         touchBrowser = await start({ 'dom.maxtouchpoints.testing.value': 5, 'dom.w3c_touch_events.enabled': 1 });
       }
       const context = await (o.touch ? touchBrowser : browser).createBrowserContext();
-      const page = await context.newPage();
-      const errors = [];
-      page.on('pageerror', (e) => errors.push(e.message));
-      const setViewport = (viewport) => page.setViewport({ ...viewport, deviceScaleFactor: o.scale,
-        isMobile: !!o.touch, hasTouch: !!o.touch });
-      await setViewport(o.viewport);
-      await page.goto(url);
-      const self = {
-        errors: async () => errors.slice(),
-        viewport: o.viewport,
-        async resize(width, height) {
-          self.viewport = { width, height };
-          await setViewport(self.viewport);
-        },
-        goto: (u) => page.goto(u),
-        reload: () => page.reload(),
-        eval: (fn, arg) => page.evaluate(fn, arg),
-        waitFor: (fn, arg, timeout) => page.waitForFunction(fn, { timeout, polling: 50 }, arg),
-        click: (x, y) => page.mouse.click(x, y),
-        tap: (x, y) => page.touchscreen.tap(x, y),
-        key: (k) => page.keyboard.press(k === 'Space' ? ' ' : k),
-        screenshot: async () => Buffer.from(await page.screenshot()),
-        download: (action) => captureDownload(self, action),
-        close: () => context.close(),
-      };
-      return self;
+      return tab(context, url, o);
     },
     async close() {
       await browser.close();
       if (touchBrowser) await touchBrowser.close();
     },
   };
+}
+
+// A tab of a browser context; the context closes with its last tab.
+async function tab(context, url, o) {
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e.message));
+  const setViewport = (viewport) => page.setViewport({ ...viewport, deviceScaleFactor: o.scale,
+    isMobile: !!o.touch, hasTouch: !!o.touch });
+  await setViewport(o.viewport);
+  await page.goto(url);
+  const self = {
+    errors: async () => errors.slice(),
+    viewport: o.viewport,
+    newTab: (u) => tab(context, u, o),
+    async resize(width, height) {
+      self.viewport = { width, height };
+      await setViewport(self.viewport);
+    },
+    goto: (u) => page.goto(u),
+    reload: () => page.reload(),
+    eval: (fn, arg) => page.evaluate(fn, arg),
+    waitFor: (fn, arg, timeout) => page.waitForFunction(fn, { timeout, polling: 50 }, arg),
+    click: (x, y) => page.mouse.click(x, y),
+    tap: (x, y) => page.touchscreen.tap(x, y),
+    key: (k) => page.keyboard.press(k === 'Space' ? ' ' : k),
+    screenshot: async () => Buffer.from(await page.screenshot()),
+    download: (action) => captureDownload(self, action),
+    async close() {
+      if (!page.isClosed()) await page.close();
+      if ((await context.pages()).length === 0) await context.close();
+    },
+  };
+  return self;
 }

@@ -110,6 +110,7 @@ export async function launch() {
       },
       click: (x, y) => pointer(x, y, 'mouse'),
       tap: () => skip('WebKitWebDriver emulates no touch screen'),
+      newTab: () => skip('one page at a time in WebKit here'),
       key: (k) => cmd('POST', `${S}/actions`, {
         actions: [{ type: 'key', id: 'k', actions: [{ type: 'keyDown', value: KEYS[k] || k },
           { type: 'keyUp', value: KEYS[k] || k }] }],
