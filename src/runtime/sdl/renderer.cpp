@@ -1167,6 +1167,9 @@ void SdlRenderer::render(const std::vector<DrawCommand>& commands, double viewX,
   trimSprites();
   trimScaled();
   shown_.overlay = overlay_;
+  shown_.overlayTexts.clear();
+  for (DrawCommand& c : shown_.overlay)
+    if (!c.text.empty()) c.text = shown_.overlayTexts.keep(c.text);
 
   shown_.valid = true;
   shown_.commands = commands;
@@ -1180,6 +1183,13 @@ void SdlRenderer::render(const std::vector<DrawCommand>& commands, double viewX,
   shown_.banner = ads.bannerVisible();
   shown_.bannerBox = ads.bannerBox();
   shown_.card = ads.cardShowing();
+}
+
+void SdlRenderer::setOverlay(std::vector<DrawCommand> commands) {
+  overlay_ = std::move(commands);
+  overlayTexts_.clear();
+  for (DrawCommand& c : overlay_)
+    if (!c.text.empty()) c.text = overlayTexts_.keep(c.text);
 }
 
 bool SdlRenderer::coversView(const std::vector<DrawCommand>& commands, double viewX,

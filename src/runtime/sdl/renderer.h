@@ -65,7 +65,9 @@ class SdlRenderer {
   bool repeats(const World& world, const AdPlaceholder& ads) const;
   // Screen-layer commands of the window's own, drawn over everything (short
   // notices such as where a bug report was written).
-  void setOverlay(std::vector<DrawCommand> commands) { overlay_ = std::move(commands); }
+  // The window's own commands drawn over every frame until the next call.
+  // Their texts are copied: the strings they were made from may go.
+  void setOverlay(std::vector<DrawCommand> commands);
   // Saves the back buffer as drawn by the last render() as a PNG.
   bool saveScreenshot(const std::string& path);
   // The "PAUSED" card over the frame just rendered.
@@ -332,8 +334,10 @@ class SdlRenderer {
     bool banner = false, card = false;
     Box bannerBox;
     std::vector<DrawCommand> overlay;
+    TextStore overlayTexts;
   } shown_;
   std::vector<DrawCommand> overlay_;
+  TextStore overlayTexts_;  // the characters of overlay_'s texts
 };
 
 }  // namespace eg
