@@ -196,7 +196,8 @@ bool SdlRenderer::updateLayout() {
       SDL_GetRendererOutputSize(renderer_, &w, &h);
     }
   }
-  const Letterbox next = Letterbox::fit(w, h);
+  // Only the window's real size reaches the screen, from the top-left.
+  const Letterbox next = fitShown({w, h}, realSize_);
   const bool scaleChanged = std::fabs(next.scale - box_.scale) > 1e-9;
   const bool changed = scaleChanged || next.offsetX != box_.offsetX ||
                        next.offsetY != box_.offsetY || next.pixelWidth != box_.pixelWidth ||
