@@ -11,6 +11,7 @@
 #include "app/headless_game.h"
 #include "app/save_dir.h"
 #include "app/state_hash.h"
+#include "runtime/safe_file.h"
 
 namespace eg {
 
@@ -39,16 +40,14 @@ int runHeadless(const AppOptions& options) {
       return 2;
     }
   } else {
-    std::error_code ec;
-    std::ifstream file;
-    if (!std::filesystem::is_directory(options.script, ec)) file.open(options.script);
-    if (file) text.assign(std::istreambuf_iterator<char>(file), {});
-    if (!file.is_open() || file.bad()) {
-      std::cerr << "eightgrounds: cannot read script '" << options.script << "'"
-                << (std::filesystem::is_directory(options.script, ec) ? ": it is a directory" : "")
+    FileRead file = readFileSafely(options.script, kMaxScriptBytes);
+    if (file.status != FileRead::ok) {
+      std::cerr << "eightgrounds: cannot read script '" << options.script << "': "
+                << (file.status == FileRead::absent ? std::string("no such file") : file.error)
                 << '\n';
       return 2;
     }
+    text = std::move(file.bytes);
   }
 
   HeadlessGame g(options.platform, saveDir, launchSeed(options));

@@ -4,12 +4,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 #include "core/save.h"
 #include "runtime/numparse.h"
+#include "runtime/safe_file.h"
 
 #ifndef EG_VERSION
 #define EG_VERSION "0"
@@ -130,12 +129,15 @@ std::string ReplayRecorder::text() const {
   if (!header_.save) {
     out += "\nsave none\n";
   } else {
+    // Every piece between newlines, the one after the last too (empty when
+    // the file ends in one), so that the lines join back to the same bytes.
     std::vector<std::string_view> lines;
     std::string_view s = *header_.save;
-    while (!s.empty()) {
+    for (;;) {
       const std::size_t nl = s.find('\n');
       lines.push_back(s.substr(0, nl));
-      s = nl == std::string_view::npos ? std::string_view{} : s.substr(nl + 1);
+      if (nl == std::string_view::npos) break;
+      s = s.substr(nl + 1);
     }
     out += "\nsave " + std::to_string(lines.size()) + "\n";
     for (std::string_view l : lines) {
@@ -155,144 +157,305 @@ std::string ReplayRecorder::text() const {
 
 // ---------------------------------------------------------------- reading
 
-bool parseReplay(std::string_view text, Replay& out, std::string& error) {
-  out = Replay{};
-  std::size_t pos = 0;
-  int lineNo = 0;
-  std::string_view line;
-  const auto nextLine = [&]() {
-    if (pos >= text.size()) return false;
-    const std::size_t nl = text.find('\n', pos);
-    if (nl == std::string_view::npos) {
-      line = text.substr(pos);
-      pos = text.size();
-    } else {
-      line = text.substr(pos, nl - pos);
-      pos = nl + 1;
-    }
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    ++lineNo;
-    return true;
-  };
-  const auto fail = [&](const std::string& what) {
-    error = "line " + std::to_string(lineNo) + ": " + what;
-    return false;
-  };
-  const auto header = [&](std::string_view key, std::string_view& value) {
-    if (!nextLine())
-      return fail("the file is cut short before its '" + std::string(key) + "' line");
-    if (line.substr(0, key.size() + 1) != std::string(key) + " ")
-      return fail("expected '" + std::string(key) + " ...'");
-    value = line.substr(key.size() + 1);
-    return true;
-  };
+namespace {
 
-  if (!nextLine() || line.substr(0, kMagic.size()) != kMagic) {
-    error = "not a replay of this game";
+// One input line: the idle frames before it, and its frame's input given the
+// pointer's state (`held`) before it.
+bool parseInputLine(std::string_view line, const FrameInput& held, std::int64_t& skip,
+                    FrameInput& in, std::string& error) {
+  const auto w = words(line);
+  if (w.empty()) return error = "empty line in the input", false;
+  if (!parseNumber(w[0], skip) || skip < 0)
+    return error = "a line must start with a frame count", false;
+  in = FrameInput{};
+  in.pointerDown = held.pointerDown;
+  in.x = held.x, in.y = held.y;
+  bool flip = false;
+  for (std::size_t i = 1; i < w.size(); ++i) {
+    const std::string_view t = w[i];
+    if (t == "p") {
+      in.pressed = true;
+    } else if (t == "r") {
+      in.released = true;
+    } else if (t == "!") {
+      flip = true;
+    } else if (t[0] == 'k' || t[0] == 'K') {
+      int code = 0;
+      if (!parseNumber(t.substr(1), code))
+        return error = "bad key token '" + std::string(t) + "'", false;
+      (t[0] == 'k' ? in.keysPressed : in.keysReleased).push_back(code);
+    } else {
+      const std::size_t comma = t.find(',');
+      if (comma == std::string_view::npos || !parseNumber(t.substr(0, comma), in.x) ||
+          !parseNumber(t.substr(comma + 1), in.y) || !std::isfinite(in.x) || !std::isfinite(in.y))
+        return error = "bad token '" + std::string(t) + "'", false;
+    }
+  }
+  in.pointerDown = in.released ? false : (in.pressed ? true : held.pointerDown);
+  if (flip) in.pointerDown = !in.pointerDown;
+  return true;
+}
+
+// The lines of a replay's text, a line's end (LF, CR LF) left out.
+class LineReader {
+ public:
+  explicit LineReader(std::string_view text) : text_(text) {}
+  bool next() {
+    if (pos_ >= text_.size()) return false;
+    start_ = pos_;
+    const std::size_t nl = text_.find('\n', pos_);
+    raw_ = text_.substr(pos_, nl == std::string_view::npos ? std::string_view::npos : nl - pos_);
+    pos_ = nl == std::string_view::npos ? text_.size() : nl + 1;
+    line_ = raw_;
+    if (!line_.empty() && line_.back() == '\r') line_.remove_suffix(1);
+    ++number_;
+    return true;
+  }
+  std::string_view line() const { return line_; }
+  std::string_view raw() const { return raw_; }  // with a carriage return kept
+  std::size_t start() const { return start_; }   // where the line starts in the text
+  int number() const { return number_; }
+  std::string_view rest() const { return text_.substr(pos_); }  // what is not read yet
+
+ private:
+  std::string_view text_, line_, raw_;
+  std::size_t pos_ = 0, start_ = 0;
+  int number_ = 0;
+};
+
+// The steps of reading a replay, a record at a time. Each returns false with
+// `error` set (the line number added by the caller).
+struct ReplayReader {
+  LineReader lines;
+  std::string error;
+
+  bool fail(std::string what) {
+    error = std::move(what);
     return false;
   }
-  int format = 0;
-  if (!parseNumber(line.substr(std::min(line.size(), kMagic.size() + 1)), format))
-    return fail("no format number after '" + std::string(kMagic) + "'");
-  if (format != kReplayFormat)
-    return fail("replay format " + std::to_string(format) + "; this game reads format " +
-                std::to_string(kReplayFormat));
-  std::string_view v;
-  if (!header("version", v)) return false;
-  out.header.version = v;
-  if (v != gameVersion())
-    return fail("recorded by version " + std::string(v) + " of the game; this is version " +
-                std::string(gameVersion()) + ", which may play it differently");
-  if (!header("platform", v)) return false;
-  if (v != "desktop" && v != "android" && v != "ios")
-    return fail("unknown platform '" + std::string(v) + "'");
-  out.header.platform = v;
-  if (!header("seed", v)) return false;
-  if (!parseNumber(v, out.header.seed)) return fail("the seed is not a whole number");
-  if (text.substr(pos, 6) == "daily ") {
-    if (!header("daily", v)) return false;
-    out.header.daily = std::string(v);
+
+  bool header(std::string_view key, std::string_view& value) {
+    if (!lines.next())
+      return fail("the file is cut short before its '" + std::string(key) + "' line");
+    const std::string_view l = lines.line();
+    if (l.size() <= key.size() || l.substr(0, key.size()) != key || l[key.size()] != ' ')
+      return fail("expected '" + std::string(key) + " ...'");
+    value = l.substr(key.size() + 1);
+    return true;
   }
-  if (!header("save", v)) return false;
-  if (v != "none") {
+
+  bool magic() {
+    if (!lines.next() || lines.line().substr(0, kMagic.size()) != kMagic)
+      return fail("not a replay of this game");
+    const std::string_view l = lines.line();
+    int format = 0;
+    if (!parseNumber(l.substr(std::min(l.size(), kMagic.size() + 1)), format))
+      return fail("no format number after '" + std::string(kMagic) + "'");
+    if (format != kReplayFormat)
+      return fail("replay format " + std::to_string(format) + "; this game reads format " +
+                  std::to_string(kReplayFormat));
+    return true;
+  }
+
+  bool version(ReplayHeader& h) {
+    std::string_view v;
+    if (!header("version", v)) return false;
+    h.version = v;
+    if (v != gameVersion())
+      return fail("recorded by version " + std::string(v) + " of the game; this is version " +
+                  std::string(gameVersion()) + ", which may play it differently");
+    return true;
+  }
+
+  bool platform(ReplayHeader& h) {
+    std::string_view v;
+    if (!header("platform", v)) return false;
+    if (v != "desktop" && v != "android" && v != "ios")
+      return fail("unknown platform '" + std::string(v) + "'");
+    h.platform = v;
+    return true;
+  }
+
+  bool seed(ReplayHeader& h) {
+    std::string_view v;
+    if (!header("seed", v)) return false;
+    if (!parseNumber(v, h.seed)) return fail("the seed is not a whole number");
+    return true;
+  }
+
+  // The optional line of a daily run: its day.
+  bool daily(ReplayHeader& h) {
+    if (lines.rest().substr(0, 6) != "daily ") return true;
+    std::string_view v;
+    if (!header("daily", v)) return false;
+    h.daily = std::string(v);
+    return true;
+  }
+
+  bool save(ReplayHeader& h) {
+    std::string_view v;
+    if (!header("save", v)) return false;
+    if (v == "none") return true;
     std::size_t n = 0;
     if (!parseNumber(v, n)) return fail("'save' needs a line count or 'none'");
     std::string save;
     for (std::size_t i = 0; i < n; ++i) {
-      if (!nextLine()) return fail("the save file is cut short");
-      if (line.substr(0, 2) != "> ") return fail("a save file line must start with '> '");
-      save += line.substr(2);
+      if (!lines.next()) return fail("the save file is cut short");
+      // The line as written, a carriage return of the save's own kept.
+      const std::string_view l = lines.raw();
+      if (l.substr(0, 2) != "> ") return fail("a save file line must start with '> '");
+      save += l.substr(2);
       if (i + 1 < n) save += '\n';
     }
-    out.header.save = std::move(save);
+    h.save = std::move(save);
+    return true;
   }
-  if (!nextLine() || line != "input") return fail("expected 'input'");
 
-  FrameInput state;
-  for (;;) {
-    const std::size_t lineStart = pos;
-    if (!nextLine()) return fail("the file is cut short: no 'end' line");
-    const auto w = words(line);
-    if (!w.empty() && w[0] == "end") {
-      std::int64_t total = 0;
-      if (w.size() != 3 || !parseNumber(w[1], total))
-        return fail("'end' needs the frame count and the checksum");
-      if (total < static_cast<std::int64_t>(out.frames.size()))
-        return fail("the frame count is smaller than the frames given");
-      std::string_view sumText = text.substr(0, lineStart + 4 + w[1].size() + 1);
-      if (w[2] != hex(fnv1a(sumText)))
-        return fail("the checksum does not match: the file was changed or damaged");
-      FrameInput idle;
-      idle.pointerDown = state.pointerDown;
-      idle.x = state.x, idle.y = state.y;
-      out.frames.resize(static_cast<std::size_t>(total), idle);
-      return true;
-    }
-    if (w.empty()) return fail("empty line in the input");
-    std::int64_t skip = 0;
-    if (!parseNumber(w[0], skip) || skip < 0) return fail("a line must start with a frame count");
-    if (skip > 100'000'000) return fail("implausible gap of frames");
-    FrameInput idle;
-    idle.pointerDown = state.pointerDown;
-    idle.x = state.x, idle.y = state.y;
-    out.frames.insert(out.frames.end(), static_cast<std::size_t>(skip), idle);
-    FrameInput in = idle;
-    bool flip = false;
-    for (std::size_t i = 1; i < w.size(); ++i) {
-      const std::string_view t = w[i];
-      if (t == "p") {
-        in.pressed = true;
-      } else if (t == "r") {
-        in.released = true;
-      } else if (t == "!") {
-        flip = true;
-      } else if (t[0] == 'k' || t[0] == 'K') {
-        int code = 0;
-        if (!parseNumber(t.substr(1), code)) return fail("bad key token '" + std::string(t) + "'");
-        (t[0] == 'k' ? in.keysPressed : in.keysReleased).push_back(code);
-      } else {
-        const std::size_t comma = t.find(',');
-        if (comma == std::string_view::npos || !parseNumber(t.substr(0, comma), in.x) ||
-            !parseNumber(t.substr(comma + 1), in.y) || !std::isfinite(in.x) || !std::isfinite(in.y))
-          return fail("bad token '" + std::string(t) + "'");
+  // The input lines up to and with the end line: every one checked, the
+  // frames counted (never past kMaxReplayFrames), the checksum compared.
+  bool input(std::string_view text, std::size_t& bodyStart, std::size_t& bodySize,
+             std::int64_t& total) {
+    if (!lines.next() || lines.line() != "input") return fail("expected 'input'");
+    bodyStart = lines.start() + lines.raw().size() + 1;
+    FrameInput held, in;
+    std::int64_t given = 0;  // frames the lines so far account for
+    for (;;) {
+      if (!lines.next()) return fail("the file is cut short: no 'end' line");
+      const std::string_view l = lines.line();
+      if (l.substr(0, 4) == "end " || l == "end") {
+        bodySize = lines.start() - bodyStart;
+        return end(text, given, total);
       }
+      std::int64_t skip = 0;
+      if (!parseInputLine(l, held, skip, in, error)) return false;
+      if (skip > kMaxReplayFrames - given - 1) return fail(tooLong());
+      given += skip + 1;
+      held = in;
     }
-    in.pointerDown = in.released ? false : (in.pressed ? true : state.pointerDown);
-    if (flip) in.pointerDown = !in.pointerDown;
-    state = in;
-    out.frames.push_back(std::move(in));
   }
+
+  bool end(std::string_view text, std::int64_t given, std::int64_t& total) {
+    const auto w = words(lines.line());
+    if (w.size() != 3 || !parseNumber(w[1], total) || total < 0)
+      return fail("'end' needs the frame count and the checksum");
+    if (total > kMaxReplayFrames) return fail(tooLong());
+    if (total < given) return fail("the frame count is smaller than the frames given");
+    const std::string_view summed = text.substr(0, lines.start() + 4 + w[1].size() + 1);
+    if (w[2] != hex(fnv1a(summed)))
+      return fail("the checksum does not match: the file was changed or damaged");
+    return true;
+  }
+
+  static std::string tooLong() {
+    return "more than " + std::to_string(kMaxReplayFrames) + " frames: longer than a replay can be";
+  }
+};
+
+}  // namespace
+
+ReplayCursor::ReplayCursor(std::string_view body, std::int64_t total) : rest_(body), total_(total) {
+  readLine();
+}
+
+void ReplayCursor::readLine() {
+  lineFrame_ = -1;
+  if (rest_.empty()) return;
+  const std::size_t nl = rest_.find('\n');
+  std::string_view line = rest_.substr(0, nl);
+  rest_ = nl == std::string_view::npos ? std::string_view{} : rest_.substr(nl + 1);
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  std::int64_t skip = 0;
+  std::string error;
+  // The lines were checked when the replay was read; one that fails now
+  // (never) ends the input there.
+  if (!parseInputLine(line, held_, skip, lineInput_, error)) return;
+  lineFrame_ = frame_ + skip;
+}
+
+const FrameInput& ReplayCursor::next() {
+  if (frame_ == lineFrame_) {
+    current_ = std::move(lineInput_);
+    held_ = current_;
+    held_.keysPressed.clear(), held_.keysReleased.clear();
+    ++frame_;
+    readLine();
+    return current_;
+  }
+  // An idle frame: the pointer held as it was, nothing new.
+  current_.pressed = current_.released = false;
+  current_.keysPressed.clear(), current_.keysReleased.clear();
+  current_.pointerDown = held_.pointerDown;
+  current_.x = held_.x, current_.y = held_.y;
+  if (frame_ < total_) ++frame_;
+  return current_;
+}
+
+std::string_view ReplayFrames::body() const {
+  if (!text_) return {};
+  return std::string_view(*text_).substr(bodyStart_, bodySize_);
+}
+
+FrameInput ReplayFrames::operator[](std::size_t i) const {
+  const auto at = static_cast<std::int64_t>(i);
+  if (at < seek_.position()) seek_ = cursor();
+  while (seek_.position() < at) seek_.next();
+  FrameInput in = seek_.next();
+  if (seek_.position() != at + 1) seek_ = cursor();  // past the end
+  return in;
+}
+
+ReplayFrames::iterator ReplayFrames::begin() const {
+  iterator it;
+  it.cursor_ = cursor();
+  it.total_ = total_;
+  if (total_ > 0) it.cursor_.next();
+  return it;
+}
+
+ReplayFrames::iterator ReplayFrames::end() const {
+  iterator it;
+  it.at_ = it.total_ = total_;
+  return it;
+}
+
+ReplayFrames::iterator& ReplayFrames::iterator::operator++() {
+  if (++at_ < total_) cursor_.next();
+  return *this;
+}
+
+bool parseReplay(std::string_view text, Replay& out, std::string& error) {
+  out = Replay{};
+  // A byte-order mark, as an editor may add one, is not part of the text.
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  ReplayReader r{LineReader(text), {}};
+  ReplayFrames& f = out.frames;
+  if (!r.magic()) {
+    // The first line tells whether this is a replay at all.
+    error = r.lines.number() == 0 || r.error == "not a replay of this game"
+                ? r.error
+                : "line " + std::to_string(r.lines.number()) + ": " + r.error;
+    return false;
+  }
+  if (!r.version(out.header) || !r.platform(out.header) || !r.seed(out.header) ||
+      !r.daily(out.header) || !r.save(out.header) ||
+      !r.input(text, f.bodyStart_, f.bodySize_, f.total_)) {
+    error = "line " + std::to_string(r.lines.number()) + ": " + r.error;
+    out.frames = ReplayFrames{};
+    return false;
+  }
+  f.text_ = std::make_shared<const std::string>(text.substr(0, f.bodyStart_ + f.bodySize_));
+  f.seek_ = f.cursor();
+  return true;
 }
 
 bool loadReplay(const std::filesystem::path& path, Replay& out, std::string& error) {
-  std::ifstream f(path, std::ios::binary);
-  if (!f) {
-    error = "cannot open replay '" + path.string() + "'";
+  const FileRead r = readFileSafely(path, kMaxReplayBytes);
+  if (r.status != FileRead::ok) {
+    error = "cannot read replay '" + path.string() +
+            "': " + (r.status == FileRead::absent ? std::string("no such file") : r.error);
     return false;
   }
-  std::ostringstream ss;
-  ss << f.rdbuf();
-  if (!parseReplay(ss.str(), out, error)) {
+  if (!parseReplay(r.bytes, out, error)) {
     error = path.string() + ": " + error;
     return false;
   }
@@ -301,12 +464,12 @@ bool loadReplay(const std::filesystem::path& path, Replay& out, std::string& err
 
 // ---------------------------------------------------------------- files
 
-std::optional<std::string> readSaveFile(const std::filesystem::path& dir) {
-  std::ifstream f(dir / kSaveFileName, std::ios::binary);
-  if (!f) return std::nullopt;
-  std::ostringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
+std::optional<std::string> readSaveFile(const std::filesystem::path& dir, std::string* error) {
+  FileRead r = readFileSafely(dir / kSaveFileName, kMaxIniBytes);
+  if (r.status == FileRead::refused && error)
+    *error = "cannot read " + (dir / kSaveFileName).string() + ": " + r.error;
+  if (r.status != FileRead::ok) return std::nullopt;
+  return std::move(r.bytes);
 }
 
 bool writeSaveFile(const std::filesystem::path& dir, const std::optional<std::string>& content) {
@@ -316,36 +479,12 @@ bool writeSaveFile(const std::filesystem::path& dir, const std::optional<std::st
     return !ec;
   }
   std::string error;
-  return writeFileAtomically(dir / kSaveFileName, *content, error);
+  return writeFileSafely(dir / kSaveFileName, *content, error);
 }
 
 bool writeFileAtomically(const std::filesystem::path& path, std::string_view text,
                          std::string& error) {
-  std::filesystem::path tmp = path;
-  tmp += ".tmp";
-  {
-    std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-    if (!f) {
-      error = "cannot write '" + tmp.string() + "'";
-      return false;
-    }
-    f.write(text.data(), static_cast<std::streamsize>(text.size()));
-    f.flush();
-    if (!f) {
-      error = "cannot write '" + tmp.string() + "' (disk full?)";
-      std::error_code ec;
-      std::filesystem::remove(tmp, ec);
-      return false;
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(tmp, path, ec);
-  if (ec) {
-    error = "cannot write '" + path.string() + "': " + ec.message();
-    std::filesystem::remove(tmp, ec);
-    return false;
-  }
-  return true;
+  return writeFileSafely(path, text, error);
 }
 
 }  // namespace eg

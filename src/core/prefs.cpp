@@ -29,13 +29,22 @@ Prefs loadPrefs(const Platform& platform) {
 }
 
 bool savePrefs(const Prefs& p, const Platform& platform) {
-  IniFile ini;
+  // The file as it is, so that keys of other builds or the player's own
+  // stay; one that cannot be read or is not settings at all is set aside
+  // rather than written over.
+  const std::filesystem::path path = prefsPath(platform);
+  IniFile ini = platform.saveStore().load(path);
+  if (ini.existed() && !ini.wasUnreadable() && ini.fileSize() > 0 && !ini.hasSection(kSection))
+    ini.markUnusable("no [" + std::string(kSection) + "] section");
   ini.setNumber(kSection, "sound", p.sound ? 1 : 0);
   ini.setNumber(kSection, "reduce_flashing", p.reduceFlashing ? 1 : 0);
   ini.setNumber(kSection, "hint_look", p.learntLook ? 1 : 0);
   ini.setNumber(kSection, "hint_shoot", p.learntShoot ? 1 : 0);
   ini.setNumber(kSection, "hint_reload", p.learntReload ? 1 : 0);
-  return platform.saveStore().save(prefsPath(platform), ini, [](const SaveOutcome& out) {
+  return platform.saveStore().save(path, ini, [](const SaveOutcome& out) {
+    if (!out.setAside.empty())
+      std::cerr << "eightgrounds: the settings file " << out.path.string() << " could not be read ("
+                << out.unreadableBecause << "); it is kept as " << out.setAside.string() << '\n';
     if (!out.ok) std::cerr << "eightgrounds: settings not saved: " << out.error << '\n';
   });
 }

@@ -3,6 +3,8 @@
 #include <iostream>
 #include <string>
 
+#include "core/prefs.h"
+
 namespace eg {
 
 std::filesystem::path savePath(const Platform& platform) {
@@ -19,10 +21,16 @@ SaveFile::SaveFile(const Platform& platform)
 }
 
 void SaveFile::reportUnreadable() const {
-  if (ini_.wasUnreadable())
-    std::cerr << "eightgrounds: cannot read the save file " << path_.string() << " ("
-              << ini_.problem() << "); playing from the defaults, and the file is kept aside at "
-              << "the next save\n";
+  if (!ini_.wasUnreadable()) return;
+  // Only a file is set aside; anything else in its place is left alone, and
+  // nothing is saved until it is moved away.
+  std::error_code ec;
+  const bool file = std::filesystem::is_regular_file(path_, ec);
+  std::cerr << "eightgrounds: cannot read the save file " << path_.string() << " ("
+            << ini_.problem() << "); playing from the defaults, "
+            << (file ? "and the file is kept aside at the next save"
+                     : "and progress is not saved while it is there")
+            << '\n';
 }
 
 double SaveFile::read(std::string_view key, double fallback) const {
@@ -48,6 +56,7 @@ bool SaveFile::close() {
 void readStartup(GameState& s, const Platform& p) {
   // What an interrupted save left behind goes first.
   p.saveStore().removeStaleTemporaries(savePath(p));
+  p.saveStore().removeStaleTemporaries(prefsPath(p));
   SaveFile f(p);
   f.reportUnreadable();
   s.gold = f.read("gold", 0);

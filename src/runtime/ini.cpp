@@ -14,6 +14,7 @@
 #include <system_error>
 
 #include "runtime/numparse.h"
+#include "runtime/safe_file.h"
 
 namespace eg {
 namespace {
@@ -39,28 +40,6 @@ bool isQuoted(std::string_view v) { return v.size() >= 2 && v.front() == '"' && 
 std::string written(const std::string& v) {
   if (!v.empty() && (isSpace(v.front()) || isSpace(v.back()) || isQuoted(v))) return '"' + v + '"';
   return v;
-}
-
-constexpr std::string_view kTempMark = ".tmp";
-
-std::string errorText(int err) { return std::strerror(err); }
-
-bool writeAll(int fd, const std::string& data) {
-  for (std::size_t done = 0; done < data.size();) {
-    const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (n == 0) errno = EIO;
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-bool present(const std::filesystem::path& p) {
-  struct stat st;
-  return ::lstat(p.c_str(), &st) == 0 || errno != ENOENT;
 }
 
 }  // namespace
@@ -92,57 +71,15 @@ IniFile IniFile::parse(std::string_view text) {
 }
 
 IniFile IniFile::load(const std::filesystem::path& path) {
+  FileRead r = readFileSafely(path, kMaxBytes);
+  if (r.status == FileRead::absent) return IniFile{};
+  if (r.status == FileRead::ok) return fromFileContent(r.bytes);
   IniFile ini;
-  const auto fail = [&](std::string why) {
-    ini.sections_.clear();
-    ini.sectionIndex_.clear();
-    ini.unreadable_ = true;
-    ini.problem_ = std::move(why);
-    return ini;
-  };
-  // Non-blocking, so that a pipe planted under the name cannot stall us.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) {
-    if (errno == ENOENT || errno == ENOTDIR) return ini;  // absent: empty
-    ini.existed_ = true;
-    return fail(errorText(errno));
-  }
   ini.existed_ = true;
-  struct stat st;
-  if (::fstat(fd, &st) != 0) {
-    const int err = errno;
-    ::close(fd);
-    return fail(errorText(err));
-  }
-  if (!S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return fail("not a regular file");
-  }
-  ini.size_ = static_cast<std::uintmax_t>(st.st_size);
-  if (ini.size_ > kMaxBytes) {
-    ::close(fd);
-    return fail("larger than " + std::to_string(kMaxBytes) + " bytes");
-  }
-  // Room for the size the file has now and one byte more, grown should it
-  // grow while read, up to one byte past the limit (a larger file is not ours).
-  std::string data;
-  data.resize(static_cast<std::size_t>(ini.size_) + 1);
-  std::size_t got = 0;
-  while (got < kMaxBytes + 1) {
-    if (got == data.size()) data.resize(std::min<std::size_t>(2 * got, kMaxBytes + 1));
-    const ssize_t n = ::read(fd, data.data() + got, data.size() - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      const int err = errno;
-      ::close(fd);
-      return fail(errorText(err));
-    }
-    if (n == 0) break;
-    got += static_cast<std::size_t>(n);
-  }
-  ::close(fd);
-  data.resize(got);
-  return fromFileContent(data);
+  ini.unreadable_ = true;
+  ini.problem_ = std::move(r.error);
+  ini.size_ = r.size;
+  return ini;
 }
 
 IniFile IniFile::fromFileContent(std::string_view data) {
@@ -243,32 +180,11 @@ std::string IniFile::serialise() const {
 }
 
 std::filesystem::path IniFile::resolveLinks(const std::filesystem::path& path) {
-  std::filesystem::path p = path;
-  // A bounded number of hops, so that a loop of links ends.
-  for (int hop = 0; hop < 40; ++hop) {
-    std::error_code ec;
-    if (!std::filesystem::is_symlink(std::filesystem::symlink_status(p, ec))) return p;
-    const std::filesystem::path target = std::filesystem::read_symlink(p, ec);
-    if (ec) return p;
-    p = target.is_absolute() ? target : p.parent_path() / target;
-  }
-  return p;
+  return eg::resolveLinks(path);
 }
 
 void IniFile::removeStaleTemporaries(const std::filesystem::path& path) {
-  for (const auto& file : {path, resolveLinks(path)}) {
-    const std::string prefix = file.filename().string() + std::string(kTempMark);
-    std::error_code ec;
-    const std::filesystem::path dir = file.parent_path().empty() ? "." : file.parent_path();
-    for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-      const std::string name = it->path().filename().string();
-      if (name.rfind(prefix, 0) != 0) continue;
-      std::error_code rm;
-      // A link is removed, never followed; directories are left alone.
-      if (!std::filesystem::is_directory(it->symlink_status(rm)))
-        std::filesystem::remove(it->path(), rm);
-    }
-  }
+  eg::removeStaleTemporaries(path);
 }
 
 bool IniFile::save(const std::filesystem::path& path, std::string* error) const {
@@ -279,55 +195,10 @@ bool IniFile::save(const std::filesystem::path& path, std::string* error) const 
 bool IniFile::writeFile(const std::filesystem::path& path, const std::string& data,
                         bool setAsideExisting, std::string* error,
                         std::filesystem::path* setAside) {
-  const auto failWith = [&](const std::string& why) {
-    if (error) *error = why;
-    return false;
-  };
-  if (setAside) setAside->clear();
-  // Past a file-size limit the system would end the process in the middle of
-  // the write; ignored, the write fails and the old file stays.
-  static const bool sizeSignalIgnored = [] {
-    std::signal(SIGXFSZ, SIG_IGN);
-    return true;
-  }();
-  (void)sizeSignalIgnored;
-  const std::filesystem::path target = resolveLinks(path);
-  const std::filesystem::path dir = target.parent_path().empty() ? "." : target.parent_path();
-
-  // A fresh name, created exclusively: a link or file planted under any name
-  // is never followed or reused.
-  std::string tmp = (dir / (target.filename().string() + std::string(kTempMark) + "-XXXXXX"));
-  const int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
-  if (fd < 0) return failWith("cannot create a file in " + dir.string() + ": " + errorText(errno));
-  bool ok = ::fchmod(fd, 0644) == 0 && writeAll(fd, data) && ::fsync(fd) == 0;
-  int err = ok ? 0 : errno;
-  if (::close(fd) != 0 && ok) ok = false, err = errno;
-  const auto discard = [&](const std::string& why) {
-    ::unlink(tmp.c_str());
-    return failWith(why);
-  };
-  if (!ok) return discard("cannot write " + target.string() + ": " + errorText(err));
-
-  if (setAsideExisting && present(target)) {
-    // Keep the file we could not read rather than overwrite it.
-    std::filesystem::path aside = target;
-    aside += ".unreadable";
-    for (int n = 2; present(aside) && n < 1000; ++n) {
-      aside = target;
-      aside += ".unreadable-" + std::to_string(n);
-    }
-    if (present(aside) || ::rename(target.c_str(), aside.c_str()) != 0)
-      return discard("cannot set " + target.string() + " aside: " + errorText(errno));
-    if (setAside) *setAside = aside;
-  }
-  if (::rename(tmp.c_str(), target.c_str()) != 0)
-    return discard("cannot replace " + target.string() + ": " + errorText(errno));
-  // The rename itself is made durable by flushing the directory.
-  if (const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dfd >= 0) {
-    ::fsync(dfd);
-    ::close(dfd);
-  }
-  return true;
+  std::string why;
+  if (writeFileSafely(path, data, why, SafeWrite{setAsideExisting}, setAside)) return true;
+  if (error) *error = std::move(why);
+  return false;
 }
 
 }  // namespace eg

@@ -3,6 +3,8 @@
 // its replay ends in the same state, and the state hash tells games apart.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "app/bot.h"
 #include "app/headless_game.h"
 #include "app/replay.h"
@@ -111,6 +113,80 @@ TEST(ReplayTest, ADamagedOrForeignReplayIsRefusedWithItsReason) {
     EXPECT_FALSE(parseReplay(c.text, r, error)) << c.text;
     EXPECT_NE(error.find(c.message), std::string::npos) << "got: " << error;
   }
+}
+
+// The checksum the end line carries: of everything before it.
+std::string withEnd(const std::string& body, std::int64_t frames) {
+  std::string out = body + "end " + std::to_string(frames) + " ";
+  std::uint64_t h = 0xcbf29ce484222325ULL;
+  for (unsigned char c : out) h = (h ^ c) * 0x100000001b3ULL;
+  char buf[17];
+  std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(h));
+  return out + buf + "\n";
+}
+
+std::string replayHead() {
+  return "eightgrounds-replay 1\nversion " + std::string(gameVersion()) +
+         "\nplatform desktop\nseed 4\nsave none\ninput\n";
+}
+
+// A few bytes never make the reader hold a frame each: a long gap costs
+// nothing until it is played, and a count past the cap is refused at once.
+TEST(ReplayTest, AShortFileNeverClaimsMoreThanItCanPlay) {
+  Replay r;
+  std::string error;
+  const std::int64_t gap = kMaxReplayFrames - 10;
+  ASSERT_TRUE(
+      parseReplay(withEnd(replayHead() + std::to_string(gap) + " p 5,6\n", gap + 3), r, error))
+      << error;
+  ASSERT_EQ(r.frames.size(), static_cast<std::size_t>(gap + 3));
+  expectSame(r.frames[0], FrameInput{}, 0);
+  expectSame(r.frames[static_cast<std::size_t>(gap)], input(true, true, false, 5, 6), gap);
+  expectSame(r.frames.back(), input(true, false, false, 5, 6), gap + 2);
+  ReplayCursor cursor = r.frames.cursor();
+  std::int64_t presses = 0;
+  while (!cursor.done()) presses += cursor.next().pressed;
+  EXPECT_EQ(presses, 1);
+
+  const struct {
+    std::string text;
+    const char* message;
+  } cases[] = {
+      {withEnd(replayHead(), 20'000'000), "longer than a replay can be"},
+      {withEnd(replayHead() + "53338112\n", 53338113), "longer than a replay can be"},
+      {withEnd(replayHead() + std::to_string(gap) + "\n20 r\n", gap + 30),
+       "longer than a replay can be"},
+      {withEnd(replayHead() + "99999999999999999999\n", 1), "a line must start with a frame count"},
+      {withEnd(replayHead() + "3\n", 2), "smaller than the frames given"},
+      {withEnd(replayHead(), -1), "'end' needs the frame count"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_FALSE(parseReplay(c.text, r, error)) << c.text;
+    EXPECT_NE(error.find(c.message), std::string::npos) << "got: " << error;
+  }
+}
+
+// The save file at the start reads back byte for byte, line ends and all;
+// a replay written before the last piece was kept reads as it always did.
+TEST(ReplayTest, TheSaveFileReadsBackByteForByte) {
+  for (const std::string& save :
+       std::vector<std::string>{"", "\n", "[save1]\ngold=5", "[save1]\ngold=5\n",
+                                "[save1]\r\ngold=5\r\n", "a\n\n\nb\r", std::string("x\0y\n", 4)}) {
+    ReplayRecorder rec(header(save));
+    rec.add(FrameInput{});
+    Replay r;
+    std::string error;
+    ASSERT_TRUE(parseReplay(rec.text(), r, error)) << error;
+    EXPECT_EQ(r.header.save, save) << rec.text();
+  }
+  Replay r;
+  std::string error;
+  ASSERT_TRUE(parseReplay(withEnd("eightgrounds-replay 1\nversion " + std::string(gameVersion()) +
+                                      "\nplatform desktop\nseed 4\nsave 2\n> [a]\n> b=1\ninput\n",
+                                  0),
+                          r, error))
+      << error;
+  EXPECT_EQ(r.header.save, std::string("[a]\nb=1"));
 }
 
 // A game by the built-in player, recorded; its state hash at the end.

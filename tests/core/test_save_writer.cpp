@@ -77,13 +77,13 @@ std::vector<double> play(HeadlessPlatform& p) {
 TEST(SaveWriter, BehavesAsWritingAtOnce) {
   struct Case {
     const char* name;
-    const char* file;  // nullptr: none; "/": a directory in its place
+    const char* file;  // nullptr: none
   };
   const Case cases[] = {
       {"no file", nullptr},
       {"a save", "[save1]\ngold=40\nset=2\nammo=12\n[other]\nx=1\n"},
       {"no section of ours", "gold=99\n"},
-      {"a directory", "/"},
+      {"damaged", "\x01\x02[save1\ngold=\x7f\n"},
   };
   for (const Case& c : cases) {
     for (const bool held : {false, true}) {
@@ -91,10 +91,7 @@ TEST(SaveWriter, BehavesAsWritingAtOnce) {
       test::TempDir atOnce, behind;
       for (const auto* dir : {&atOnce, &behind}) {
         if (!c.file) continue;
-        if (std::string_view(c.file) == "/")
-          std::filesystem::create_directory(dir->path() / kSaveFileName);
-        else
-          std::ofstream(dir->path() / kSaveFileName, std::ios::binary) << c.file;
+        std::ofstream(dir->path() / kSaveFileName, std::ios::binary) << c.file;
       }
       HeadlessPlatform direct{"desktop", atOnce.path()}, windowed{"desktop", behind.path()};
       testing::internal::CaptureStderr();
@@ -173,7 +170,7 @@ TEST(SaveWriter, FailedWritesAreToldNotDropped) {
     const char* error;
   };
   const Case cases[] = {{notADir / "save.sav", "cannot create a file in"},
-                        {aDir, "cannot replace"}};
+                        {aDir, "is a directory, not a regular file; not written"}};
   BackgroundSaveStore store;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path.string());
