@@ -16,6 +16,8 @@
 
 #include "app/app.h"
 #include "app/bot.h"
+#include "app/daily.h"
+#include "app/daily_session.h"
 #include "app/replay.h"
 #include "app/save_dir.h"
 #include "app/window_cards.h"
@@ -134,8 +136,13 @@ class WindowedGame {
     if (!replay_)
       recorder_.emplace(ReplayHeader{std::string(gameVersion()), options_.platform, game_.startSeed,
                                      readSaveFile(platform_.saveDir())});
+    if (!replay_) offerDailyButton();
     startGame(world, game_);
-    if (options_.autoplay) {
+    if (replay_ && replay_->header.daily)
+      enterDaily(world, *dailyChallenge(*replay_->header.daily));
+    // --daily: the briefing comes up over the menu's first frame.
+    dailyAtStart_ = options_.daily;
+    if (options_.autoplay && !options_.daily) {
       BotOptions bo =
           botOptionsFor(skillProfile(options_.skill).value_or(*skillProfile("average")));
       bo.seed = options_.botSeed.value_or(game_.startSeed);
@@ -218,7 +225,7 @@ class WindowedGame {
       return;
     }
     interpolate(prev_, cur_, t, shown_);
-    const Colour clear = world_->hasRoom() ? world_->room().clearColour : kBlack;
+    const Colour clear = clearColour();
     renderer_.render(shown_.commands, shown_.viewX, shown_.viewY, clear, ads_);
     if (saveF12_) {
       const std::string name = screenshotName();
@@ -266,7 +273,7 @@ class WindowedGame {
     ++ticks_;
     bool advanced = false;
     if (noticeTicks_ > 0 && --noticeTicks_ == 0) updateOverlay();
-    if (bot_ && botCards_.tick(ads_)) cardClosed();
+    if ((bot_ || dailyBot_) && botCards_.tick(ads_)) cardClosed();
     if (replay_) {
       advanced = replayTick();
     } else if (!ads_.cardShowing()) {
@@ -276,6 +283,7 @@ class WindowedGame {
       in.y = quantisePointer(in.y);
       in.keysPressed.swap(keysPressed_);
       in.keysReleased.swap(keysReleased_);
+      if (daily_) return dailyTick(std::move(in));
       // Watching the built-in player: it owns the input.
       if (bot_) in = bot_->next();
       if (recorder_) recorder_->add(in);
@@ -284,6 +292,9 @@ class WindowedGame {
       if (!saveProblem_.empty()) drawSaveProblem();
       cur_ = drawnFrame(*world_);
       advanced = true;
+      if (std::exchange(game_.daily.tapped, false)) startDaily(todayUtc());
+      if (std::exchange(dailyAtStart_, false))
+        startDaily(options_.date.empty() ? todayUtc() : options_.date);
       if (world_->quitRequested()) running_ = false;
       if (bot_ && bot_->done() && options_.screenshot.empty()) running_ = false;
       if (bot_ && bot_->done() && !bot_->failure().empty() && exitCode_ == 0) {
@@ -315,6 +326,73 @@ class WindowedGame {
       updateOverlay();
     }
     return advanced;
+  }
+
+  // ---- the daily hunt: a session of its own over the main game, which
+  // stands still on the menu meanwhile.
+
+  void offerDailyButton() {
+    if (const auto today = dailyChallenge(todayUtc()))
+      offerDaily(game_, *today, loadDailyRecord(platform_));
+  }
+
+  void startDaily(const std::string& date) {
+    const auto c = dailyChallenge(date);
+    if (!c) return;
+    daily_.emplace(
+        *c, platform_,
+        [this](const std::filesystem::path& dir) {
+          return std::make_unique<SdlPlatform>(SdlPlatformSettings{options_.platform, dir}, audio_,
+                                               ads_);
+        },
+        game_.prefs, drawnFrame(*world_), false);
+    if (!daily_->problem().empty()) {
+      notice_ = "Daily hunt: " + daily_->problem();
+      noticeTicks_ = kNoticeTicks;
+      updateOverlay();
+      daily_.reset();
+      return;
+    }
+    if (options_.autoplay) {  // watching the built-in player play the day
+      BotOptions bo =
+          botOptionsFor(skillProfile(options_.skill).value_or(*skillProfile("average")));
+      bo.ground = c->ground;
+      bo.levels = 1000;
+      bo.seed = options_.botSeed.value_or(c->seed);
+      bo.store = false;
+      dailyBot_.emplace(daily_->world(), bo);
+      daily_->play();
+    }
+    prev_ = cur_ = daily_->drawn();
+    needRender_ = true;
+  }
+
+  bool dailyTick(FrameInput in) {
+    if (dailyBot_ && daily_->phase() == DailySession::Phase::Playing) in = dailyBot_->next();
+    std::swap(prev_, cur_);
+    daily_->tick(in);
+    cur_ = daily_->drawn();
+    needRender_ = true;
+    if (daily_->world().quitRequested()) running_ = false;
+    // The built-in player's run ends the program once its result was seen.
+    if (dailyBot_ && daily_->result() && options_.screenshot.empty() && ++dailyResultTicks_ > 90)
+      running_ = false;
+    if (!options_.screenshot.empty() && ticks_ >= options_.screenshotFrame) {
+      shotDue_ = true;
+      running_ = false;
+    }
+    if (daily_->finished()) {
+      dailyBot_.reset();
+      daily_.reset();
+      offerDailyButton();
+      prev_ = cur_ = drawnFrame(*world_);
+    }
+    return true;
+  }
+
+  Colour clearColour() const {
+    const World* w = daily_ ? &const_cast<DailySession&>(*daily_).world() : world_;
+    return w && w->hasRoom() ? w->room().clearColour : kBlack;
   }
 
   // F9: the replay of the run so far, written beside the save file.
@@ -396,9 +474,13 @@ class WindowedGame {
 
   void draw() {
     const bool resized = renderer_.updateLayout();
-    if (!resized && !needRender_ && !shotDue_ && !saveF12_ && renderer_.repeats(*world_, ads_))
+    if (!resized && !needRender_ && !shotDue_ && !saveF12_ && !daily_ &&
+        renderer_.repeats(*world_, ads_))
       return;  // the window already shows this frame
-    renderer_.render(*world_, ads_);
+    if (daily_)
+      renderer_.render(cur_.commands, cur_.viewX, cur_.viewY, clearColour(), ads_);
+    else
+      renderer_.render(*world_, ads_);
     if (pauseCard_.showing()) renderer_.drawPausedCard();
     if (shotDue_) {
       if (!renderer_.saveScreenshot(options_.screenshot)) exitCode_ = 1;
@@ -634,6 +716,10 @@ class WindowedGame {
   std::size_t replayPos_ = 0;
   bool replayPaused_ = false, replayEnded_ = false;
   std::optional<ReplayRecorder> recorder_;  // the flight recorder
+  std::optional<DailySession> daily_;       // a daily run under way
+  std::optional<Bot> dailyBot_;             // --autoplay --daily: its player
+  int dailyResultTicks_ = 0;
+  bool dailyAtStart_ = false;
   std::string notice_;
   int noticeTicks_ = 0;
 
@@ -685,6 +771,16 @@ int runWindowed(const AppOptions& given) {
     options.seed = replay->header.seed;
     options.noAds = true;
     options.autoplay = false;
+    // A daily run plays from its day's start and nothing else.
+    if (const std::string why = dailyStartProblem(*replay); !why.empty()) {
+      std::fprintf(stderr, "eightgrounds: %s: %s\n", options.replay.c_str(), why.c_str());
+      return 2;
+    }
+  }
+  if (options.daily && !options.date.empty() && !dailyChallenge(options.date)) {
+    std::fprintf(stderr, "eightgrounds: --date must be a date written YYYY-MM-DD, not '%s'\n",
+                 options.date.c_str());
+    return 2;
   }
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");

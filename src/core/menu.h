@@ -12,6 +12,9 @@ namespace eg {
 class Quit : public GameObject {
  public:
   static constexpr Box kSoundSwitch{1030, 540, 1120, 625};
+  // The daily hunt's button, top right: clear of the menu's own buttons and
+  // tall enough for a thumb.
+  static constexpr Box kDailyButton{816, 16, 1120, 112};
   void onCreate() override;
   void onKeyPress(int code) override;
   void onPress() override;
@@ -19,7 +22,8 @@ class Quit : public GameObject {
   void onDrawScreen(Canvas& canvas) override;
 
  private:
-  bool switchPressed_ = false;
+  void drawDailyButton(Canvas& canvas) const;
+  bool switchPressed_ = false, dailyPressed_ = false;
 };
 
 // Opens the ground selection screen on a release over it.
