@@ -37,6 +37,10 @@ struct AppOptions {
   // The balance report
   bool balance = false;
   std::string grounds = "1-8";
+  bool groundsGiven = false;
+  std::string modes;           // war-game modes whose campaigns the grid plays
+  std::string modeLevelsText;  // the campaign's levels (default 1-22)
+  std::string store;           // off, on, profile, or a list of them (autoplay: one)
   int seeds = 20;
   std::string skills = "casual,average,expert";
   int jobs = 0;  // 0: every core

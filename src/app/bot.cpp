@@ -6,6 +6,7 @@
 #include <iostream>
 #include <nlohmann/json.hpp>
 
+#include "app/balance.h"
 #include "app/headless_game.h"
 #include "app/replay.h"
 #include "app/save_dir.h"
@@ -30,7 +31,6 @@ constexpr int kGunChangeGap = 60;  // frames at least between two changes of min
 constexpr int kShotMemory = 3;     // frames before the same creature is shot at again
 constexpr int kDragFrames = 8;     // long enough that the rifle does not fire
 constexpr double kSweep = 500;     // view travel of one searching drag
-constexpr int kFramesPerLevelCap = 20000;
 
 bool isField(const World& w) {
   return w.room().name.rfind("room_level", 0) == 0 && w.room().name != "room_levelselect";
@@ -117,6 +117,7 @@ bool Bot::tapInstance(std::string_view kind) {
 }
 
 FrameInput Bot::next() {
+  observe();
   if (plan_.empty() && !done_ && world_.hasRoom()) {
     const std::string& room = world_.room().name;
     if (room == "room_menu")
@@ -169,9 +170,18 @@ void Bot::onCampaignScreen() {
     tapped = tapInstance("warbutt");
   else if (room == "room_modes")
     tapped = tapInstance(kModeButtons[m]);
-  else if (room == kBriefings[m])
+  else if (room == kBriefings[m]) {
+    // The balance report's plan picks the level in the mode's own count.
+    if (planned_ < options_.levelPlan.size()) {
+      GameState& s = gameOf(world_).state;
+      const double level = options_.levelPlan[planned_];
+      if (options_.mode == 1) s.level = level;
+      if (options_.mode == 2) s.def_level = level;
+      if (options_.mode == 3) s.res_level = level;
+      if (options_.mode == 4) s.duel_rank = 10000 - level;
+    }
     tapped = tapInstance(options_.mode == 1 ? "mapbutt" : "khung");
-  else if (room == "room_map")
+  } else if (room == "room_map")
     tapped = tapInstance("huntbutt");
   if (!tapped) plan_.push_back(FrameInput{});
 }
@@ -194,6 +204,36 @@ bool Bot::nearComrade(double roomX, double roomY) const {
         near = true;
     });
   return near;
+}
+
+bool Bot::steerRescue(std::int64_t now) {
+  if (now < nextSteer_) return false;
+  nextSteer_ = now + std::max(1, options_.reactionFrames);
+  const Instance* p = world_.first(world_.kindId("player"));
+  if (!p) return false;
+  const bool marching = p->vspeed < -0.1;
+  // The nearest comrade still ahead of the player.
+  const Instance* next = nullptr;
+  double nextDy = 1e18;
+  for (const char* kind : {"enemy4_l", "enemy4_r"})
+    world_.each(world_.kindId(kind), [&](Instance& c) {
+      const double dy = p->y - c.y;
+      if (dy > -30 && dy < 700 && dy < nextDy) next = &c, nextDy = dy;
+    });
+  if (!next) return !marching && tapInstance("movebutt");
+  // Whether it will be in the player's column while the march passes its
+  // row (it turns at the strip's edges).
+  const auto xAt = [&](double t) {
+    double x = next->x + next->hspeed * t;
+    for (int i = 0; i < 4 && (x < 70 || x > 1066); ++i) x = x < 70 ? 140 - x : 2132 - x;
+    return x;
+  };
+  bool meets = false;
+  for (double dy = std::min(nextDy, 120.0); dy > -60 && !meets; dy -= 10)
+    meets = std::abs(xAt(std::max(0.0, nextDy - dy) / 3) - p->x) < 45;
+  if (marching && !meets && nextDy < 300) return tapInstance("stopbutt");
+  if (!marching && (meets || nextDy >= 300)) return tapInstance("movebutt");
+  return false;
 }
 
 void Bot::onSelect() {
@@ -227,95 +267,174 @@ void Bot::onSelect() {
     dragBy(sx - kScreenWidth / 2, 560);
 }
 
-void Bot::onField() {
+int Bot::modeLevel() const {
+  const GameState& s = gameOf(world_).state;
+  switch (options_.mode) {
+    case 2:
+      return roundedInt(s.def_level);
+    case 3:
+      return roundedInt(s.res_level);
+    case 4:
+      return roundedInt(10000 - s.duel_rank);
+    default:
+      return roundedInt(s.level);
+  }
+}
+
+void Bot::startField(std::int64_t now) {
+  GameState& s = gameOf(world_).state;
+  levelStartFrame_ = now;
+  levelStartKills_ = s.kill;
+  levelStartGold_ = s.gold;
+  if (const double* score = s.groundScore(ground_)) levelStartScore_ = *score;
+  levelRecorded_ = false;
+  resultSeen_ = 0;
+  seen_.clear();
+  holding_ = false;
+  ownFastFire_ = leavingFastFire_ = false;
+  nextGunChange_ = 0;
+  nextTap_ = 0;
+  if (!options_.levelPlan.empty()) ++planned_;
+  level_ = LevelFigures{};
+  level_.goldSpent = pendingSpent_;
+  level_.modeLevel = modeLevel();
+  pendingSpent_ = 0;
+  lastReloading_ = s.reloading;
+  lastSet_ = s.set, lastPhao_ = s.phao;
+  lastRescue_ = s.rescue_require;
+  bossStart_ = s.boss_hp;
+}
+
+void Bot::observe() {
+  if (!world_.hasRoom()) return;
   GameState& s = gameOf(world_).state;
   const std::int64_t now = world_.frameCount();
+  const bool store = world_.room().name == "room_store";
+  if (store && inStore_ && s.gold < lastGold_) pendingSpent_ += lastGold_ - s.gold;
+  inStore_ = store;
+  lastGold_ = s.gold;
+  if (!isField(world_)) return;
+  // A new start of a room gives its first instance a new id.
   const auto live = world_.live();
   if (!live.empty() && live.front()->id() != roomStamp_) {
     roomStamp_ = live.front()->id();
-    levelStartFrame_ = now;
-    levelStartKills_ = s.kill;
-    levelStartGold_ = s.gold;
-    if (const double* score = s.groundScore(ground_)) levelStartScore_ = *score;
-    levelRecorded_ = false;
-    resultSeen_ = 0;
-    seen_.clear();
-    holding_ = false;
-    ownFastFire_ = leavingFastFire_ = false;
-    nextGunChange_ = 0;
-    nextTap_ = 0;
-    if (!options_.levelPlan.empty()) ++planned_;
+    startField(now);
   }
+  if (levelRecorded_) return;
+  // A shot lives for the frame after the one that fired it: each new one is
+  // a shot, and a hit when it lies on a creature.
+  for (const char* kind : {"dan", "danno", "no_dan"})
+    world_.each(world_.kindId(kind), [&](Instance& shot) {
+      if (shot.id() <= lastShotId_) return;
+      lastShotId_ = std::max(lastShotId_, shot.id());
+      ++level_.shots;
+      const Box b = shot.bbox();
+      bool hit = false;
+      world_.each(world_.kindId("enemygroup"),
+                  [&](Instance& c) { hit = hit || (c.hasHitBox() && c.bbox().overlaps(b)); });
+      level_.hits += hit;
+    });
+  if (s.reloading > 0 && lastReloading_ <= 0) ++level_.reloads;
+  lastReloading_ = s.reloading;
+  level_.strikes += (s.set < lastSet_) + (s.phao < lastPhao_);
+  lastSet_ = s.set, lastPhao_ = s.phao;
+  if (level_.firstKill < 0 && s.kill > levelStartKills_) level_.firstKill = now - levelStartFrame_;
+  if (s.rescue_require < lastRescue_) level_.comradesHome += lastRescue_ - s.rescue_require;
+  if (s.rescue_require > lastRescue_) level_.comradesLost += s.rescue_require - lastRescue_;
+  lastRescue_ = s.rescue_require;
+}
 
-  // The result screen: note the level, then the button a player presses.
+namespace {
+// The lives of a defence: the level controller's count of creatures that
+// may still get through (the controllers of the rooms a defence is played in).
+double defenceLives(World& w) {
+  struct Reader : FieldVisitor {
+    double out = -1e18;  // no controller with lives
+    void field(std::string_view name, double& value) override {
+      if (name == "out") out = value;
+    }
+  } reader;
+  for (const char* kind : {"control", "c2", "c3", "c4", "campaigncontrol"})
+    w.each(w.kindId(kind), [&](Instance& control) { control.fields(reader); });
+  return reader.out;
+}
+}  // namespace
+
+bool Bot::onResultScreen(std::int64_t now) {
+  GameState& s = gameOf(world_).state;
   const bool won = world_.count(world_.kindId("nextlevelbut")) > 0;
   const bool lost = world_.count(world_.kindId("restartbut")) > 0;
-  if (won || lost) {
-    if (holding_) {
-      holding_ = false;
-      plan_.push_back(frameAt(holdX_, holdY_, false, false, true));
-      return;
-    }
-    if (!levelRecorded_) {
-      levelRecorded_ = true;
-      LevelResult r;
-      r.mode = options_.mode;
-      r.hp = s.hp;
-      r.ground = options_.mode != 0 ? roundedInt(s.cup) : ground_;
-      r.level = roundedInt(s.level);
-      r.won = won;
-      r.frames = now - levelStartFrame_;
-      r.kills = s.kill - levelStartKills_;
-      r.gold = s.gold;
-      if (const double* score = s.groundScore(r.ground)) r.score = *score;
-      r.goldEarned = s.gold - levelStartGold_;
-      r.scoreEarned = r.score - levelStartScore_;
-      r.clockLeft = s.timer;
-      lossesInARow_ = won ? 0 : lossesInARow_ + 1;
-      results_.push_back(r);
-      if (static_cast<int>(results_.size()) >= options_.levels) {
-        done_ = true;
-        return;
-      }
-      if (options_.maxLosses > 0 && lossesInARow_ >= options_.maxLosses) {
-        failure_ = "stuck at level " + wholeNumber(s.level);
-        stuck_ = done_ = true;
-        return;
-      }
-    }
-    if (++resultSeen_ < 15)  // a moment to read the result
-      plan_.push_back(FrameInput{});
-    else
-      afterResult(won);
-    return;
-  }
-  // The level is over and its result is on screen: wait for the buttons, as
-  // a player would, rather than go on hunting.
-  if (world_.count(world_.kindId("full")) > 0) {
+  if (!won && !lost) {
+    // The level is over and its result is on screen: wait for the buttons,
+    // as a player would, rather than go on hunting.
+    if (world_.count(world_.kindId("full")) == 0) return false;
     if (holding_) {
       holding_ = false;
       plan_.push_back(frameAt(holdX_, holdY_, false, false, true));
     } else {
       plan_.push_back(FrameInput{});
     }
-    return;
+    return true;
   }
-  if (now - levelStartFrame_ > kFramesPerLevelCap) {
-    failure_ = "level " + wholeNumber(s.level) + " did not end within " +
-               std::to_string(kFramesPerLevelCap) + " frames";
-    done_ = true;
-    return;
+  if (holding_) {
+    holding_ = false;
+    plan_.push_back(frameAt(holdX_, holdY_, false, false, true));
+    return true;
   }
+  if (!levelRecorded_) {
+    levelRecorded_ = true;
+    LevelResult r;
+    r.mode = options_.mode;
+    r.hp = s.hp;
+    r.ground = options_.mode != 0 ? roundedInt(s.cup) : ground_;
+    r.level = options_.mode != 0 ? level_.modeLevel : roundedInt(s.level);
+    r.won = won;
+    r.frames = now - levelStartFrame_;
+    r.kills = s.kill - levelStartKills_;
+    r.gold = s.gold;
+    if (const double* score = s.groundScore(r.ground)) r.score = *score;
+    r.goldEarned = s.gold - levelStartGold_;
+    r.scoreEarned = r.score - levelStartScore_;
+    r.clockLeft = s.timer;
+    if (!won) {
+      const double left[] = {s.require, s.enemy_require, 0, s.rescue_require, s.boss_hp};
+      level_.goalLeft = std::max(0.0, std::ceil(left[std::clamp(options_.mode, 0, 4)] - 1e-9));
+    }
+    // More creatures can get through between the defeat and its result.
+    if (options_.mode == 2)
+      if (const double lives = defenceLives(world_); lives > -1e9)
+        level_.livesLeft = std::max(0.0, lives);
+    if (options_.mode == 4) level_.bossTaken = std::max(0.0, bossStart_ - s.boss_hp);
+    lossesInARow_ = won ? 0 : lossesInARow_ + 1;
+    results_.push_back(r);
+    figures_.push_back(level_);
+    if (static_cast<int>(results_.size()) >= options_.levels) {
+      done_ = true;
+      return true;
+    }
+    if (options_.maxLosses > 0 && lossesInARow_ >= options_.maxLosses) {
+      failure_ = "stuck at level " + wholeNumber(s.level);
+      stuck_ = done_ = true;
+      return true;
+    }
+  }
+  if (++resultSeen_ < 15)  // a moment to read the result
+    plan_.push_back(FrameInput{});
+  else
+    afterResult(won);
+  return true;
+}
 
-  // What is in sight, and how it moves.
+struct Bot::Target {
+  Instance* inst;
+  Seen* seen;
+  double cx, cy;
+};
+
+// What is in sight, and how it moves.
+std::vector<Bot::Target> Bot::lookAround(std::int64_t now) {
   const Box view{world_.viewX, world_.viewY, world_.viewX + kScreenWidth,
                  world_.viewY + kScreenHeight};
-  struct Target {
-    Instance* inst;
-    Seen* seen;
-    double cx, cy;
-  };
-  std::vector<Target> inSight;
   std::map<std::uint64_t, Seen> seenNow;
   world_.each(world_.kindId("enemygroup"), [&](Instance& c) {
     if (!c.hasHitBox() || skipTarget(c)) return;
@@ -342,45 +461,75 @@ void Bot::onField() {
   for (const auto& [id, seen] : seen_)
     if (!seenNow.count(id) && world_.find(id)) lastSightX_ = seen.x + seen.vx * 10;
   seen_.swap(seenNow);
+  std::vector<Target> inSight;
   world_.each(world_.kindId("enemygroup"), [&](Instance& c) {
     if (auto it = seen_.find(c.id()); it != seen_.end())
       inSight.push_back({&c, &it->second, it->second.x, it->second.y});
   });
+  return inSight;
+}
 
+// The fast-fire weapon (it fires every held frame) pays when a crowd is in
+// sight; on a thin field the rifle's aimed taps do better. The gun change
+// steps 1 -> 5 -> 8 -> 1; weapons from pick-ups are left alone.
+bool Bot::changeGun(std::int64_t now, int crowd) {
+  const GameState& s = gameOf(world_).state;
   const int gun = roundedInt(s.gun);
-  // The fast-fire weapon (it fires every held frame) pays when a crowd is in
-  // sight; on a thin field the rifle's aimed taps do better. The gun change
-  // steps 1 -> 5 -> 8 -> 1; weapons from pick-ups are left alone.
   if (gun == 1) ownFastFire_ = leavingFastFire_ = false;
-  if (options_.gunChange && s.ready_go == 1 && !holding_ && now >= nextGunChange_) {
-    const int crowd = static_cast<int>(inSight.size());
-    const bool take = gun == 1 && crowd >= kFastFireCrowd;
-    const bool leave = gun == 5 && ownFastFire_ && crowd <= 1;
-    const bool finish = gun == 8 && leavingFastFire_;
-    if ((take || leave || finish) && tapInstance("thaysung")) {
-      ownFastFire_ = take;
-      leavingFastFire_ = leave;
-      nextGunChange_ = now + (finish || take ? kGunChangeGap : 0);
-      return;
-    }
+  if (!options_.gunChange || s.ready_go != 1 || holding_ || now < nextGunChange_) return false;
+  const bool take = gun == 1 && crowd >= kFastFireCrowd;
+  const bool leave = gun == 5 && ownFastFire_ && crowd <= 1;
+  const bool finish = gun == 8 && leavingFastFire_;
+  if (!(take || leave || finish) || !tapInstance("thaysung")) return false;
+  ++level_.gunChanges;
+  ownFastFire_ = take;
+  leavingFastFire_ = leave;
+  nextGunChange_ = now + (finish || take ? kGunChangeGap : 0);
+  return true;
+}
+
+bool Bot::callStrike(std::int64_t now, int crowd) {
+  const GameState& s = gameOf(world_).state;
+  if (!options_.strikes || crowd < kStrikeCrowd || now < nextStrike_ || s.ready_go != 1 ||
+      holding_ || (s.set <= 0 && s.phao <= 0))
+    return false;
+  if ((lightningNext_ && s.set <= 0) || (!lightningNext_ && s.phao <= 0))
+    lightningNext_ = !lightningNext_;
+  key(lightningNext_ ? kKeyLightning : kKeyArtillery);
+  lightningNext_ = !lightningNext_;
+  nextStrike_ = now + kStrikeGap;
+  return true;
+}
+
+void Bot::onField() {
+  GameState& s = gameOf(world_).state;
+  const std::int64_t now = world_.frameCount();
+  if (onResultScreen(now)) return;
+  if (now - levelStartFrame_ > options_.levelFrameCap) {
+    failure_ = "level " + wholeNumber(s.level) + " did not end within " +
+               std::to_string(options_.levelFrameCap) + " frames";
+    stalled_ = done_ = true;
+    return;
   }
-  const bool holdFire = options_.holdFire || (ownFastFire_ && gun == 5);
+  const std::vector<Target> inSight = lookAround(now);
+  const int crowd = static_cast<int>(inSight.size());
+  if (changeGun(now, crowd)) return;
+  const int gun = roundedInt(s.gun);
+  if (options_.mode == 3 && s.ready_go == 1 && !holding_ && steerRescue(now)) return;
   if (gun == 1 && s.ammo <= 0 && s.reloading == 0 && !holding_) {
     key(kKeyReload);
     return;
   }
-  if (options_.strikes && static_cast<int>(inSight.size()) >= kStrikeCrowd && now >= nextStrike_ &&
-      s.ready_go == 1 && !holding_ && (s.set > 0 || s.phao > 0)) {
-    if ((lightningNext_ && s.set <= 0) || (!lightningNext_ && s.phao <= 0))
-      lightningNext_ = !lightningNext_;
-    key(lightningNext_ ? kKeyLightning : kKeyArtillery);
-    lightningNext_ = !lightningNext_;
-    nextStrike_ = now + kStrikeGap;
-    return;
-  }
+  if (callStrike(now, crowd)) return;
+  shoot(now, inSight);
+}
 
-  // The nearest creature to the finger that has been in sight long enough.
-  // The shot lands in the frame of the release, after that frame's movement.
+// The nearest creature to the finger that has been in sight long enough.
+// The shot lands in the frame of the release, after that frame's movement.
+void Bot::shoot(std::int64_t now, const std::vector<Target>& inSight) {
+  const GameState& s = gameOf(world_).state;
+  const int gun = roundedInt(s.gun);
+  const bool holdFire = options_.holdFire || (ownFastFire_ && gun == 5);
   const int lead = holdFire ? 1 : options_.holdFrames + 1;
   const Target* best = nullptr;
   double bestD = 1e18, aimX = 0, aimY = 0;
@@ -438,8 +587,12 @@ void Bot::onField() {
     plan_.push_back(FrameInput{});
     return;
   }
-  // Nothing in sight: pan after the last creatures seen, else sweep the
-  // field, turning at its ends.
+  pan();
+}
+
+// Nothing in sight: pan after the last creatures seen, else sweep the field,
+// turning at its ends.
+void Bot::pan() {
   if (lastSightX_) {
     sweep_ = *lastSightX_ < world_.viewX + kScreenWidth / 2 ? -1 : 1;
     lastSightX_.reset();
@@ -508,6 +661,8 @@ bool Bot::afterResult(bool won) {
     return tapInstance("storebut");
   }
   const GameState& s = gameOf(world_).state;
+  // A campaign's plan goes back through the briefing, where it is set.
+  if (planned_ < options_.levelPlan.size() && options_.mode != 0) return tapInstance("backtomap");
   if (planned_ < options_.levelPlan.size()) {
     // The plan's next level: straight on when it follows a win, else by way
     // of the ground selection, where it is set.
@@ -527,7 +682,74 @@ void Bot::onStore() {
   if (!tapInstance("back")) plan_.push_back(FrameInput{});
 }
 
+std::string levelLine(const LevelResult& r, const LevelFigures& f) {
+  nlohmann::ordered_json j = nlohmann::ordered_json::parse(levelJson(r));
+  j["shots"] = f.shots;
+  j["hits"] = f.hits;
+  j["strikes"] = f.strikes;
+  j["reloads"] = f.reloads;
+  j["gun_changes"] = f.gunChanges;
+  j["gold_spent"] = roundedInt64(f.goldSpent);
+  if (!r.won) j["goal_left"] = roundedInt64(f.goalLeft);
+  if (f.firstKill >= 0) j["first_kill_frames"] = f.firstKill;
+  if (r.mode == 3) {
+    j["comrades_home"] = roundedInt64(f.comradesHome);
+    j["comrades_lost"] = roundedInt64(f.comradesLost);
+  }
+  if (r.mode == 2 && f.livesLeft >= 0) j["lives_left"] = roundedInt64(f.livesLeft);
+  if (r.mode == 4) j["boss_taken"] = roundedInt64(f.bossTaken);
+  return j.dump();
+}
+
+namespace {
+
+// --levels as a list: one game of the balance grid, from the grid's start.
+int autoplayPlan(const AppOptions& options, std::ostream& out, std::ostream& err) {
+  BalanceGame game;
+  std::string error;
+  if (!parseNumberList(options.levelsText, 1, 1000, game.levels, error)) {
+    err << "eightgrounds: --levels: " << error << '\n';
+    return 2;
+  }
+  game.mode = options.mode;
+  game.ground = options.ground;
+  game.skill = options.skill;
+  if (options.store == "on" || options.store == "off") game.store = options.store == "on";
+  game.gameSeed = launchSeed(options);
+  game.botSeed = options.botSeed.value_or(game.gameSeed);
+  TempDir dir;
+  if (dir.path().empty() || !writeSaveFile(dir.path(), balanceStartSave(game))) {
+    err << "eightgrounds: cannot make a temporary save directory\n";
+    return 2;
+  }
+  std::optional<ReplayRecorder> recorder;
+  if (!options.record.empty())
+    recorder.emplace(
+        ReplayHeader{std::string(gameVersion()), "desktop", game.gameSeed, balanceStartSave(game)});
+  std::vector<std::string> lines;
+  const BalanceOutcome o = playBalanceGame(game, dir.path(), [&](const FrameInput& in) {
+    if (recorder) recorder->add(in);
+  });
+  for (std::size_t i = 0; i < o.results.size(); ++i)
+    out << levelLine(o.results[i], o.figures[i]) << '\n';
+  out.flush();
+  int status = 0;
+  if (recorder && !writeFileAtomically(options.record, recorder->text(), error)) {
+    err << "eightgrounds: " << error << '\n';
+    status = 1;
+  }
+  if (!o.failure.empty()) {
+    err << "eightgrounds: " << o.failure << '\n';
+    return 1;
+  }
+  return status;
+}
+
+}  // namespace
+
 int runAutoplay(const AppOptions& options, std::ostream& out, std::ostream& err) {
+  if (options.levelsText.find_first_of("-,") != std::string::npos)
+    return autoplayPlan(options, out, err);
   if (!groundButton(options.ground)) {
     err << "eightgrounds: --ground must be 1 to 8\n";
     return 2;
@@ -537,8 +759,9 @@ int runAutoplay(const AppOptions& options, std::ostream& out, std::ostream& err)
     return 2;
   }
   std::optional<TempDir> temp;
+  std::optional<SaveDirLock> lock;  // one game at a time in the directory
   std::string error;
-  const std::filesystem::path saveDir = saveDirFor(options.saveDir, temp, error);
+  const std::filesystem::path saveDir = saveDirFor(options.saveDir, temp, lock, error);
   if (saveDir.empty()) {
     err << "eightgrounds: " << error << '\n';
     return 2;
@@ -560,19 +783,20 @@ int runAutoplay(const AppOptions& options, std::ostream& out, std::ostream& err)
     bo.levels = options.levels;
     bo.seed = options.botSeed.value_or(seed);
     bo.mode = options.mode;
+    if (options.store == "on" || options.store == "off") bo.store = options.store == "on";
     Bot bot(world, bo);
     std::optional<ReplayRecorder> recorder;
     if (!options.record.empty())
       recorder.emplace(ReplayHeader{std::string(gameVersion()), options.platform, seed, save});
     std::size_t printed = 0;
-    const std::int64_t cap = (static_cast<std::int64_t>(options.levels) + 1) * kFramesPerLevelCap;
+    const std::int64_t cap = (static_cast<std::int64_t>(options.levels) + 1) * bo.levelFrameCap;
     while (!bot.done() && !world.quitRequested() && world.frameCount() < cap) {
       const FrameInput in = bot.next();
       if (recorder) recorder->add(in);
       world.frame(in);
       platform.clear();
       for (; printed < bot.results().size(); ++printed)
-        out << levelJson(bot.results()[printed]) << '\n';
+        out << levelLine(bot.results()[printed], bot.figures()[printed]) << '\n';
     }
     if (options.hash) out << "{\"hash\":\"" << stateHashText(world) << "\"}\n";
     out.flush();
@@ -582,6 +806,10 @@ int runAutoplay(const AppOptions& options, std::ostream& out, std::ostream& err)
         err << "eightgrounds: " << writeError << '\n';
         status = 1;
       }
+    }
+    if (status == 0 && platform.anySaveFailed()) {
+      err << "eightgrounds: progress was not saved (" << platform.saveFailure() << ")\n";
+      status = 1;
     }
     if (!bot.failure().empty()) {
       err << "eightgrounds: " << bot.failure() << '\n';

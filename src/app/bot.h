@@ -43,6 +43,25 @@ struct BotOptions {
   // Stop, stuck, after this many lost attempts in a row (0: never).
   int maxLosses = 0;
   int mode = 0;  // 1..4: play that war-game mode's campaign from its briefing
+  // A level that has not ended after this many frames is a stall: the run stops.
+  int levelFrameCap = 20000;
+};
+
+// What the player did in one level, beside its result: the figures a designer
+// asks for when a level plays oddly.
+struct LevelFigures {
+  int shots = 0;                // shots fired (each fast-fire frame is one)
+  int hits = 0;                 // shots that landed on a creature
+  int strikes = 0;              // strikes called in
+  int reloads = 0;              // reloads started
+  int gunChanges = 0;           // taps on the gun change
+  double goldSpent = 0;         // in the store since the level before
+  double goalLeft = 0;          // at a loss: kills (or comrades, or boss health) still missing
+  std::int64_t firstKill = -1;  // frames from the field's start to the first kill; -1: none
+  int modeLevel = 0;            // the level in its own mode's count (the hunt's level for a hunt)
+  double comradesHome = 0, comradesLost = 0;  // rescue: brought home, shot
+  double livesLeft = -1;                      // defend: creatures that may still get through
+  double bossTaken = 0;                       // duel: boss health taken
 };
 
 // The sum of the eight ground scores: the total the ground selection screen
@@ -76,12 +95,32 @@ class Bot {
   bool refused() const { return refused_; }
   // Stopped after maxLosses lost attempts in a row.
   bool stuck() const { return stuck_; }
+  // The level did not end within the frame cap.
+  bool stalled() const { return stalled_; }
   const std::vector<LevelResult>& results() const { return results_; }
+  // One per result, in the same order.
+  const std::vector<LevelFigures>& figures() const { return figures_; }
 
  private:
   void onMenu();
   void onSelect();
+  // Notes, after every frame, what the figures count (shots, strikes,
+  // purchases) and when a field starts.
+  void observe();
+  void startField(std::int64_t now);
   void onField();
+  // The result screen: records the level, then takes the button a player
+  // would. True when the frame's input is decided.
+  bool onResultScreen(std::int64_t now);
+  struct Target;
+  std::vector<Target> lookAround(std::int64_t now);
+  bool changeGun(std::int64_t now, int crowd);  // true when it tapped the gun change
+  bool callStrike(std::int64_t now, int crowd);
+  void shoot(std::int64_t now, const std::vector<Target>& inSight);
+  void pan();
+  // The level in its mode's own count: the hunt's and mission's `level`, the
+  // defence and rescue counts, the duel's rank counted from 1.
+  int modeLevel() const;
   void tapAt(double sx, double sy, int hold);
   void dragBy(double dx, double sy);  // moves the view by dx (room units)
   void key(int code);
@@ -95,11 +134,22 @@ class Bot {
   // anything but the boss and grenades in a duel).
   bool skipTarget(const Instance& c) const;
   bool nearComrade(double roomX, double roomY) const;
+  // Rescue: stops and restarts the march so that it meets the comrades;
+  // true when it tapped a button this frame.
+  bool steerRescue(std::int64_t now);
 
   World& world_;
   BotOptions options_;
   std::deque<FrameInput> plan_;
   std::vector<LevelResult> results_;
+  std::vector<LevelFigures> figures_;
+  LevelFigures level_;  // the level under way
+  bool stalled_ = false;
+  // What observe() compares with.
+  double pendingSpent_ = 0, lastGold_ = 0, lastReloading_ = 0, lastSet_ = 0, lastPhao_ = 0;
+  double lastRescue_ = 0, bossStart_ = 0;
+  bool inStore_ = false;
+  std::uint64_t lastShotId_ = 0;
   std::string failure_;
   bool refused_ = false;
   bool done_ = false;
@@ -136,11 +186,15 @@ class Bot {
   int sweep_ = 1;                     // pan direction while nothing is in sight
   std::optional<double> lastSightX_;  // where the last creature in sight went
   std::int64_t nextStrike_ = 0;
+  std::int64_t nextSteer_ = 0;
   bool lightningNext_ = true;
   bool holding_ = false;  // holdFire: the pointer is down on a target
   double holdX_ = 0, holdY_ = 0;
   double lastX_ = 0, lastY_ = 0;  // the pointer as last handed out
 };
+
+// A level's JSON line with the player's figures after the result's fields.
+std::string levelLine(const LevelResult& r, const LevelFigures& f);
 
 // eightgrounds --headless --autoplay: plays and prints one JSON line a level.
 int runAutoplay(const AppOptions& options, std::ostream& out, std::ostream& err);

@@ -23,8 +23,9 @@ std::uint64_t launchSeed(const AppOptions& options) {
 
 int runHeadless(const AppOptions& options) {
   std::optional<TempDir> temp;
+  std::optional<SaveDirLock> lock;  // one game at a time in the directory
   std::string error;
-  const std::filesystem::path saveDir = saveDirFor(options.saveDir, temp, error);
+  const std::filesystem::path saveDir = saveDirFor(options.saveDir, temp, lock, error);
   if (saveDir.empty()) {
     std::cerr << "eightgrounds: " << error << '\n';
     return 2;

@@ -92,6 +92,13 @@ int run(int argc, char** argv) {
   app.add_option("--jobs", o.jobs, "Balance: games played at once (default: every core)")
       ->check(CLI::Range(1, 1024));
   app.add_option("--out", o.out, "Balance: the directory the report is written to");
+  app.add_option("--modes", o.modes,
+                 "Balance: the war-game modes whose campaigns are played (e.g. 1-4)");
+  app.add_option("--mode-levels", o.modeLevelsText,
+                 "Balance: the campaign levels each mode plays (default 1-22)");
+  app.add_option("--store", o.store,
+                 "The built-in player's store: off, on or profile (--balance: a list, e.g. "
+                 "off,on)");
   app.add_flag("--daily", o.daily,
                "Play the day's daily hunt (headless with --autoplay: print the run's JSON line)");
   app.add_option("--date", o.date,
@@ -100,7 +107,15 @@ int run(int argc, char** argv) {
   try {
     app.parse(argc, argv);
     skillGiven = app.count("--skill") > 0;
-    if (!o.levelsText.empty() && !o.balance) {
+    o.groundsGiven = app.count("--grounds") > 0;
+    // An autoplay's --levels may be a list (1-15): the levels one game of
+    // the balance grid plays, from the grid's own start.
+    const bool levelPlan = o.autoplay && o.levelsText.find_first_of("-,") != std::string::npos;
+    if (levelPlan && !o.saveDir.empty())
+      throw CLI::ValidationError(
+          "--levels as a list plays from the balance grid's own start, without --save-dir");
+    if (levelPlan && !o.headless) throw CLI::ValidationError("--levels as a list needs --headless");
+    if (!o.levelsText.empty() && !o.balance && !levelPlan) {
       constexpr auto kMaxLevels = static_cast<std::uint64_t>(std::numeric_limits<int>::max());
       if (const std::string e = wholeError(o.levelsText, 1, kMaxLevels); !e.empty())
         throw CLI::ValidationError("--levels: " + e);
@@ -112,9 +127,15 @@ int run(int argc, char** argv) {
       o.skill = o.skills;
     }
     if (o.balance && o.out.empty()) throw CLI::ValidationError("--balance needs --out DIR");
-    if (!o.balance &&
-        (app.count("--grounds") || app.count("--seeds") || app.count("--jobs") || !o.out.empty()))
-      throw CLI::ValidationError("--grounds, --seeds, --jobs and --out belong to --balance");
+    if (!o.balance && (app.count("--grounds") || app.count("--seeds") || app.count("--jobs") ||
+                       !o.out.empty() || !o.modes.empty() || !o.modeLevelsText.empty()))
+      throw CLI::ValidationError(
+          "--grounds, --modes, --mode-levels, --seeds, --jobs and --out belong to --balance");
+    if (!o.balance && !o.store.empty() && !o.autoplay)
+      throw CLI::ValidationError("--store needs --autoplay or --balance");
+    if (!o.balance && !o.store.empty() && o.store != "off" && o.store != "on" &&
+        o.store != "profile")
+      throw CLI::ValidationError("--store must be off, on or profile");
     if (!o.replay.empty() && (o.autoplay || !o.script.empty() || !o.record.empty()))
       throw CLI::ValidationError("--replay excludes --autoplay, --script and --record");
     if (!o.record.empty() && !o.script.empty())

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -157,8 +158,35 @@ std::string probeSaveDir(const std::filesystem::path& dir) {
   return err ? std::strerror(err) : std::string();
 }
 
+std::optional<SaveDirLock> SaveDirLock::take(const std::filesystem::path& dir, std::string& error) {
+  const std::filesystem::path path = dir / "game.lock";
+  // Never through a link, never blocking on what may be planted there.
+  const int fd =
+      ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0644);
+  struct stat st;
+  if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    error = "cannot lock " + dir.string() + ": " +
+            (fd < 0 ? std::strerror(errno) : "game.lock is not a regular file");
+    if (fd >= 0) ::close(fd);
+    return std::nullopt;
+  }
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int err = errno;
+    ::close(fd);
+    error = err == EWOULDBLOCK ? "another game is using " + dir.string()
+                               : "cannot lock " + dir.string() + ": " + std::strerror(err);
+    return std::nullopt;
+  }
+  return SaveDirLock(fd);
+}
+
+SaveDirLock::~SaveDirLock() {
+  if (fd_ >= 0) ::close(fd_);  // lets go of the lock; the file stays for the next game
+}
+
 std::filesystem::path saveDirFor(const std::string& asked, std::optional<TempDir>& temp,
-                                 std::string& error) {
+                                 std::optional<SaveDirLock>& lock, std::string& error) {
+  std::filesystem::path dir;
   if (asked.empty()) {
     temp.emplace();
     if (temp->path().empty()) {
@@ -166,13 +194,17 @@ std::filesystem::path saveDirFor(const std::string& asked, std::optional<TempDir
       return {};
     }
     temp->removeOnSignal();
-    return temp->path();
+    dir = temp->path();
+  } else {
+    if (const std::string why = probeSaveDir(asked); !why.empty()) {
+      error = "cannot use save directory " + asked + ": " + why;
+      return {};
+    }
+    dir = asked;
   }
-  if (const std::string why = probeSaveDir(asked); !why.empty()) {
-    error = "cannot use save directory " + asked + ": " + why;
-    return {};
-  }
-  return asked;
+  lock = SaveDirLock::take(dir, error);
+  if (!lock) return {};
+  return dir;
 }
 
 }  // namespace eg

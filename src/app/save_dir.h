@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace eg {
 
@@ -30,10 +31,32 @@ class TempDir {
 // empty string when it can.
 std::string probeSaveDir(const std::filesystem::path& dir);
 
+// One game at a time in a save directory: an advisory lock (flock) on its
+// file "game.lock", held as long as this lives. Two games writing one save
+// would each write back the keys it holds and lose the other's progress.
+class SaveDirLock {
+ public:
+  // Takes the lock of `dir`. Empty, with `error` set ("another game is using
+  // DIR" when another process holds it), when it cannot be had.
+  static std::optional<SaveDirLock> take(const std::filesystem::path& dir, std::string& error);
+  SaveDirLock(SaveDirLock&& o) noexcept : fd_(o.fd_) { o.fd_ = -1; }
+  SaveDirLock& operator=(SaveDirLock&& o) noexcept {
+    std::swap(fd_, o.fd_);
+    return *this;
+  }
+  SaveDirLock(const SaveDirLock&) = delete;
+  ~SaveDirLock();
+
+ private:
+  explicit SaveDirLock(int fd) : fd_(fd) {}
+  int fd_ = -1;
+};
+
 // The save directory for a headless run: `asked` (created if missing) or,
-// when empty, a temporary directory held in `temp`. Empty, with `error` set
-// to a one-line reason, when it cannot be used.
+// when empty, a temporary directory held in `temp`; its lock is held in
+// `lock`. Empty, with `error` set to a one-line reason, when it cannot be
+// used or another game is using it.
 std::filesystem::path saveDirFor(const std::string& asked, std::optional<TempDir>& temp,
-                                 std::string& error);
+                                 std::optional<SaveDirLock>& lock, std::string& error);
 
 }  // namespace eg

@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 
+#include "core/save.h"
 #include "runtime/whole.h"
 #include "screens/select.h"
 
@@ -54,6 +55,33 @@ int wholeIn(double level, int lo, int hi) {
 }
 
 }  // namespace
+
+double modeLevel(const GameState& s, int mode) {
+  switch (mode) {
+    case kModeDefend:
+      return s.def_level;
+    case kModeRescue:
+      return s.res_level;
+    case kModeDuel:
+      return 10000 - s.duel_rank;
+    default:
+      return s.level;
+  }
+}
+
+double savedMission(const Platform& p) {
+  const SaveFile f(p);
+  const double m = f.read(kMissionKey, 1);
+  return std::isfinite(m) && m >= 1 ? std::floor(m) : 1;
+}
+
+void saveMission(const Platform& p, double mission) {
+  SaveFile f(p);
+  const double saved = f.read(kMissionKey, 1);
+  if (std::isfinite(saved) && saved >= mission) return;
+  f.write(kMissionKey, mission);
+  f.close();
+}
 
 std::string missionTitle(double level) {
   if (level < 1 - kEpsilon) return "";

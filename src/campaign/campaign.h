@@ -1,9 +1,13 @@
 #pragma once
 // The way into the war-game modes: the mode screen, the four briefings and
 // the campaign map, with what they share.
+#include <algorithm>
+#include <cmath>
 #include <string>
+#include <string_view>
 
 #include "core/game.h"
+#include "runtime/platform.h"
 
 namespace eg {
 
@@ -16,9 +20,24 @@ enum CampaignMode : int {
   kModeDuel = 4
 };
 
+// The level a war-game mode plays at: missions climb `level` along the map;
+// defend, rescue and duel each climb their own counter (the duel's rank
+// counts down from 9999, so rank 9999 is its level 1). The hunt's is `level`.
+double modeLevel(const GameState& s, int mode);
+
+// The furthest mission reached, kept in the save file under its own key so
+// that the map shows it after a restart (1 when the save has none).
+inline constexpr std::string_view kMissionKey = "mission";
+double savedMission(const Platform& p);
+// Keeps `mission` when it is further than the one saved.
+void saveMission(const Platform& p, double mission);
+
 // What a mode's level asks of the player, as its briefing announces it.
 inline double missionKillGoal(double level) { return level * 5 + 20; }
-inline double rescueGoal(double level) { return level * 2 + 10; }
+// A rescue asks for ten comrades and one more every second level: every
+// comrade the column sends must be met by the march, so a count that grew
+// as fast as the wave counts could not be brought home at all.
+inline double rescueGoal(double level) { return 10 + std::floor(std::max(0.0, level) / 2); }
 inline double duelBossHp(double duelRank) { return (10000 - duelRank) * 500 + 1000; }
 inline constexpr double kDefendSeconds = 30, kDefendLives = 10;
 

@@ -1,7 +1,10 @@
 // The twenty-two level rooms. Opened for a hunt (`mode` 0), rooms 1..4 are
 // the fields of grounds 1..4 and rooms 5..22 the field of ground 1. Opened in
-// a war-game mode, a room is that mode's battlefield, composed from the room
-// table below: the further along the map, the more gun posts and grenades.
+// a war-game mode, a room is that mode's battlefield, composed from a row of
+// the table below: a mission takes the row of its room (the further along
+// the map, the more gun posts and grenades); defend, rescue and duel, which
+// always open rooms 2, 3 and 4, take the row of their own level, so that
+// each of them climbs the table as its counter does.
 #include <algorithm>
 #include <array>
 #include <memory>
@@ -70,13 +73,14 @@ void composeStrip(RoomDef& r, const RoomMix& mix) {
   addCommon(r);
 }
 
-// Defend: a short field in front of the base; the player holds the line.
+// Defend: a short field in front of the base; the player holds the line
+// while grenades are thrown into the field one after another (a gun post
+// would first fire 1800 frames in, long after the 30-second hold).
 void composeDefend(RoomDef& r, const RoomMix& mix) {
   r.background = "spr_defend_field";
   r.placements.push_back({"player", kPlayerX, kDefendPlayerY});
   r.placements.push_back({"base1", kPlayerX, kDefendHeight});
-  for (int i = 0; i < mix.grenades; ++i)
-    r.placements.push_back({"grenade", spreadX(i, mix.grenades), 1000 + 40.0 * (i % 2)});
+  r.placements.push_back({"grenadier", kPlayerX, 0});
   for (int i = 0; i < mix.shows; ++i)
     r.placements.push_back({"show", i % 2 == 0 ? 70.0 + 40 * i : 1066.0 - 40 * i, 1240});
   addCommon(r);
@@ -98,7 +102,9 @@ void composeDuel(RoomDef& r, const RoomMix& mix) {
   addCommon(r);
 }
 
-using Variants = std::array<std::array<const RoomDef*, 4>, kCampaignLevels>;  // [n - 1][mode - 1]
+// [room - 1][mode - 1][row - 1]; a mission room holds only its own row.
+using Variants =
+    std::array<std::array<std::array<const RoomDef*, kCampaignLevels>, 4>, kCampaignLevels>;
 
 std::string levelRoom(int n) { return "room_level" + std::to_string(n); }
 
@@ -118,6 +124,19 @@ int levelRoomNumber(std::string_view name) {
 
 }  // namespace
 
+int compositionRow(const GameState& s, int room) {
+  const int mode = campaignMode(s);
+  if (mode == kModeMission && room >= 1) return std::min(room, kCampaignLevels);
+  const double level = battleLevel(s);
+  if (!(level >= 1)) return 1;  // also for a level that is not a number
+  return static_cast<int>(std::min<double>(std::floor(level + kEpsilon), kCampaignLevels));
+}
+
+int defendGrenades(int row) {
+  const int n = std::clamp(row, 1, kCampaignLevels);
+  return n == 1 ? 0 : kRooms[static_cast<std::size_t>(n - 1)].grenades + 1;
+}
+
 void registerLevelRooms(Registry& reg) {
   reg.addKind(
          "campaigncontrol",
@@ -132,28 +151,33 @@ void registerLevelRooms(Registry& reg) {
     addFieldArms(room, 1);
   }
   Variants variants{};
-  for (int n = 1; n <= kCampaignLevels; ++n) {
-    const RoomMix& mix = kRooms[static_cast<std::size_t>(n - 1)];
-    for (int mode = kModeMission; mode <= kModeDuel; ++mode) {
-      const bool strip = mode == kModeMission || mode == kModeRescue;
-      RoomDef& r = reg.roomVariant(levelRoom(n), kStripWidth,
-                                   strip                 ? kStripHeight
-                                   : mode == kModeDefend ? kDefendHeight
-                                                         : kScreenHeight);
-      if (strip)
-        composeStrip(r, mix);
-      else if (mode == kModeDefend)
-        composeDefend(r, mix);
-      else
-        composeDuel(r, mix);
-      variants[static_cast<std::size_t>(n - 1)][static_cast<std::size_t>(mode - 1)] = &r;
-    }
-  }
+  for (int n = 1; n <= kCampaignLevels; ++n)
+    for (int mode = kModeMission; mode <= kModeDuel; ++mode)
+      for (int row = 1; row <= kCampaignLevels; ++row) {
+        if (mode == kModeMission && row != n) continue;
+        const RoomMix& mix = kRooms[static_cast<std::size_t>(row - 1)];
+        const bool strip = mode == kModeMission || mode == kModeRescue;
+        RoomDef& r = reg.roomVariant(levelRoom(n), kStripWidth,
+                                     strip                 ? kStripHeight
+                                     : mode == kModeDefend ? kDefendHeight
+                                                           : kScreenHeight);
+        if (strip)
+          composeStrip(r, mix);
+        else if (mode == kModeDefend)
+          composeDefend(r, mix);
+        else
+          composeDuel(r, mix);
+        variants[static_cast<std::size_t>(n - 1)][static_cast<std::size_t>(mode - 1)]
+                [static_cast<std::size_t>(row - 1)] = &r;
+      }
   reg.setRoomResolver([variants](const RoomDef& room, const World& world) -> const RoomDef* {
     const int n = levelRoomNumber(room.name);
-    const int mode = campaignMode(gameOf(world).state);
+    const GameState& s = gameOf(world).state;
+    const int mode = campaignMode(s);
     if (n == 0 || mode == kModeHunt) return nullptr;
-    return variants[static_cast<std::size_t>(n - 1)][static_cast<std::size_t>(mode - 1)];
+    const int row = compositionRow(s, n);
+    return variants[static_cast<std::size_t>(n - 1)][static_cast<std::size_t>(mode - 1)]
+                   [static_cast<std::size_t>(row - 1)];
   });
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "campaign/battlefield.h"
 #include "campaign/level_modes.h"
@@ -126,7 +127,7 @@ class WaveSpawner : public GameObject {
   void onCreate() override {
     visible = false;
     arm(0, 10);
-    enemy_number = gs().level * 3 + 55;
+    enemy_number = battleLevel(gs()) * 3 + 55;
     if (marches(campaignMode(gs()))) setMotion(90, kMarch);
   }
   void onTimer(int n) override {
@@ -135,7 +136,7 @@ class WaveSpawner : public GameObject {
     for (int i = 0; i < wave.count; ++i)
       spawn(wave.kind, static_cast<double>(irandom(65, 1065)), y);
     enemy_number -= 1;
-    arm(0, nextPause(*this, gs().level));
+    arm(0, nextPause(*this, battleLevel(gs())));
   }
 };
 
@@ -152,7 +153,7 @@ class ObstacleSpawner : public GameObject {
   void fields(FieldVisitor& v) override { v.field("obstacle_number", obstacle_number); }
   void onCreate() override {
     visible = false;
-    obstacle_number = gs().level * 3 + 50;
+    obstacle_number = battleLevel(gs()) * 3 + 50;
     for (int band = kBands - 1; band >= 0; --band) {
       const auto top = static_cast<long long>(kObstacleTop + kBand * band);
       for (int i = 0; i < kPerBand; ++i) {
@@ -164,36 +165,97 @@ class ObstacleSpawner : public GameObject {
   }
 };
 
+// Sends the comrades of a rescue and watches over them. A comrade walks
+// across the strip, turning only at its edges, until the marching player
+// reaches it (brought home) or the march leaves it behind the bottom of the
+// view (lost); a shot comrade is lost too. The column sends the comrades
+// asked for and a few spare: once too few are left to bring the count home,
+// the rescue is lost.
 class RescueSpawner : public GameObject {
  public:
-  double enemy_number = 0;  // its own count of comrades, which nothing consults
+  double enemy_number = 0;  // comrades still to send
   void fields(FieldVisitor& v) override { v.field("enemy_number", enemy_number); }
   void onCreate() override {
     visible = false;
     arm(0, 10);
-    enemy_number = gs().level * 2 + 10;
+    // The player (and so this spawner) stands before the level controller
+    // that sets the rescue count: take the count from the level itself.
+    const double level = battleLevel(gs());
+    enemy_number = rescueGoal(level) + spareComrades(level);
     if (marches(campaignMode(gs()))) setMotion(90, kMarch);
   }
   void onTimer(int n) override {
-    if (n != 0 || gs().rescue_require <= kEpsilon) return;
+    if (n != 0 || gs().rescue_require <= kEpsilon || enemy_number <= kEpsilon) return;
     const long long draw = irandom(1, 5);
-    spawn(draw % 2 == 1 ? "enemy4_l" : "enemy4_r", static_cast<double>(irandom(65, 1065)), y);
+    if (const Instance* c = spawn(draw % 2 == 1 ? "enemy4_l" : "enemy4_r",
+                                  static_cast<double>(irandom(65, 1065)), y))
+      sent_.push_back({c->id(), world().frameCount()});
     enemy_number -= 1;
-    arm(0, nextPause(*this, gs().level));
+    arm(0, nextPause(*this, battleLevel(gs())));
   }
-  // A comrade that the march has passed alive, now behind the bottom of the
-  // view, has been rescued: it joins the column.
   void onStep() override {
     GameState& s = gs();
     if (campaignMode(s) != kModeRescue) return;
-    const double behind = world().viewY + World::kViewHeight + 40;
+    World& w = world();
+    CampaignLevelMode* mode = CampaignLevelMode::of(w);
+    const Instance* player = w.first(w.kindId("player"));
+    const double behind = w.viewY + World::kViewHeight + 40;
+    const double pace = comradeSpeed(battleLevel(s));
+    int alive = 0;
     for (const char* kind : {"enemy4_l", "enemy4_r"})
-      world().each(world().kindId(kind), [&](Instance& c) {
-        if (c.y <= behind || s.rescue_require <= kEpsilon) return;
-        s.rescue_require -= 1;
-        c.destroy();
+      w.each(w.kindId(kind), [&](Instance& c) {
+        if (const auto* cr = dynamic_cast<const Creature*>(&c); cr && cr->hp <= 0) {
+          // Shot: it falls in its own step; counted once.
+          if (std::find(fallen_.begin(), fallen_.end(), c.id()) == fallen_.end()) {
+            fallen_.push_back(c.id());
+            if (mode) mode->comradeLost(c.x, c.y, w.frameCount());
+          }
+          return;
+        }
+        // Reached: the march meets it, not just its shadow at the player's
+        // side (near the player a comrade is drawn large).
+        if (s.rescue_require > kEpsilon && player && std::abs(c.x - player->x) < kReach &&
+            c.bbox().overlaps(player->bbox())) {
+          s.rescue_require -= 1;
+          if (mode) mode->comradeHome(c.x, c.y, w.frameCount());
+          c.destroy();
+          return;
+        }
+        // Left behind by the march, or not reached in time: taken by the enemy.
+        const auto it = std::find_if(sent_.begin(), sent_.end(),
+                                     [&c](const Sent& e) { return e.id == c.id(); });
+        const bool late = it != sent_.end() && w.frameCount() - it->frame > kComradeWait;
+        if (c.y > behind || late) {
+          if (mode) mode->comradeLost(c.x, c.y, w.frameCount());
+          c.destroy();
+          return;
+        }
+        // Across the strip and back, never out of it.
+        c.disarm(0);
+        const double dir = c.hspeed < 0 ? -1 : 1;
+        c.hspeed = dir * pace;
+        if ((c.x < kComradeMargin && dir < 0) || (c.x > kStripWidth - kComradeMargin && dir > 0))
+          c.hspeed = -c.hspeed;
+        ++alive;
       });
+    if (mode && s.rescue_require > kEpsilon && alive + enemy_number < s.rescue_require - kEpsilon)
+      mode->rescueHopeless();
+    std::erase_if(fallen_, [&w](std::uint64_t id) { return w.find(id) == nullptr; });
+    std::erase_if(sent_, [&w](const Sent& e) { return w.find(e.id) == nullptr; });
   }
+
+ private:
+  struct Sent {
+    std::uint64_t id;
+    std::int64_t frame;
+  };
+  // A comrade waits this long to be reached, so that a rescue always ends
+  // (a march that stands still does not wait it out).
+  static constexpr std::int64_t kComradeWait = 1500;
+  std::vector<std::uint64_t> fallen_;  // shot comrades already counted
+  std::vector<Sent> sent_;             // comrades sent, and when
+  static constexpr double kComradeMargin = 70;
+  static constexpr double kReach = 60;
 };
 
 class Goal : public GameObject {
@@ -240,7 +302,7 @@ class FrontCreature : public Creature {
     imageSpeed = 0.2;
     setScale(0.2);
     hp = 20;
-    setMotion(270, traits_.baseSpeed + kLevelSpeed * std::max(0.0, gs().level));
+    setMotion(270, traits_.baseSpeed + kLevelSpeed * std::max(0.0, battleLevel(gs())));
   }
   void onStep() override {
     if (hp <= 0) {
@@ -270,6 +332,25 @@ class FrontCreature : public Creature {
 };
 
 }  // namespace
+
+double spareComrades(double level) {
+  // The share of the column to be met rises from under half to three in four.
+  const double need = rescueGoal(level);
+  const double share = 0.45 + 0.3 * std::clamp(level - 1, 0.0, 21.0) / 21;
+  return std::ceil(need / share) - need;
+}
+double comradeSpeed(double level) { return 3 + 0.1 * std::clamp(level, 0.0, 30.0); }
+
+bool wavesSpent(const World& w) {
+  bool spent = true;
+  w.each(w.kindId("spawn"), [&](Instance& i) {
+    if (const auto* sp = dynamic_cast<const WaveSpawner*>(&i); sp && sp->enemy_number > kEpsilon)
+      spent = false;
+  });
+  for (const char* kind : {"enemy1_front", "enemy2_front", "enemy3_front"})
+    if (w.count(w.kindId(kind)) > 0) spent = false;
+  return spent;
+}
 
 void registerMarch(Registry& reg) {
   // The player stands over the field objects it passes; the buttons over it.

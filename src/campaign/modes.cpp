@@ -39,6 +39,8 @@ void ModeButton::onReleaseOn() {
   GameState& s = gs();
   if (!tapGuardPasses(s)) return;
   s.mode = mode_;
+  // The missions go on from the furthest one reached, kept in the save.
+  if (mode_ == kModeMission) s.level = savedMission(platform());
   world().gotoRoom(briefingRoom(mode_));
 }
 

@@ -12,7 +12,10 @@ std::filesystem::path savePath(const Platform& platform) {
 }
 
 SaveFile::SaveFile(const Platform& platform)
-    : store_(platform.saveStore()), path_(savePath(platform)), ini_(store_.load(path_)) {
+    : platform_(platform),
+      store_(platform.saveStore()),
+      path_(savePath(platform)),
+      ini_(store_.load(path_)) {
   // A file with something in it but no section of ours (damaged, or not a
   // save at all) is not written over either.
   if (ini_.existed() && !ini_.wasUnreadable() && ini_.fileSize() > 0 &&
@@ -45,7 +48,8 @@ void SaveFile::write(std::string_view key, double value) {
 bool SaveFile::close() {
   if (!dirty_) return true;
   dirty_ = false;
-  return store_.save(path_, ini_, [](const SaveOutcome& out) {
+  return store_.save(path_, ini_, [platform = &platform_](const SaveOutcome& out) {
+    platform->noteSaveOutcome(out.ok, out.error);
     if (!out.setAside.empty())
       std::cerr << "eightgrounds: the save file " << out.path.string() << " could not be read ("
                 << out.unreadableBecause << "); it is kept as " << out.setAside.string() << '\n';

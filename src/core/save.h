@@ -33,6 +33,7 @@ class SaveFile {
   void reportUnreadable() const;
 
  private:
+  const Platform& platform_;
   SaveStore& store_;
   std::filesystem::path path_;
   IniFile ini_;

@@ -33,8 +33,20 @@ class Platform {
   SaveStore& saveStore() const { return store_ ? *store_ : SaveStore::direct(); }
   void setSaveStore(SaveStore* store) { store_ = store; }
 
+  // What became of the game's saves of progress, for the player to be told:
+  // why the last one failed (empty once one has succeeded since), and
+  // whether any failed in this run.
+  void noteSaveOutcome(bool ok, const std::string& error) const {
+    saveFailure_ = ok ? std::string() : (error.empty() ? "not written" : error);
+    if (!ok) anySaveFailed_ = true;
+  }
+  const std::string& saveFailure() const { return saveFailure_; }
+  bool anySaveFailed() const { return anySaveFailed_; }
+
  private:
   SaveStore* store_ = nullptr;
+  mutable std::string saveFailure_;  // told from const paths, as a log is
+  mutable bool anySaveFailed_ = false;
 };
 
 }  // namespace eg

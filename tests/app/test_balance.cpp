@@ -4,8 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <map>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "app/app.h"
 #include "app/balance.h"
 
 namespace eg {
@@ -40,12 +44,51 @@ TEST(BalanceTest, NumberListsReadRangesAndListsAndRefuseTheRest) {
   }
 }
 
-TEST(BalanceTest, ThreadsChangeNothingAndTheCsvAndPageCarryEveryLevel) {
+std::vector<std::vector<std::string>> csvRows(const std::string& csv) {
+  std::vector<std::vector<std::string>> rows;
+  std::istringstream lines(csv);
+  for (std::string line; std::getline(lines, line);) {
+    std::vector<std::string> cells;
+    std::size_t pos = 0;
+    for (std::size_t comma; (comma = line.find(',', pos)) != std::string::npos; pos = comma + 1)
+      cells.push_back(line.substr(pos, comma - pos));
+    cells.push_back(line.substr(pos));
+    rows.push_back(std::move(cells));
+  }
+  return rows;
+}
+
+// The column of that name in the CSV's first row.
+std::size_t column(const std::vector<std::vector<std::string>>& rows, const std::string& name) {
+  const auto& head = rows.front();
+  const auto it = std::find(head.begin(), head.end(), name);
+  EXPECT_NE(it, head.end()) << name;
+  return static_cast<std::size_t>(it - head.begin());
+}
+
+TEST(BalanceTest, WilsonIntervalsMatchTheirTextbookValues) {
+  const struct {
+    int wins, n;
+    double lo, hi;
+  } cases[] = {{10, 20, 0.2993, 0.7007}, {20, 20, 0.8389, 1}, {0, 5, 0, 0.4345}, {1, 1, 0.2065, 1}};
+  for (const auto& c : cases) {
+    const WinRate w = wilson(c.wins, c.n);
+    EXPECT_DOUBLE_EQ(w.rate, static_cast<double>(c.wins) / c.n);
+    EXPECT_NEAR(w.lo, c.lo, 1e-4) << c.wins << "/" << c.n;
+    EXPECT_NEAR(w.hi, c.hi, 1e-4) << c.wins << "/" << c.n;
+  }
+  EXPECT_TRUE(std::isnan(wilson(0, 0).rate));
+}
+
+TEST(BalanceTest, OneAndSeveralThreadsGiveTheSameCsvAndThePageCarriesEveryLevel) {
   BalanceGrid grid;
   grid.grounds = {1, 6};
+  grid.modes = {2, 4};
   grid.levels = {1, 2};
+  grid.modeLevels = {1, 3};
   grid.seeds = 2;
   grid.skills = {"casual", "expert"};
+  grid.stores = {false, true};
   grid.careerSeeds = 1;
   grid.careerCapMinutes = 6;
   grid.jobs = 1;
@@ -61,23 +104,37 @@ TEST(BalanceTest, ThreadsChangeNothingAndTheCsvAndPageCarryEveryLevel) {
   const std::string csv = balanceCsv(one);
   EXPECT_EQ(csv, balanceCsv(four));
 
-  ASSERT_EQ(one.levels.size(), 2u * 2 * 2 * 2);
-  int rows = 0;
-  std::istringstream lines(csv);
-  std::string line;
-  std::getline(lines, line);
-  EXPECT_EQ(line.rfind("kind,skill,seed,ground,level,won,frames", 0), 0u);
-  while (std::getline(lines, line)) {
-    rows += line.rfind("level,", 0) == 0;
-    EXPECT_EQ(std::count(line.begin(), line.end(), ','), 12) << line;
+  // grounds and modes x levels x seeds x skills x store settings
+  ASSERT_EQ(one.levels.size(), 4u * 2 * 2 * 2 * 2);
+  const auto rows = csvRows(csv);
+  const std::size_t kind = column(rows, "kind"), mode = column(rows, "mode"),
+                    level = column(rows, "level"), status = column(rows, "status"),
+                    lives = column(rows, "lives_left"), boss = column(rows, "boss_taken"),
+                    shots = column(rows, "shots"), hits = column(rows, "hits");
+  std::map<std::string, int> kinds;
+  for (std::size_t i = 1; i < rows.size(); ++i) {
+    const auto& row = rows[i];
+    ASSERT_EQ(row.size(), rows[0].size()) << i;
+    ++kinds[row[kind]];
+    if (row[kind] != "level" && row[kind] != "mode") continue;
+    EXPECT_EQ(row[status] == "won" || row[status] == "lost", true) << i;
+    EXPECT_LE(std::stoi(row[hits]), std::stoi(row[shots])) << i;
+    // a campaign reports its own level and its own figures
+    if (row[kind] == "mode") {
+      EXPECT_TRUE(row[level] == "1" || row[level] == "3") << i;
+      EXPECT_EQ(row[lives].empty(), row[mode] != "2") << i;
+      EXPECT_EQ(row[boss].empty(), row[mode] != "4") << i;
+    }
   }
-  EXPECT_EQ(rows, 16);
+  EXPECT_EQ(kinds["level"], 32);
+  EXPECT_EQ(kinds["mode"], 32);
+  EXPECT_EQ(kinds["career_end"], 2);
   for (const BalanceLevel& l : one.levels) {
-    EXPECT_TRUE(l.played);
+    EXPECT_TRUE(l.played());
     EXPECT_GT(l.frames, 70);
     EXPECT_GE(l.clockUsed, 0);
     EXPECT_LE(l.clockUsed, 1);
-    if (l.won) {
+    if (l.won && l.mode == 0) {
       EXPECT_GT(l.goldEarned, 0);
     }
   }
@@ -92,8 +149,68 @@ TEST(BalanceTest, ThreadsChangeNothingAndTheCsvAndPageCarryEveryLevel) {
   EXPECT_EQ(html.find("http"), std::string::npos);  // nothing fetched
   EXPECT_EQ(html.find("<script"), std::string::npos);
   EXPECT_NE(html.find("<svg"), std::string::npos);
-  EXPECT_NE(html.find("16 levels"), std::string::npos);
-  EXPECT_NE(html.find("ground 6"), std::string::npos);
+  EXPECT_NE(html.find("64 of 64 levels"), std::string::npos);
+  EXPECT_NE(html.find("Stalls: none"), std::string::npos);
+  for (const char* part : {"ground 6", "Campaign: defend", "Campaign: duel", "expert, no store",
+                           "casual, store", "lives left", "boss health taken", "n=2"})
+    EXPECT_NE(html.find(part), std::string::npos) << part;
+}
+
+// A level that never ends stops its game: it is reported as a stall and the
+// game's later levels as unplayed, in the CSV and on the page.
+TEST(BalanceTest, AStallIsReportedNotDropped) {
+  BalanceGrid grid;
+  grid.grounds = {1};
+  grid.levels = {1, 2, 3};
+  grid.seeds = 2;
+  grid.skills = {"average"};
+  grid.careerSeeds = 0;
+  grid.levelFrameCap = 300;  // shorter than any level
+  const BalanceResult r = playBalance(grid, {});
+  ASSERT_EQ(r.levels.size(), 6u);
+  const auto rows = csvRows(balanceCsv(r));
+  ASSERT_EQ(rows.size(), 7u);
+  const std::size_t status = column(rows, "status"), level = column(rows, "level");
+  for (std::size_t i = 1; i < rows.size(); ++i)
+    EXPECT_EQ(rows[i][status], rows[i][level] == "1" ? "stall" : "unplayed") << i;
+  const std::string html = balanceHtml(grid, r);
+  EXPECT_NE(html.find("0 of 6 levels"), std::string::npos);
+  EXPECT_NE(html.find("<span class=\"stall\">2 stalls</span>"), std::string::npos);
+  EXPECT_NE(html.find("<span class=\"stall\">2 stalls, 4 unplayed</span>"), std::string::npos);
+}
+
+// A row of the report played again by the autoplay from its seeds gives the
+// same figures.
+TEST(BalanceTest, ACsvRowReplaysToTheSameFigures) {
+  BalanceGrid grid;
+  grid.grounds = {3};
+  grid.levels = {1, 2, 3};
+  grid.seeds = 2;
+  grid.skills = {"expert"};
+  grid.careerSeeds = 0;
+  const auto rows = csvRows(balanceCsv(playBalance(grid, {})));
+  const auto& row = rows.back();  // seed 2, level 3
+  const auto at = [&](const char* name) { return row[column(rows, name)]; };
+  ASSERT_EQ(at("level"), "3");
+  AppOptions o;
+  o.headless = o.autoplay = true;
+  o.ground = 3;
+  o.skill = "expert";
+  o.levelsText = "1-3";
+  o.seed = std::stoull(at("game_seed"));
+  o.botSeed = std::stoull(at("bot_seed"));
+  std::ostringstream out, err;
+  ASSERT_EQ(runAutoplay(o, out, err), 0) << err.str();
+  std::istringstream lines(out.str());
+  std::string line;
+  for (int i = 0; i < 3; ++i) std::getline(lines, line);
+  const auto j = nlohmann::json::parse(line);
+  EXPECT_EQ(j["level"], 3);
+  EXPECT_EQ(j["won"].get<bool>() ? "won" : "lost", at("status"));
+  for (const char* name : {"frames", "kills", "shots", "hits", "strikes", "reloads", "gun_changes",
+                           "gold_spent", "first_kill_frames"})
+    EXPECT_EQ(std::to_string(j[name].get<std::int64_t>()), at(name)) << name;
+  EXPECT_EQ(std::to_string(j["gold"].get<std::int64_t>()), at("gold_after"));
 }
 
 }  // namespace

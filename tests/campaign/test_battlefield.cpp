@@ -259,7 +259,7 @@ TEST(MarchTest, FrontCreaturesComeFasterWithTheLevelAndDieIntoTheHuntsDeathKinds
   }
 }
 
-TEST(MarchTest, InDefendAnEnemyReachingTheLineCostsALifeAndInRescueAPassedComradeIsSaved) {
+TEST(MarchTest, InDefendAnEnemyReachingTheLineCostsALife) {
   Field f;
   f.state().mode = 2;
   f.make("player", 568, 600);
@@ -269,19 +269,58 @@ TEST(MarchTest, InDefendAnEnemyReachingTheLineCostsALifeAndInRescueAPassedComrad
   f.step(3);
   EXPECT_EQ(f.count("enemy1_front"), 0);
   EXPECT_DOUBLE_EQ(own(*ctl, "out"), 9);
+}
 
+// A comrade is brought home by the player reaching it; one the march leaves
+// behind the view, or one shot, is lost and counted so.
+TEST(MarchTest, RescueComradesComeHomeByContactAndAreLostBehindOrShot) {
   Field r;
   r.state().mode = 3;
-  r.state().rescue_require = 2;
-  r.make("spawn3", 568, 0);
-  r.make("enemy4_l", 500, 900);  // below the view: the march has passed it
-  r.make("enemy4_r", 500, 300);
-  r.step(2);
-  EXPECT_EQ(r.state().rescue_require, 1);
-  EXPECT_EQ(r.count("enemy4_l"), 0);
-  static_cast<Creature*>(first(r, "enemy4_r"))->hp = 0;  // shot: one more to bring home
+  r.make("player", 568, 560)->setSpeed(0);  // with its comrade spawner
+  Instance* ctl = r.make("campaigncontrol", 0, 0);
+  r.state().rescue_require = 3;
+  r.make("enemy4_l", 568, 560);  // on the player
+  r.make("enemy4_r", 300, 900);  // below the view: the march has passed it
   r.step(2);
   EXPECT_EQ(r.state().rescue_require, 2);
+  EXPECT_DOUBLE_EQ(own(*ctl, "home"), 1);
+  EXPECT_DOUBLE_EQ(own(*ctl, "lost"), 1);
+  EXPECT_EQ(r.count("enemy4_l") + r.count("enemy4_r"), 0);
+  static_cast<Creature&>(*r.make("enemy4_r", 300, 200)).hp = 0;  // shot
+  r.step(2);
+  EXPECT_DOUBLE_EQ(own(*ctl, "lost"), 2);
+  EXPECT_EQ(r.state().rescue_require, 3);  // and one more to bring home
+}
+
+// Comrades walk the strip from edge to edge at a slow pace and never leave
+// it; none is removed without being counted.
+TEST(MarchTest, RescueComradesStayInsideTheStrip) {
+  Field r;
+  r.state().mode = 3;
+  r.state().res_level = 9;
+  r.make("spawn3", 568, -5000)->setSpeed(0);
+  Instance* ctl = r.make("campaigncontrol", 0, 0);
+  r.state().rescue_require = 50;
+  for (double x : {70.0, 568.0, 1066.0}) {
+    r.make("enemy4_l", x, 300);
+    r.make("enemy4_r", x, 400);
+  }
+  double minX = 1e9, maxX = -1e9;
+  for (int i = 0; i < 1200; ++i) {
+    r.step();
+    for (const char* k : {"enemy4_l", "enemy4_r"})
+      r.world.each(r.world.kindId(k), [&](Instance& c) {
+        minX = std::min(minX, c.x);
+        maxX = std::max(maxX, c.x);
+        EXPECT_LE(std::abs(c.hspeed), comradeSpeed(9) + 1e-9);
+      });
+  }
+  EXPECT_EQ(r.count("enemy4_l") + r.count("enemy4_r"), 6);
+  EXPECT_DOUBLE_EQ(own(*ctl, "lost"), 0);
+  EXPECT_GE(minX, 0);
+  EXPECT_LE(maxX, kStripWidth);
+  EXPECT_LT(minX, 100);  // they do cross the whole strip
+  EXPECT_GT(maxX, 1036);
 }
 
 TEST(FireTest, AGunPostFiresAt1800ThenAfter30To60ThenEvery150To450) {
@@ -364,6 +403,7 @@ TEST(FireTest, SplashesLieAtTheViewOriginForABulletAndAtTheRoomCornerForAGrenade
   f.world.destroyAll(f.world.kindId("dan_enemy"));
   f.step(6);
   EXPECT_EQ(f.count("toemau"), 0);  // 5 frames
+  f.state().ready_go = 1;
   f.make("grenade", 2200, 500);
   f.step(81);
   ASSERT_EQ(f.count("toemau"), 1);
@@ -374,6 +414,7 @@ TEST(FireTest, SplashesLieAtTheViewOriginForABulletAndAtTheRoomCornerForAGrenade
 TEST(FireTest, AGrenadeBurstsOnceAtFrame80UnlessShotFirst) {
   Field f;
   f.state().hp = 500;
+  f.state().ready_go = 1;
   Instance* g = f.make("grenade", 300, 400);
   EXPECT_DOUBLE_EQ(own(*g, "hp"), 27);
   f.step(79);
@@ -389,6 +430,7 @@ TEST(FireTest, AGrenadeBurstsOnceAtFrame80UnlessShotFirst) {
 
   Field s;
   s.state().hp = 500;
+  s.state().ready_go = 1;
   s.make("rifle", 924, 515);
   Instance* shotAt = s.make("grenade", 300, 400);
   s.step(40);
@@ -397,6 +439,35 @@ TEST(FireTest, AGrenadeBurstsOnceAtFrame80UnlessShotFirst) {
   EXPECT_GE(s.count("no"), 1);
   s.step(100);
   EXPECT_EQ(s.state().hp, 500);
+}
+
+// Nothing swells behind the ready banner or out of sight: a grenade and a
+// gun post first act once the banner has lifted and while in the view.
+TEST(FireTest, GrenadesAndPostsActOnlyAfterTheReadyBannerAndInView) {
+  Field f;
+  f.state().hp = 500;
+  Instance* hidden = f.make("grenade", 300, 400);
+  Instance* away = f.make("grenade", 3000, 400);  // off the view
+  f.step(100);
+  EXPECT_DOUBLE_EQ(hidden->xscale, 0.2);
+  f.state().ready_go = 1;
+  f.step(80);
+  EXPECT_DOUBLE_EQ(hidden->xscale, 1);
+  EXPECT_DOUBLE_EQ(away->xscale, 0.2);
+  const double afterOne = f.state().hp;
+  EXPECT_LE(afterOne, 470);
+  f.world.viewX = 2500;  // the player looks its way: now it swells
+  f.step(80);
+  EXPECT_LT(f.state().hp, afterOne);
+
+  Field p;
+  Instance* post = p.make("sungmay", 3000, 300);  // off the view
+  p.step(1800);
+  EXPECT_EQ(p.count("dan_enemy"), 0);
+  EXPECT_GE(post->timer(1), 30);  // the schedule goes on
+  p.world.viewX = 2500;
+  p.step(61);
+  EXPECT_EQ(p.count("dan_enemy"), 1);
 }
 
 TEST(FireTest, TwoStrikesThreeFramesApartLeaveTheBaseRedForEightFrames) {

@@ -42,6 +42,10 @@ errors)
   expect_run "levels 1e308" 2 "--levels" "" -- --headless --autoplay --levels 1e308
   expect_run "bot seed without autoplay" 2 "--bot-seed needs --autoplay" "" -- --headless --bot-seed 3 --script -
   expect_run "bot seed -1" 2 "--bot-seed.*not a whole number" "" -- --headless --autoplay --bot-seed -1
+  expect_run "level list with a save dir" 2 "--levels as a list.*without --save-dir" "" -- --headless --autoplay --levels 1-3 --save-dir "$work"
+  expect_run "store maybe" 2 "--store must be off, on or profile" "" -- --headless --autoplay --store maybe
+  expect_run "balance store maybe" 2 "--store: 'maybe'" "" -- --balance --store off,maybe --out "$work/b"
+  expect_run "modes 5" 2 "goes outside 1 to 4" "" -- --balance --modes 5 --out "$work/b"
   expect_run "mode 5" 2 "--mode.*out of range" "" -- --headless --autoplay --mode 5
   expect_run "levels of 400 digits" 2 "--levels.*out of range" "" -- --headless --autoplay --levels "$(printf '9%.0s' $(seq 400))"
   expect_run "frame 0" 2 "--screenshot-frame" "" -- --screenshot-frame 0
@@ -121,7 +125,82 @@ limits)
   status=$?
   [ "$status" -eq 0 ] || fail "file-size limit: exit $status ($err)"
   cmp -s "$work/fs/save.sav" "$work/old.sav" || fail "file-size limit: the save changed"
-  [ -z "$(ls "$work/fs" | grep -v '^save.sav$')" ] || fail "file-size limit: left $(ls "$work/fs")"
+  [ -z "$(ls "$work/fs" | grep -v '^save.sav$\|^game.lock$')" ] || fail "file-size limit: left $(ls "$work/fs")"
+  # Autoplay whose saves fail says so and ends with 1, not 0.
+  err=$(bash -c 'ulimit -f 8; exec "$0" "$@"' "$bin" --headless --autoplay --levels 1 --seed 1 \
+    --save-dir "$work/fs" 2>&1 >/dev/null)
+  status=$?
+  [ "$status" -eq 1 ] && grep -q "progress was not saved" <<<"$err" ||
+    fail "autoplay with failing saves: exit $status ($err)"
+  cmp -s "$work/fs/save.sav" "$work/old.sav" || fail "autoplay, file-size limit: the save changed"
+  ;;
+lock)
+  # One game a save directory: while a first game runs (its script still
+  # coming), a second is told and refused, and the first's progress is whole.
+  mkdir -p "$work/one"
+  printf '[save1]\ngold=500\nset=1\n' >"$work/one/save.sav"
+  mkfifo "$work/in"
+  "$bin" --headless --seed 1 --save-dir "$work/one" --script - <"$work/in" >"$work/first.out" 2>&1 &
+  first=$!
+  exec 3>"$work/in"
+  printf 'tapon store\nexpect room == room_store\ntapon buy_set\nexpect save(set) == 2\n' >&3
+  # (It reads its whole script before it plays; it holds the directory from the start.)
+  for _ in $(seq 100); do
+    [ -e "$work/one/game.lock" ] && ! flock -n "$work/one/game.lock" true && break
+    sleep 0.05
+  done
+  expect_run "second game, autoplay" 2 "another game is using .*one" "" -- --headless --autoplay \
+    --ground 3 --levels 1 --save-dir "$work/one"
+  expect_run "second game, script" 2 "another game is using .*one" "" -- --headless \
+    --save-dir "$work/one" --script -
+  printf 'expect save(set) == 2\n' >&3
+  exec 3>&-
+  wait "$first" || fail "first game: exit $? ($(cat "$work/first.out"))"
+  grep -q "^set=2" "$work/one/save.sav" || fail "first game's save: $(cat "$work/one/save.sav")"
+  # Once it has ended, the next game plays.
+  expect_run "after the first" 0 "" "" -- --headless --autoplay --levels 1 --save-dir "$work/one"
+  ;;
+hostile)
+  # Files that are not what they should be, in the places the command line
+  # names: each read ends at once with a reason; nothing is written over.
+  mkdir -p "$work/h"
+  mkfifo "$work/h/pipe"
+  mkdir "$work/h/dir"
+  truncate -s 80M "$work/h/huge"
+  ln -s "$work/h/pipe" "$work/h/link"
+  expect_run "replay is a pipe" 2 "cannot read replay .*a pipe" "" -- --headless --replay "$work/h/pipe"
+  expect_run "replay is a link to a pipe" 2 "a pipe" "" -- --headless --replay "$work/h/link"
+  expect_run "replay is huge" 2 "larger than" "" -- --headless --replay "$work/h/huge"
+  expect_run "replay is a directory" 2 "a directory" "" -- --headless --replay "$work/h/dir"
+  expect_run "script is a pipe" 2 "cannot read script .*a pipe" "" -- --headless --script "$work/h/pipe"
+  expect_run "record to a pipe" 1 "is a pipe, not a regular file; not written" "" -- --headless \
+    --autoplay --levels 1 --record "$work/h/pipe"
+  [ -p "$work/h/pipe" ] || fail "record to a pipe: the pipe was replaced"
+  if mknod "$work/h/node" c 1 7 2>/dev/null; then
+    expect_run "record to a device" 1 "is a device" "" -- --headless --autoplay --levels 1 \
+      --record "$work/h/node"
+    [ -c "$work/h/node" ] || fail "record to a device: the node was replaced"
+  fi
+  # The balance run finds out that it cannot write before it plays.
+  mkdir -p "$work/bo/balance.html"
+  expect_run "balance into a directory" 2 "balance.html is a directory" "" -- --balance \
+    --out "$work/bo"
+  # A save that is a pipe or a link to a zero device: autoplay starts from
+  # the defaults at once, says why, and leaves the thing alone.
+  mkdir -p "$work/s1" "$work/s2"
+  mkfifo "$work/s1/save.sav"
+  expect_run "save is a pipe" 1 "" "" -- --headless --autoplay --levels 1 --save-dir "$work/s1" \
+    --record "$work/s1/r.egr"
+  err=$(timeout 5 "$bin" --headless --autoplay --levels 1 --save-dir "$work/s1" 2>&1 >/dev/null)
+  grep -q "cannot read the save file .*a pipe" <<<"$err" || fail "save is a pipe: $err"
+  [ -p "$work/s1/save.sav" ] || fail "save is a pipe: the pipe was replaced"
+  if mknod "$work/zero" c 1 5 2>/dev/null; then
+    ln -s "$work/zero" "$work/s2/save.sav"
+    err=$(timeout 5 "$bin" --headless --autoplay --levels 1 --save-dir "$work/s2" \
+      --record "$work/s2/r.egr" 2>&1 >/dev/null)
+    grep -q "cannot read the save file .*a device" <<<"$err" || fail "save links to a device: $err"
+    grep -q "^save none" "$work/s2/r.egr" || fail "save links to a device: the replay took it"
+  fi
   ;;
 signals)
   # The temporary save directory of a headless run goes when it is stopped

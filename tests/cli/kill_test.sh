@@ -57,7 +57,7 @@ while [ "$done_kills" -lt "$kills" ] && [ $((SECONDS - start)) -lt "$budget" ]; 
 done
 # The next start tidies away what the last kill left.
 printf 'expect room == room_menu\n' | "$bin" --headless --save-dir "$dir" --script - || exit 1
-left=$(ls "$dir" | grep -v '^save.sav$' | grep -v '^buy.egs$')
+left=$(ls "$dir" | grep -v '^save.sav$' | grep -v '^buy.egs$' | grep -v '^game.lock$')
 if [ -n "$left" ]; then
   echo "FAIL: left after the next start: $left"
   exit 1

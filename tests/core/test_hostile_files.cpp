@@ -338,5 +338,22 @@ TEST(HostileFiles, TheWriterNeverFollowsAPlantedLink) {
   EXPECT_EQ(slurp(victim), "through");
 }
 
+// A save that fails is remembered for the player to be told, until one
+// succeeds; that one failed stays known for the run's exit status.
+TEST(HostileFiles, AFailedSaveIsToldUntilOneSucceeds) {
+  test::TempDir dir;
+  fs::create_directory(dir.path() / "save.sav");
+  HeadlessPlatform p("desktop", dir.path());
+  GameState s;
+  testing::internal::CaptureStderr();
+  writeLevelEnd(s, p);
+  testing::internal::GetCapturedStderr();
+  EXPECT_NE(p.saveFailure().find("is a directory"), std::string::npos) << p.saveFailure();
+  fs::remove(dir.path() / "save.sav");
+  writeLevelEnd(s, p);
+  EXPECT_EQ(p.saveFailure(), "");
+  EXPECT_TRUE(p.anySaveFailed());
+}
+
 }  // namespace
 }  // namespace eg
