@@ -242,8 +242,9 @@ int runDailyAutoplay(const AppOptions& options, std::ostream& out, std::ostream&
   // The player's directory keeps daily.ini; the run itself plays in a
   // directory of its own, so the career's save is never read or written.
   std::optional<TempDir> ownDir;
+  std::optional<SaveDirLock> lock;
   std::string dirError;
-  const std::filesystem::path saveDir = saveDirFor(options.saveDir, ownDir, dirError);
+  const std::filesystem::path saveDir = saveDirFor(options.saveDir, ownDir, lock, dirError);
   if (saveDir.empty()) {
     err << "eightgrounds: " << dirError << '\n';
     return 2;
