@@ -285,6 +285,7 @@
     status(json) {
       const s = JSON.parse(json);
       el('over').hidden = !s.over;
+      el('pause').hidden = !s.pauseCard;
       updatePause();
     },
   };
@@ -439,7 +440,7 @@
     }
     const cd = el('card');
     cd.hidden = !card;
-    for (const o of [cd, el('over')]) {
+    for (const o of [cd, el('over'), el('pause')]) {
       o.style.left = `${box.x}px`;
       o.style.top = `${box.y}px`;
       o.style.width = `${1136 * box.scale}px`;
@@ -556,7 +557,8 @@
     loadSaves(mod.FS);
     const flag = (name) => params.has(name) && params.get(name) !== '0' && params.get(name) !== 'false';
     const num = (name, d) => (params.has(name) ? parseInt(params.get(name), 10) || d : d);
-    const ok = mod.ccall('eg_start', 'number',
+    const replays = window.eightGroundsReplays;  // replays.js: the viewer and bug reports
+    const ok = replays.watching() ? await replays.start(mod) : mod.ccall('eg_start', 'number',
       ['string', 'number', 'number', 'number', 'number', 'string', 'number', 'string', 'number'],
       [params.get('seed') || '', flag('no-ads') ? 1 : 0, flag('autoplay') ? 1 : 0,
         num('ground', 1), num('levels', 1), params.get('platform') || 'desktop', num('speed', 1),
@@ -565,6 +567,7 @@
       document.body.classList.add('failed');
       return;
     }
+    replays.attach(mod);
     resize();
     listen();
     await fontsReady;

@@ -52,7 +52,7 @@ void offerDaily(Game& game, const DailyChallenge& today, const DailyRecord& reco
 }
 
 DailySession::DailySession(const DailyChallenge& challenge, Platform& player,
-                           const PlatformMaker& make, const Prefs& prefs, DrawnFrame backdrop,
+                           const PlatformMaker& make, const Prefs& prefs, World& menu,
                            bool serverSet)
     : challenge_(challenge),
       player_(player),
@@ -64,7 +64,7 @@ DailySession::DailySession(const DailyChallenge& challenge, Platform& player,
         return h;
       }()),
       record_(loadDailyRecord(player)),
-      backdrop_(std::move(backdrop)),
+      menu_(menu),
       serverSet_(serverSet) {
   if (dir_.path().empty() || !writeSaveFile(dir_.path(), challenge_.startSave)) {
     problem_ = "cannot set up a directory for the daily run";
@@ -80,10 +80,28 @@ DailySession::DailySession(const DailyChallenge& challenge, Platform& player,
   game_.prefs.reduceFlashing = prefs.reduceFlashing;
   enterDaily(*world_, challenge_);
   run_.emplace(*world_, challenge_);
+  paint();
+}
+
+DailySession::~DailySession() { unpaint(); }
+
+void DailySession::unpaint() {
+  if (painted_) painted_->canvas().commands().resize(paintedFrom_);
+  painted_ = nullptr;
+}
+
+void DailySession::paint() {
+  unpaint();
+  if (phase_ == Phase::Playing || phase_ == Phase::Finished) return;
+  painted_ = &shown();
+  auto& list = painted_->canvas().commands();
+  paintedFrom_ = list.size();
+  drawCards(list);
 }
 
 void DailySession::play() {
   if (phase_ == Phase::Briefing) phase_ = Phase::Playing;
+  paint();
 }
 
 DailySession::Action DailySession::takeAction() { return std::exchange(action_, Action::None); }
@@ -92,14 +110,17 @@ void DailySession::showBoard(std::vector<BoardLine> lines, std::string title) {
   board_ = std::move(lines);
   boardTitle_ = std::move(title);
   phase_ = Phase::Board;
+  paint();
 }
 
 bool DailySession::tick(const FrameInput& in) {
   if (phase_ == Phase::Finished) return false;
   if (phase_ == Phase::Playing) {
+    unpaint();
     recorder_.add(in);
     world_->frame(in);
     if (run_->after(*world_)) finishRun();
+    paint();
     return true;
   }
   // The cards: a button acts on a release over the button it was pressed on.
@@ -137,6 +158,7 @@ bool DailySession::tick(const FrameInput& in) {
     default:
       break;
   }
+  paint();
   return false;
 }
 
@@ -145,12 +167,6 @@ void DailySession::finishRun() {
   if (!recordDailyRun(player_, challenge_.date, result_->score, &record_))
     status_ = "THE BEST COULD NOT BE SAVED";
   phase_ = Phase::Result;
-}
-
-DrawnFrame DailySession::drawn() const {
-  DrawnFrame f = phase_ == Phase::Briefing || !world_ ? backdrop_ : drawnFrame(*world_);
-  drawCards(f.commands);
-  return f;
 }
 
 std::string_view DailySession::keep(std::string s) const {

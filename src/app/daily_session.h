@@ -2,8 +2,8 @@
 // A daily run as a window or a page plays it: the briefing card, the run in
 // a world of its own (its own save directory holding the day's start, so the
 // career's save is never read or written), and the result card. The cards
-// are drawn by the game into the frame's draw list, the same in every front
-// end; a front end hands in each tick's input and draws what drawn() gives.
+// are drawn by the game into the draw list of the world shown, the same in
+// every front end; a front end hands in each tick's input and draws shown().
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -19,7 +19,6 @@
 #include "app/save_dir.h"
 #include "core/game.h"
 #include "runtime/platform.h"
-#include "runtime/window/interpolate.h"
 
 namespace eg {
 
@@ -43,18 +42,22 @@ class DailySession {
   using PlatformMaker = std::function<std::unique_ptr<Platform>(const std::filesystem::path&)>;
 
   // `player` is the player's own platform (daily.ini is written beside its
-  // save); `backdrop` is what the briefing is shown over.
+  // save); `menu` is the main game's world, standing still, which the
+  // briefing is shown over.
   DailySession(const DailyChallenge& challenge, Platform& player, const PlatformMaker& make,
-               const Prefs& prefs, DrawnFrame backdrop, bool serverSet);
+               const Prefs& prefs, World& menu, bool serverSet);
+  ~DailySession();
+  DailySession(const DailySession&) = delete;
+  DailySession& operator=(const DailySession&) = delete;
   // Empty when the session could be set up, else why not.
   const std::string& problem() const { return problem_; }
 
   // One 30 Hz tick with the front end's input (screen units). True when the
   // run's world played a frame.
   bool tick(const FrameInput& in);
-  // What to draw after the last tick: the run's world (or the backdrop) with
-  // the card of the moment over it.
-  DrawnFrame drawn() const;
+  // The world to draw after the last tick, the card of the moment in its
+  // draw list: the menu under the briefing, else the run's world.
+  World& shown() { return phase_ == Phase::Briefing || !world_ ? menu_ : *world_; }
   World& world() { return *world_; }
   Phase phase() const { return phase_; }
   bool finished() const { return phase_ == Phase::Finished; }
@@ -79,6 +82,10 @@ class DailySession {
 
  private:
   void finishRun();
+  // Puts the card of the moment at the end of the shown world's draw list,
+  // in place of the one put there before.
+  void paint();
+  void unpaint();
   void drawCards(std::vector<DrawCommand>& out) const;
   std::string_view keep(std::string s) const;
 
@@ -92,7 +99,9 @@ class DailySession {
   ReplayRecorder recorder_;
   DailyRecord record_;
   std::optional<DailyRunResult> result_;
-  DrawnFrame backdrop_;
+  World& menu_;
+  World* painted_ = nullptr;  // the world whose draw list holds a card
+  std::size_t paintedFrom_ = 0;
   bool serverSet_ = false;
   Phase phase_ = Phase::Briefing;
   Action action_ = Action::None;

@@ -9,37 +9,35 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 
 #include "app/app.h"
-#include "app/bot.h"
 #include "app/bot_skill.h"
-#include "core/game.h"
+#include "app/front_end.h"
+#include "app/replay.h"
+#include "app/save_dir.h"
 #include "runtime/web/canvas_renderer.h"
 #include "runtime/web/js.h"
 #include "runtime/web/web_platform.h"
-#include "runtime/window/ad_placeholder.h"
-#include "runtime/window/interpolate.h"
-#include "runtime/window/pointer_queue.h"
 
 namespace eg {
 namespace {
 
-constexpr double kFrameSeconds = 1.0 / 30;
-constexpr int kKeyBack = 8;  // Escape, or a phone's back gesture
-constexpr int kMaxCatchUpFrames = 5;
+// Where a replay being watched keeps its own save: never the player's, which
+// the page mirrors to the browser's storage.
+constexpr const char* kReplaySaveDir = "/replay-save";
 
-class WebGame {
+class WebGame final : FrontEnd::Hooks {
  public:
-  WebGame(const AppOptions& options, int speed)
+  WebGame(const AppOptions& options, int speed, const Replay* replay = nullptr)
       : options_(options),
-        speed_(std::clamp(speed, 1, 64)),
         registry_(gameRegistry()),
         renderer_(registry_),
         ads_(!options.noAds),
-        platform_(WebPlatformSettings{options.platform, "/save"}, ads_) {
+        platform_(WebPlatformSettings{options.platform, replay ? kReplaySaveDir : "/save"}, ads_),
+        fe_(options_, registry_, platform_, ads_, replay, speed) {
     renderer_.init();
+    fe_.setHooks(this);
     start();
   }
 
@@ -52,75 +50,55 @@ class WebGame {
     shownValid_ = false;
   }
 
-  // Pointer events in canvas pixels. The advert card takes all input while
-  // it is up.
+  // Pointer events in canvas pixels.
   void pointer(int kind, double px, double py) {
-    if (paused_ || over_) return;
     const Letterbox& box = renderer_.letterbox();
-    const double lx = box.toLayoutX(px), ly = box.toLayoutY(py);
     const auto k = kind == 0   ? PointerQueue::Kind::Down
                    : kind == 1 ? PointerQueue::Kind::Up
                                : PointerQueue::Kind::Move;
-    if (!ads_.cardShowing()) {
-      pointer_.push(k, lx, ly);
-      return;
-    }
-    if (k == PointerQueue::Kind::Down) ads_.cardPress();
-    if (k == PointerQueue::Kind::Up && ads_.cardRelease()) cardClosed();
+    fe_.pointer(k, box.toLayoutX(px), box.toLayoutY(py));
+    tellPauseCard();
   }
 
   void key(bool down, int code) {
-    if (paused_ || over_ || code == 0) return;
-    if (down) {
-      if (ads_.cardShowing()) {
-        cardKeys_.insert(code);  // its release belongs to the card too
-        if (code == kKeyBack && ads_.cardBack()) cardClosed();
-        return;
-      }
-      keysPressed_.push_back(code);
-    } else {
-      if (cardKeys_.erase(code)) return;
-      keysReleased_.push_back(code);
-    }
+    fe_.key(down, code);
+    tellPauseCard();
   }
 
   void pause(bool paused) {
-    if (paused == paused_) return;
-    paused_ = paused;
-    if (paused) {
-      pointer_.reset();
-      keysPressed_.clear();
-      keysReleased_.clear();
-    }
-    acc_ = 0;  // time spent paused is not made up for
+    fe_.setAway(paused);
+    tellPauseCard();
+  }
+
+  void closePauseCard() {
+    fe_.closePauseCard();
+    tellPauseCard();
   }
 
   // Tap on the card shown after the game quit: play on from the start.
   void playAgain() {
-    if (!over_) return;
-    over_ = false;
+    if (!fe_.over()) return;
     start();
   }
+
+  FrontEnd& frontEnd() { return fe_; }
 
   // Advances by the seconds since the last call and draws. Returns the number
   // of simulation frames run.
   int frame(double seconds) {
-    int ran = 0;
-    if (!paused_ && !over_) {
-      acc_ = std::min(acc_ + std::max(0.0, seconds) * speed_,
-                      kMaxCatchUpFrames * speed_ * kFrameSeconds);
-      while (acc_ >= kFrameSeconds && !over_) {
-        acc_ -= kFrameSeconds;
-        if (tick()) ++ran;
-      }
-    }
+    const int ran = fe_.advance(seconds);
     // Between the last two frames, except where the game stands still
     // (paused, or behind the advert card).
-    const double t = paused_ || over_ || ads_.cardShowing() ? 1 : acc_ / kFrameSeconds;
-    if (ran == 0 && shownValid_ && t == shownT_ && ads_.cardShowing() == shownCard_) return 0;
-    interpolate(prev_, cur_, t, shown_);
-    const Colour clear = world_->hasRoom() ? world_->room().clearColour : kBlack;
+    const double t = fe_.standingStill() ? 1 : fe_.betweenFrames();
+    if (ran == 0 && shownValid_ && !fe_.needsDraw() && t == shownT_ &&
+        ads_.cardShowing() == shownCard_)
+      return 0;
+    interpolate(fe_.previousFrame(), fe_.currentFrame(), t, shown_);
+    for (DrawCommand& c : fe_.overlayCommands()) shown_.commands.push_back(std::move(c));
+    const World& world = fe_.world();
+    const Colour clear = world.hasRoom() ? world.room().clearColour : kBlack;
     renderer_.render(shown_.commands, shown_.viewX, shown_.viewY, clear, ads_);
+    fe_.drawn();
     shownValid_ = true;
     shownT_ = t;
     shownCard_ = ads_.cardShowing();
@@ -128,70 +106,52 @@ class WebGame {
   }
 
   std::string status() const {
-    std::string s = "{\"frame\":" + std::to_string(world_->frameCount()) + ",\"room\":\"" +
-                    (world_->hasRoom() ? world_->room().name : std::string()) + "\"" +
-                    ",\"paused\":" + (paused_ ? "true" : "false") +
-                    ",\"over\":" + (over_ ? "true" : "false") +
-                    ",\"card\":" + (ads_.cardShowing() ? "true" : "false") +
-                    ",\"banner\":" + (ads_.bannerVisible() ? "true" : "false") +
-                    ",\"autoplayDone\":" + (bot_ && bot_->done() ? "true" : "false");
-    if (const double* gold = game_->state.field("gold")) s += ",\"gold\":" + std::to_string(*gold);
+    const World& world = fe_.world();
+    const Bot* bot = fe_.bot();
+    const auto flag = [](bool b) { return b ? "true" : "false"; };
+    std::string s = "{\"frame\":" + std::to_string(world.frameCount()) + ",\"room\":\"" +
+                    (world.hasRoom() ? world.room().name : std::string()) + "\"" +
+                    ",\"paused\":" + flag(fe_.away()) + ",\"over\":" + flag(fe_.over()) +
+                    ",\"card\":" + flag(ads_.cardShowing()) +
+                    ",\"banner\":" + flag(ads_.bannerVisible()) +
+                    ",\"autoplayDone\":" + flag(bot && bot->done()) +
+                    ",\"pauseCard\":" + flag(fe_.pauseCardShowing());
+    if (fe_.watchingReplay())
+      s += std::string(",\"replay\":{\"speed\":") + std::to_string(fe_.replaySpeed()) +
+           ",\"ended\":" + flag(fe_.replayEnded()) + ",\"paused\":" + flag(fe_.replayPaused()) +
+           "}";
+    s += ",\"gold\":" + std::to_string(fe_.game().state.gold);
     s += "}";
     return s;
   }
 
  private:
   void start() {
-    bot_.reset();
-    world_.reset();
-    game_ = std::make_unique<Game>();
-    game_->startSeed = launchSeed(options_);
-    world_ = std::make_unique<World>(registry_, platform_, game_->startSeed);
-    startGame(*world_, *game_);
-    if (options_.autoplay) {
-      // The same player as the command line's --autoplay.
-      BotOptions bo =
-          botOptionsFor(skillProfile(options_.skill).value_or(*skillProfile("average")));
-      bo.seed = game_->startSeed;
-      bo.mode = options_.mode;
-      bo.ground = options_.ground;
-      bo.levels = options_.levels;
-      bot_.emplace(*world_, bo);
-    }
+    fe_.start();
     reported_ = 0;
-    acc_ = 0;
-    pointer_ = PointerQueue{};
-    keysPressed_.clear();
-    keysReleased_.clear();
-    cur_ = drawnFrame(*world_);
-    prev_ = cur_;
+    botDoneReported_ = false;
     shownValid_ = false;
   }
 
-  // One 30 Hz tick: a game frame, unless the advert card holds the game.
-  bool tick() {
-    if (ads_.cardShowing()) return false;
-    FrameInput in;
-    pointer_.take(in);
-    in.keysPressed.swap(keysPressed_);
-    in.keysReleased.swap(keysReleased_);
-    if (bot_) in = bot_->next();  // watching the built-in player: it owns the input
-    std::swap(prev_, cur_);
-    world_->frame(in);
-    cur_ = drawnFrame(*world_);
-    if (bot_) reportLevels();
-    if (world_->quitRequested()) {
-      // A page cannot close itself: the page says the game is over and a
-      // tap starts it again.
-      over_ = true;
-      js::status(status().c_str());
-    }
-    return true;
+  void ticked(bool ran) override {
+    if (!ran) return;
+    if (fe_.bot()) reportLevels();
+    // A page cannot close itself: the page says the game is over and a tap
+    // starts it again.
+    if (fe_.over()) js::status(status().c_str());
+  }
+
+  // The page shows the pause card: it hears when the card comes and goes.
+  void tellPauseCard() {
+    if (fe_.pauseCardShowing() == toldPauseCard_) return;
+    toldPauseCard_ = fe_.pauseCardShowing();
+    js::status(status().c_str());
   }
 
   void reportLevels() {
-    for (; reported_ < bot_->results().size(); ++reported_) {
-      const LevelResult& r = bot_->results()[reported_];
+    const Bot& bot = *fe_.bot();
+    for (; reported_ < bot.results().size(); ++reported_) {
+      const LevelResult& r = bot.results()[reported_];
       char line[256];
       std::snprintf(line, sizeof line,
                     "{\"ground\":%d,\"level\":%d,\"won\":%s,\"frames\":%lld,\"kills\":%lld,"
@@ -200,43 +160,29 @@ class WebGame {
                     std::llround(r.kills), std::llround(r.gold), std::llround(r.score));
       js::levelResult(line);
     }
-    if (bot_->done() && !botDoneReported_) {
+    if (bot.done() && !botDoneReported_) {
       botDoneReported_ = true;
       js::status(status().c_str());
     }
   }
 
-  void cardClosed() {
-    // A press the game saw before the card came up ends now.
-    if (pointer_.down()) pointer_.push(PointerQueue::Kind::Up, pointer_.x(), pointer_.y());
-    acc_ = 0;
-  }
-
   AppOptions options_;
-  int speed_;  // simulation frames per 30th of a second: 1 to play, more to watch a test
   const Registry& registry_;
   CanvasRenderer renderer_;
   AdPlaceholder ads_;
   WebPlatform platform_;
-  std::unique_ptr<Game> game_;
-  std::unique_ptr<World> world_;
-  std::optional<Bot> bot_;
+  FrontEnd fe_;
   std::size_t reported_ = 0;
-  bool botDoneReported_ = false;
+  bool botDoneReported_ = false, toldPauseCard_ = false;
 
-  PointerQueue pointer_;
-  std::vector<int> keysPressed_, keysReleased_;
-  std::set<int> cardKeys_;
-  double acc_ = 0;
-  bool paused_ = false, over_ = false;
-
-  DrawnFrame prev_, cur_, shown_;
+  DrawnFrame shown_;
   bool shownValid_ = false, shownCard_ = false;
   double shownT_ = -1;
 };
 
 WebGame* game = nullptr;
-std::string statusText;
+std::string statusText, bugReportText;
+std::optional<Replay> watched;  // the replay a ?replay= page plays
 
 }  // namespace
 }  // namespace eg
@@ -273,6 +219,36 @@ EMSCRIPTEN_KEEPALIVE int eg_start(const char* seed, int noAds, int autoplay, int
   return 1;
 }
 
+// Starts watching the replay file at path (written into the module's files by
+// the page) at 1, 2 or 4 times real time. Its own save, seed and platform; no
+// advert card.
+EMSCRIPTEN_KEEPALIVE int eg_start_replay(const char* path, int speed) {
+  std::string error;
+  eg::watched.emplace();
+  if (!eg::loadReplay(path, *eg::watched, error)) {
+    std::fprintf(stderr, "eightgrounds: %s\n", error.c_str());
+    return 0;
+  }
+  std::error_code ec;
+  std::filesystem::create_directories(eg::kReplaySaveDir, ec);
+  if (!eg::writeSaveFile(eg::kReplaySaveDir, eg::watched->header.save)) {
+    std::fprintf(stderr, "eightgrounds: cannot set up a save directory for the replay\n");
+    return 0;
+  }
+  eg::AppOptions o;
+  o.platform = eg::watched->header.platform;
+  o.seed = eg::watched->header.seed;
+  o.noAds = true;
+  o.speed = speed;
+  try {
+    eg::game = new eg::WebGame(o, 1, &*eg::watched);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "eightgrounds: %s\n", e.what());
+    return 0;
+  }
+  return 1;
+}
+
 EMSCRIPTEN_KEEPALIVE void eg_make_sounds() {
   eg::WebPlatform::defineSounds(eg::gameRegistry().sounds());
 }
@@ -290,6 +266,22 @@ EMSCRIPTEN_KEEPALIVE void eg_key(int down, int code) {
 }
 EMSCRIPTEN_KEEPALIVE void eg_pause(int paused) {
   if (eg::game) eg::game->pause(paused != 0);
+}
+EMSCRIPTEN_KEEPALIVE void eg_close_pause_card() {
+  if (eg::game) eg::game->closePauseCard();
+}
+// The run so far as a replay file, or "" while watching one.
+EMSCRIPTEN_KEEPALIVE const char* eg_bug_report() {
+  const std::optional<std::string> report =
+      eg::game ? eg::game->frontEnd().bugReport() : std::nullopt;
+  eg::bugReportText = report.value_or("");
+  return eg::bugReportText.c_str();
+}
+EMSCRIPTEN_KEEPALIVE void eg_replay_pause() {
+  if (eg::game) eg::game->frontEnd().toggleReplayPause();
+}
+EMSCRIPTEN_KEEPALIVE void eg_replay_speed(int speed) {
+  if (eg::game) eg::game->frontEnd().setReplaySpeed(speed);
 }
 EMSCRIPTEN_KEEPALIVE void eg_play_again() {
   if (eg::game) eg::game->playAgain();

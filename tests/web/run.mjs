@@ -7,6 +7,7 @@ import { readFileSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
+import { replayTests } from './replays.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, '../..');
@@ -41,11 +42,12 @@ function check(cond, what) {
   if (!cond) throw new Error(what);
 }
 
-async function open(url, options = {}, frames = 3) {
+async function open(url, options = {}, frames = 3, prepare = null) {
   const context = await browser.newContext({ viewport: { width: 1136, height: 640 }, ...options });
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));
+  if (prepare) await prepare(page);
   await page.goto(base + url);
   await page.waitForFunction((n) => window.eightGrounds && window.eightGrounds.presented >= n, frames,
     { timeout: 15000 });
@@ -215,7 +217,12 @@ test('the game pauses when the tab is hidden', async () => {
   await hide(false);
   await page.waitForTimeout(300);
   const c = await status(page);
-  check(!c.paused && c.frame > b.frame, 'the game did not resume');
+  // Back, the game waits behind the pause card for a tap.
+  check(!c.paused && c.pauseCard && c.frame === b.frame, 'the game went on behind the pause card');
+  await page.mouse.click(300, 300);
+  await page.waitForTimeout(300);
+  const d = await status(page);
+  check(!d.pauseCard && d.frame > c.frame, 'the game did not resume');
   await context.close();
 });
 
@@ -231,6 +238,8 @@ test('the back key on the main menu closes the game; a tap plays again', async (
   check(await page.evaluate(() => document.getElementById('over').hidden), 'the card stays up');
   await context.close();
 });
+
+replayTests(test, { open, status, waitRoom, cssPoint, check, native, root, START });
 
 let passed = 0, failed = 0;
 for (const t of tests) {
