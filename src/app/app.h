@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace eg {
 
@@ -38,9 +39,11 @@ struct AppOptions {
   bool balance = false;
   std::string grounds = "1-8";
   bool groundsGiven = false;
-  std::string modes;           // war-game modes whose campaigns the grid plays
-  std::string modeLevelsText;  // the campaign's levels (default 1-22)
-  std::string store;           // off, on, profile, or a list of them (autoplay: one)
+  std::string modes;                 // war-game modes whose campaigns the grid plays
+  std::string modeLevelsText;        // the campaign's levels (default 1-22)
+  std::string store;                 // off, on, profile, or a list of them (autoplay: one)
+  std::string tune;                  // a tuning file for this balance run only
+  std::vector<std::string> compare;  // two balance CSVs whose differences --out shows
   int seeds = 20;
   std::string skills = "casual,average,expert";
   int jobs = 0;  // 0: every core

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "app/app.h"
+#include "app/balance_tune.h"
 #include "app/bot.h"
 #include "app/headless_game.h"
 #include "app/replay.h"
@@ -50,8 +51,8 @@ int countAdverts(const HeadlessPlatform& p) {
 
 // One game of the grid, played from its start save; its rows are filled in
 // as the levels end, and a stall marks the level under way.
-void playRun(const BalanceGame& game, int seed, std::vector<BalanceLevel>& out,
-             std::atomic<std::int64_t>& done) {
+void playRun(const BalanceGrid& grid, const BalanceGame& game, int seed,
+             std::vector<BalanceLevel>& out, std::atomic<std::int64_t>& done) {
   const std::size_t first = out.size();
   for (int level : game.levels) {
     BalanceLevel row;
@@ -64,7 +65,26 @@ void playRun(const BalanceGame& game, int seed, std::vector<BalanceLevel>& out,
   if (dir.path().empty()) return;
   writeSaveFile(dir.path(), balanceStartSave(game));
   const double clock = game.mode == 0 ? groundInfo(game.ground)->clock : 0;
-  const BalanceOutcome outcome = playBalanceGame(game, dir.path());
+  std::optional<ReplayRecorder> recorder;
+  if (!grid.recordDir.empty()) {
+    ReplayHeader header{std::string(gameVersion()), "desktop", game.gameSeed,
+                        balanceStartSave(game)};
+    if (!grid.tuned.empty()) header.tuned = grid.tuned;
+    recorder.emplace(header);
+  }
+  const BalanceOutcome outcome = playBalanceGame(game, dir.path(), [&](const FrameInput& in) {
+    if (recorder) recorder->add(in);
+  });
+  if (recorder) {
+    // Named by what the game plays; a failed write leaves the report whole.
+    const std::string where =
+        game.mode ? "mode" + std::to_string(game.mode) : "ground" + std::to_string(game.ground);
+    const std::string store = game.store ? (*game.store ? "-store" : "-nostore") : "";
+    std::string ignored;
+    writeFileAtomically(
+        grid.recordDir / (where + "-" + game.skill + store + "-" + std::to_string(seed) + ".egr"),
+        recorder->text(), ignored);
+  }
   std::size_t seen = 0;
   for (; seen < outcome.results.size() && seen < game.levels.size(); ++seen) {
     const LevelResult& r = outcome.results[seen];
@@ -294,7 +314,7 @@ BalanceResult playBalance(const BalanceGrid& grid,
         careers[i] = playCareer(grid, grid.skills[j.skill], j.seed);
         levelsDone.fetch_add(1, std::memory_order_relaxed);
       } else {
-        playRun(j.game, j.seed, runRows[i], levelsDone);
+        playRun(grid, j.game, j.seed, runRows[i], levelsDone);
       }
     }
     workersLeft.fetch_sub(1);
@@ -312,6 +332,7 @@ BalanceResult playBalance(const BalanceGrid& grid,
 
   BalanceResult r;
   r.jobs = n;
+  r.tuneName = grid.tuned;
   for (std::size_t i = 0; i < jobs.size(); ++i) {
     if (jobs[i].career)
       r.careers.push_back(careers[i]);
@@ -437,6 +458,29 @@ int runBalance(const AppOptions& o) {
       std::cerr << "eightgrounds: " << error << '\n';
       return 2;
     }
+
+  if (!o.record.empty()) {
+    grid.recordDir = o.record;
+    std::filesystem::create_directories(grid.recordDir, ec);
+    if (!std::filesystem::is_directory(grid.recordDir, ec)) {
+      std::cerr << "eightgrounds: cannot make the directory '" << o.record << "'\n";
+      return 2;
+    }
+  }
+  // A tuning holds for this run only: installed before any game starts,
+  // taken away when the run is over.
+  struct TuningScope {
+    ~TuningScope() { installTuning(std::nullopt); }
+  } tuningScope;
+  if (!o.tune.empty()) {
+    Tuning tuning;
+    if (!loadTuning(o.tune, tuning, error)) {
+      std::cerr << "eightgrounds: " << error << '\n';
+      return 2;
+    }
+    grid.tuned = tuning.name;
+    installTuning(std::move(tuning));
+  }
 
   const bool tty = ::isatty(2);
   const auto started = std::chrono::steady_clock::now();

@@ -29,6 +29,8 @@ struct BalanceGrid {
   double careerCapMinutes = 480;  // a career stops after this much play
   int levelFrameCap = 20000;      // a level not over by then is a stall
   int jobs = 1;
+  std::filesystem::path recordDir;  // a replay of every game of the grid goes here (if set)
+  std::string tuned;                // the tuning file in force, marked in those replays
 };
 
 // One game of the grid: what it plays and the two seeds that make it.

@@ -13,6 +13,7 @@
 #include "app/state_hash.h"
 #include "core/game.h"
 #include "level/frame_ui.h"
+#include "level/tuning.h"
 #include "runtime/detmath.h"
 #include "runtime/headless/headless_platform.h"
 #include "runtime/whole.h"
@@ -24,13 +25,14 @@ namespace eg {
 namespace {
 
 constexpr int kKeyReload = 16, kKeyLightning = 98, kKeyArtillery = 97;
-constexpr int kStrikeCrowd = 6;    // creatures in sight that call for a strike
-constexpr int kStrikeGap = 120;    // frames between two strikes
-constexpr int kFastFireCrowd = 4;  // creatures in sight that call for the fast-fire weapon
-constexpr int kGunChangeGap = 60;  // frames at least between two changes of mind
-constexpr int kShotMemory = 3;     // frames before the same creature is shot at again
-constexpr int kDragFrames = 8;     // long enough that the rifle does not fire
-constexpr double kSweep = 500;     // view travel of one searching drag
+constexpr int kStrikeCrowd = 6;       // creatures in sight that call for a strike
+constexpr int kStrikeGap = 120;       // frames between two strikes
+constexpr int kFastFireCrowd = 4;     // creatures in sight that call for the fast-fire weapon
+constexpr int kGunChangeGap = 60;     // frames at least between two changes of mind
+constexpr int kShotMemory = 3;        // frames before the same creature is shot at again
+constexpr int kDragFrames = 8;        // long enough that the rifle does not fire
+constexpr double kSweep = 500;        // view travel of one searching drag
+constexpr double kMiddlingSize = 60;  // a creature of this size scatters the aim by aimError
 
 bool isField(const World& w) {
   return w.room().name.rfind("room_level", 0) == 0 && w.room().name != "room_levelselect";
@@ -66,6 +68,9 @@ BotOptions botOptionsFor(const SkillProfile& skill) {
   o.holdFrames = skill.holdFrames;
   o.tapGap = static_cast<int>(std::lround(30 / skill.tapsPerSecond));
   o.aimError = skill.aimError;
+  o.aimLag = skill.aimLag;
+  o.speedSpread = skill.speedSpread;
+  o.seesOnlyDrawn = skill.seesOnlyDrawn;
   o.gunChange = skill.gunChange;
   o.strikes = skill.strikes;
   o.store = skill.store;
@@ -439,7 +444,7 @@ std::vector<Bot::Target> Bot::lookAround(std::int64_t now) {
   world_.each(world_.kindId("enemygroup"), [&](Instance& c) {
     if (!c.hasHitBox() || skipTarget(c)) return;
     const Box b = c.bbox();
-    if (!b.overlaps(view)) return;
+    if (!b.overlaps(view) || hidden(c)) return;
     const double cx = (b.left + b.right) / 2, cy = (b.top + b.bottom) / 2;
     Seen seen;
     if (auto it = seen_.find(c.id()); it != seen_.end()) {
@@ -551,13 +556,7 @@ void Bot::shoot(std::int64_t now, const std::vector<Target>& inSight) {
     if (d < bestD) best = &t, bestD = d, aimX = sx, aimY = sy;
   }
 
-  if (best && options_.aimError > 0) {
-    // A shaky aim still never lands on a control (a tap on the pause button
-    // would stop the game).
-    const double ex = aimX + rng_.real(-options_.aimError, options_.aimError);
-    const double ey = aimY + rng_.real(-options_.aimError, options_.aimError);
-    if (!overControls(ex, ey)) aimX = ex, aimY = ey;
-  }
+  if (best) humanAim(*best, aimX, aimY);
   if (holdFire) {
     if (best) {
       holdX_ = aimX, holdY_ = aimY;
@@ -590,6 +589,37 @@ void Bot::shoot(std::int64_t now, const std::vector<Target>& inSight) {
   pan();
 }
 
+// A person's aim: it trails a moving creature, and scatters more the faster
+// and the smaller the creature is (two uniform draws a side, so that most
+// taps land near the middle). A shaky aim still never lands on a control (a
+// tap on the pause button would stop the game).
+void Bot::humanAim(const Target& t, double& aimX, double& aimY) {
+  if (options_.aimError <= 0 && options_.aimLag == 0) return;
+  const double vx = t.seen->vx, vy = t.seen->vy;
+  const Box b = t.inst->bbox();
+  const double size = std::max(8.0, std::min(b.right - b.left, b.bottom - b.top));
+  const double speed = dm::hypot(vx, vy);
+  const double spread = options_.aimError * (1 + options_.speedSpread * speed) *
+                        std::clamp(std::sqrt(kMiddlingSize / size), 0.5, 2.0);
+  const double dx = (rng_.real(-1, 1) + rng_.real(-1, 1)) / 2 * spread;
+  const double dy = (rng_.real(-1, 1) + rng_.real(-1, 1)) / 2 * spread;
+  const double ex = aimX - vx * options_.aimLag + dx, ey = aimY - vy * options_.aimLag + dy;
+  if (!overControls(ex, ey)) aimX = ex, aimY = ey;
+}
+
+bool Bot::hidden(const Instance& c) const {
+  if (!options_.seesOnlyDrawn) return false;
+  const Box b = c.bbox();
+  const double cx = (b.left + b.right) / 2, cy = (b.top + b.bottom) / 2;
+  bool covered = false;
+  for (const char* kind : {"treeone", "grass", "woodenbox", "metalbox", "dat", "thungno"})
+    world_.each(world_.kindId(kind), [&](Instance& prop) {
+      // Lower depths are drawn later, over the higher ones.
+      covered = covered || (prop.visible && prop.depth < c.depth && prop.bbox().contains(cx, cy));
+    });
+  return covered;
+}
+
 // Nothing in sight: pan after the last creatures seen, else sweep the field,
 // turning at its ends.
 void Bot::pan() {
@@ -617,10 +647,12 @@ struct Purchase {
 // reload, then a larger magazine), then strikes up to a small stock.
 std::optional<Purchase> nextPurchase(const GameState& s, bool strikes) {
   const auto affordable = [&](double price) { return s.gold - price >= kGoldReserve; };
-  if (s.reload_speed > 5 && affordable(80)) return Purchase{"reloadup", 80};
-  if (s.ammo_max < 15 && affordable(50)) return Purchase{"ammo_up", 50};
-  if (strikes && s.set < kStrikeStock && affordable(10)) return Purchase{"buy_set", 10};
-  if (strikes && s.phao < kStrikeStock && affordable(5)) return Purchase{"buy_phao", 5};
+  const double reload = storePrice("reload_speed", 80), ammo = storePrice("ammo_max", 50);
+  const double set = storePrice("set", 10), phao = storePrice("phao", 5);
+  if (s.reload_speed > reloadLimit() && affordable(reload)) return Purchase{"reloadup", reload};
+  if (s.ammo_max < magazineLimit() && affordable(ammo)) return Purchase{"ammo_up", ammo};
+  if (strikes && s.set < kStrikeStock && affordable(set)) return Purchase{"buy_set", set};
+  if (strikes && s.phao < kStrikeStock && affordable(phao)) return Purchase{"buy_phao", phao};
   return std::nullopt;
 }
 }  // namespace
@@ -629,9 +661,12 @@ bool Bot::wantsToShop() const {
   if (!options_.store) return false;
   const GameState& s = gameOf(world_).state;
   // Upgrades as soon as they are affordable; strikes only once both are used up.
-  if (s.reload_speed > 5 && s.gold - 80 >= kGoldReserve) return true;
-  if (s.ammo_max < 15 && s.gold - 50 >= kGoldReserve) return true;
-  return options_.strikes && s.set <= 0 && s.phao <= 0 && s.gold - 15 >= kGoldReserve;
+  if (s.reload_speed > reloadLimit() && s.gold - storePrice("reload_speed", 80) >= kGoldReserve)
+    return true;
+  if (s.ammo_max < magazineLimit() && s.gold - storePrice("ammo_max", 50) >= kGoldReserve)
+    return true;
+  return options_.strikes && s.set <= 0 && s.phao <= 0 &&
+         s.gold - storePrice("set", 10) - storePrice("phao", 5) >= kGoldReserve;
 }
 
 double totalScore(GameState& s) {

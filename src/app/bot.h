@@ -27,12 +27,15 @@ struct BotOptions {
   // Keep the pointer down on the target instead of tapping (for the
   // fast-fire weapon, which shoots every held frame).
   bool holdFire = false;
-  int tapGap = 0;          // frames from one tap to the next, at least
-  double aimError = 0;     // the aim strays up to this far (screen units, each axis)
-  bool gunChange = false;  // take the fast-fire weapon at each level's start (then hold fire)
-  bool strikes = true;     // call in strikes on a crowd
-  bool store = false;      // buy upgrades and strikes between levels
-  std::uint64_t seed = 1;  // the bot's own randomness (never the game's)
+  int tapGap = 0;              // frames from one tap to the next, at least
+  double aimError = 0;         // the aim strays up to this far (screen units, each axis)
+  int aimLag = 0;              // frames of a creature's motion the aim trails by
+  double speedSpread = 0;      // the stray grows by this share per unit of speed a frame
+  bool seesOnlyDrawn = false;  // a creature hidden behind scenery is no target
+  bool gunChange = false;      // take the fast-fire weapon at each level's start (then hold fire)
+  bool strikes = true;         // call in strikes on a crowd
+  bool store = false;          // buy upgrades and strikes between levels
+  std::uint64_t seed = 1;      // the bot's own randomness (never the game's)
   // For the balance report: the levels to play, in order. Each is started
   // from the ground selection screen with `level` set to it, whatever the
   // last one gave.
@@ -118,6 +121,8 @@ class Bot {
   bool callStrike(std::int64_t now, int crowd);
   void shoot(std::int64_t now, const std::vector<Target>& inSight);
   void pan();
+  void humanAim(const Target& t, double& aimX, double& aimY);
+  bool hidden(const Instance& c) const;  // behind scenery drawn over it
   // The level in its mode's own count: the hunt's and mission's `level`, the
   // defence and rescue counts, the duel's rank counted from 1.
   int modeLevel() const;

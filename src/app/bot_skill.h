@@ -15,6 +15,13 @@ struct SkillProfile {
   bool gunChange;        // takes the fast-fire weapon at the start of a level
   bool strikes;          // calls in strikes on a crowd
   bool store;            // buys upgrades and strikes between levels
+  // A person's aim: it trails a moving creature by this many frames of its
+  // motion, and its scatter (aimError for a still creature of middling size)
+  // grows by this share per unit of speed a frame and shrinks with the
+  // creature's size.
+  int aimLag = 0;
+  double speedSpread = 0;
+  bool seesOnlyDrawn = false;  // a creature behind scenery is no target
 };
 
 // casual, average or expert; nothing for another name.

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "app/app.h"
+#include "app/balance_tune.h"
 #include "app/daily.h"
 
 namespace {
@@ -76,7 +77,9 @@ int run(int argc, char** argv) {
   app.add_option("--screenshot-frame", o.screenshotFrame, "Frame at which --screenshot is taken")
       ->check(wholeIn(1, std::numeric_limits<int>::max()));
   // Replays, the state hash, the built-in player's skill and the balance report.
-  app.add_option("--record", o.record, "Write a replay of the run to FILE when it ends");
+  app.add_option(
+      "--record", o.record,
+      "Write a replay of the run to FILE when it ends (--balance: one per game, in DIR)");
   app.add_option("--replay", o.replay,
                  "Play a replay back (headless: print the final dump; in a window: watch it)");
   app.add_flag("--hash", o.hash, "Headless: print a hash of the whole game state at the end");
@@ -96,6 +99,10 @@ int run(int argc, char** argv) {
                  "Balance: the war-game modes whose campaigns are played (e.g. 1-4)");
   app.add_option("--mode-levels", o.modeLevelsText,
                  "Balance: the campaign levels each mode plays (default 1-22)");
+  app.add_option("--tune", o.tune,
+                 "Balance: play the grid with the tuning numbers of FILE (this run only)");
+  app.add_option("--compare", o.compare, "Compare two balance CSVs: a page of what moved, in --out")
+      ->expected(2);
   app.add_option("--store", o.store,
                  "The built-in player's store: off, on or profile (--balance: a list, e.g. "
                  "off,on)");
@@ -126,9 +133,17 @@ int run(int argc, char** argv) {
         throw CLI::ValidationError("--skill must be casual, average or expert");
       o.skill = o.skills;
     }
-    if (o.balance && o.out.empty()) throw CLI::ValidationError("--balance needs --out DIR");
-    if (!o.balance && (app.count("--grounds") || app.count("--seeds") || app.count("--jobs") ||
-                       !o.out.empty() || !o.modes.empty() || !o.modeLevelsText.empty()))
+    if ((o.balance || !o.compare.empty()) && o.out.empty())
+      throw CLI::ValidationError(o.balance ? "--balance needs --out DIR"
+                                           : "--compare needs --out DIR");
+    if (!o.tune.empty() && !o.balance)
+      throw CLI::ValidationError(
+          "--tune belongs to --balance: a player's game and a replay play the game's own numbers");
+    if (!o.compare.empty() && (o.balance || o.autoplay || o.headless || !o.replay.empty()))
+      throw CLI::ValidationError("--compare stands alone (with --out)");
+    if (!o.balance &&
+        (app.count("--grounds") || app.count("--seeds") || app.count("--jobs") ||
+         (!o.out.empty() && o.compare.empty()) || !o.modes.empty() || !o.modeLevelsText.empty()))
       throw CLI::ValidationError(
           "--grounds, --modes, --mode-levels, --seeds, --jobs and --out belong to --balance");
     if (!o.balance && !o.store.empty() && !o.autoplay)
@@ -138,7 +153,7 @@ int run(int argc, char** argv) {
       throw CLI::ValidationError("--store must be off, on or profile");
     if (!o.replay.empty() && (o.autoplay || !o.script.empty() || !o.record.empty()))
       throw CLI::ValidationError("--replay excludes --autoplay, --script and --record");
-    if (!o.record.empty() && !o.script.empty())
+    if (!o.record.empty() && !o.script.empty() && !o.balance)
       throw CLI::ValidationError(
           "--record works with play in a window and --autoplay, not with --script");
     if (o.hash && !o.headless) throw CLI::ValidationError("--hash needs --headless");
@@ -170,6 +185,7 @@ int run(int argc, char** argv) {
   return 0;  // the command-line fuzz target stops here
 #endif
   if (o.balance) return eg::runBalance(o);
+  if (!o.compare.empty()) return eg::runCompare(o.compare[0], o.compare[1], o.out);
   if (!o.replay.empty() && o.headless) return eg::runReplay(o);
   if (o.daily && o.headless) return eg::runDailyAutoplay(o, std::cout, std::cerr);
   if (o.autoplay && o.headless) return eg::runAutoplay(o);

@@ -126,6 +126,7 @@ std::string ReplayRecorder::text() const {
   out += "\nversion " + header_.version + "\nplatform " + header_.platform + "\nseed ";
   out += std::to_string(header_.seed);
   if (header_.daily) out += "\ndaily " + *header_.daily;
+  if (header_.tuned) out += "\ntuned " + *header_.tuned;
   if (!header_.save) {
     out += "\nsave none\n";
   } else {
@@ -292,6 +293,17 @@ struct ReplayReader {
     return true;
   }
 
+  // The line of a tuned balance run: the game's own numbers would not play
+  // it back, so a game refuses it.
+  bool tuned(ReplayHeader& h) {
+    if (lines.rest().substr(0, 6) != "tuned ") return true;
+    std::string_view v;
+    if (!header("tuned", v)) return false;
+    h.tuned = std::string(v);
+    return fail("played with tuned numbers (" + *h.tuned +
+                ") in a balance run: the game plays only its own");
+  }
+
   bool save(ReplayHeader& h) {
     std::string_view v;
     if (!header("save", v)) return false;
@@ -437,7 +449,7 @@ bool parseReplay(std::string_view text, Replay& out, std::string& error) {
     return false;
   }
   if (!r.version(out.header) || !r.platform(out.header) || !r.seed(out.header) ||
-      !r.daily(out.header) || !r.save(out.header) ||
+      !r.daily(out.header) || !r.tuned(out.header) || !r.save(out.header) ||
       !r.input(text, f.bodyStart_, f.bodySize_, f.total_)) {
     error = "line " + std::to_string(r.lines.number()) + ": " + r.error;
     out.frames = ReplayFrames{};

@@ -10,6 +10,7 @@
 //   platform desktop
 //   seed 12345
 //   daily 2027-01-03        (a daily run, and its day; absent otherwise)
+//   tuned cheap.tune        (a balance run with other numbers: no game plays it)
 //   save 3                  (lines of the save file that follow; "save none": no file)
 //   > [save1]
 //   > gold=100
@@ -50,6 +51,7 @@ struct ReplayHeader {
   std::uint64_t seed = 1;
   std::optional<std::string> save;                  // the save file's content at the start
   std::optional<std::string> daily = std::nullopt;  // the day of a daily run
+  std::optional<std::string> tuned = std::nullopt;  // a balance run's tuning file
 };
 
 // Writes frames as they are played. Appending a frame costs a few bytes of a

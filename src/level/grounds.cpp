@@ -3,6 +3,8 @@
 #include <array>
 #include <string>
 
+#include "level/tuning.h"
+
 namespace eg {
 
 namespace {
@@ -47,10 +49,15 @@ std::array<GroundInfo, 8> makeGrounds() {
 
 }  // namespace
 
-const GroundInfo* groundInfo(int ground) {
+const GroundInfo* standardGroundInfo(int ground) {
   static const std::array<GroundInfo, 8> grounds = makeGrounds();
   if (ground < 1 || ground > 8) return nullptr;
   return &grounds[static_cast<std::size_t>(ground - 1)];
+}
+
+const GroundInfo* groundInfo(int ground) {
+  if (const GroundInfo* tuned = tunedGroundInfo(ground)) return tuned;
+  return standardGroundInfo(ground);
 }
 
 }  // namespace eg

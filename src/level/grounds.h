@@ -20,5 +20,7 @@ struct GroundInfo {
 
 // Ground n (1..8); nullptr outside that range.
 const GroundInfo* groundInfo(int ground);
+// The game's own numbers, whatever a balance run's tuning says.
+const GroundInfo* standardGroundInfo(int ground);
 
 }  // namespace eg

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "level/tuning.h"
 #include "runtime/whole.h"
 #include "runtime/whole_number.h"
 
@@ -27,6 +28,11 @@ constexpr std::array<GroundButtonInfo, 8> kGroundButtons{{
 }  // namespace
 
 const GroundButtonInfo* groundButton(int ground) {
+  if (const GroundButtonInfo* tuned = tunedGroundButton(ground)) return tuned;
+  return standardGroundButton(ground);
+}
+
+const GroundButtonInfo* standardGroundButton(int ground) {
   if (ground < 1 || ground > static_cast<int>(kGroundButtons.size())) return nullptr;
   return &kGroundButtons[static_cast<std::size_t>(ground - 1)];
 }

@@ -19,6 +19,8 @@ struct GroundButtonInfo {
 
 // Ground n (1..8); nullptr outside that range.
 const GroundButtonInfo* groundButton(int ground);
+// The game's own, whatever a balance run's tuning says.
+const GroundButtonInfo* standardGroundButton(int ground);
 // Whether ground n is open at total score `diem`.
 bool groundUnlocked(const GroundButtonInfo& info, double diem);
 

@@ -1,6 +1,7 @@
 #include "store/store.h"
 
 #include "core/save.h"
+#include "level/tuning.h"
 #include "runtime/canvas.h"
 #include "runtime/geometry.h"
 
@@ -9,14 +10,15 @@ namespace {
 
 constexpr double kFadedPrice = 0.4;
 
-const Offer kAmmoUp{50,           &GameState::ammo_max,
-                    +1,           [](const GameState& s) { return s.ammo_max < 15 - kEpsilon; },
-                    "ammo_max",   "50 GOLD",
-                    "MAGAZINE +1"};
+const Offer kAmmoUp{
+    50,           &GameState::ammo_max,
+    +1,           [](const GameState& s) { return s.ammo_max < magazineLimit() - kEpsilon; },
+    "ammo_max",   "50 GOLD",
+    "MAGAZINE +1"};
 const Offer kReloadUp{80,
                       &GameState::reload_speed,
                       -1,
-                      [](const GameState& s) { return s.reload_speed > 5 + kEpsilon; },
+                      [](const GameState& s) { return s.reload_speed > reloadLimit() + kEpsilon; },
                       "reload_speed",
                       "80 GOLD",
                       "FASTER RELOAD"};
@@ -37,10 +39,12 @@ void PurchaseButton::onCreate() {
   labelFont_ = world().registry().fonts().find("font_small");
 }
 
+double PurchaseButton::price() const { return storePrice(offer_.key, offer_.price); }
+
 void PurchaseButton::onReleaseOn() {
   GameState& s = gs();
   const bool available = offer_.available(s);
-  const bool affordable = s.gold >= offer_.price - kEpsilon;
+  const bool affordable = s.gold >= price() - kEpsilon;
   if (!available || !affordable) {
     sound("sound_outammo");
     // The notice is about gold only: at the limit more gold would not help.
@@ -54,7 +58,7 @@ void PurchaseButton::onReleaseOn() {
   }
   sound("sound_click");
   s.*offer_.item += offer_.change;
-  s.gold -= offer_.price;
+  s.gold -= price();
   writePurchase(s, platform(), offer_.key, s.*offer_.item);
 }
 
@@ -62,7 +66,7 @@ void PurchaseButton::onDraw(Canvas& canvas) {
   drawButton(canvas);
   const GameState& s = gs();
   const bool atLimit = !offer_.available(s);
-  const bool affordable = s.gold >= offer_.price - kEpsilon;
+  const bool affordable = s.gold >= price() - kEpsilon;
   // What it buys, under the button, on the overlay.
   const Layer layer = canvas.layer();
   const Colour colour = canvas.colour();

@@ -29,6 +29,7 @@ class PurchaseButton : public PressableButton {
   void onDraw(Canvas& canvas) override;
 
  private:
+  double price() const;  // the offer's, unless a balance run tunes it
   const Offer& offer_;
   int font_ = -1, labelFont_ = -1;
 };

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/game.h"
+#include "level/tuning.h"
 #include "wildlife/perspective.h"
 #include "wildlife/wildlife.h"
 
@@ -64,7 +65,7 @@ class DeathKind : public GameObject {
   void onCreate() override {
     imageSpeed = 0.2;  // the fall plays once in its 15 frames
     if (traits_.sound) sound(traits_.sound);
-    gs().gold += 100;
+    gs().gold += killReward();
     gs().kill += 1;
     if (traits_.missionCount && gs().mode == 1) gs().enemy_require -= 1;
     // In a rescue, the kind-4 creatures are the comrades: shooting one

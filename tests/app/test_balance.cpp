@@ -5,12 +5,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "app/app.h"
 #include "app/balance.h"
+#include "app/balance_tune.h"
+#include "app/replay.h"
+#include "level/grounds.h"
+#include "support/temp_dir.h"
 
 namespace eg {
 namespace {
@@ -211,6 +216,91 @@ TEST(BalanceTest, ACsvRowReplaysToTheSameFigures) {
                            "gold_spent", "first_kill_frames"})
     EXPECT_EQ(std::to_string(j[name].get<std::int64_t>()), at(name)) << name;
   EXPECT_EQ(std::to_string(j["gold"].get<std::int64_t>()), at("gold_after"));
+}
+
+}  // namespace
+}  // namespace eg
+
+namespace eg {
+namespace {
+
+TEST(BalanceTuneTest, TuningFilesReadTheirNumbersAndNameTheLineOfAMistake) {
+  Tuning t;
+  std::string error;
+  ASSERT_TRUE(
+      parseTuning("# a comment\n[ground 8]\nclock = 45\nextra_kills=3\nunlock = 10\n"
+                  "spawners = spawn_tree spawn01\n[store]\nammo_up = 70 # dearer\n"
+                  "magazine_limit = 20\n[kills]\nreward = 50\n",
+                  "t.tune", t, error))
+      << error;
+  EXPECT_EQ(t.grounds[7].clock, 45);
+  EXPECT_EQ(t.grounds[7].requireExtra, 3);
+  EXPECT_EQ(t.grounds[7].unlock, 10);
+  EXPECT_EQ(t.grounds[7].spawners, (std::vector<std::string>{"spawn_tree", "spawn01"}));
+  EXPECT_FALSE(t.grounds[0].clock);
+  EXPECT_EQ(t.prices.at("ammo_max"), 70);
+  EXPECT_EQ(t.magazineLimit, 20);
+  EXPECT_EQ(t.killReward, 50);
+
+  const struct {
+    const char* text;
+    const char* error;
+  } bad[] = {
+      {"clock = 4\n", "line 1: 'clock' comes before any section"},
+      {"[ground 9]\n", "line 1: 'ground 9' is not a section"},
+      {"[ground 1]\nclock = 0\n", "line 2: 'clock' is not a ground's setting"},
+      {"[ground 1]\nclock = fast\n", "line 2: 'fast' is not a number"},
+      {"[ground 1]\nclock = -3\n", "line 2: '-3' is not a number"},
+      {"[ground 1]\nspawners = spawn_dragon\n", "'spawn_dragon' is not a spawner"},
+      {"[store]\nrocket = 5\n", "'rocket' is not a store setting"},
+      {"[kills]\nreward\n", "line 2: a setting is written key = value"},
+      {"[store\n", "line 1: a section is written [name]"},
+  };
+  for (const auto& b : bad) {
+    EXPECT_FALSE(parseTuning(b.text, "t.tune", t, error)) << b.text;
+    EXPECT_NE(error.find(b.error), std::string::npos) << b.text << " -> " << error;
+  }
+}
+
+// A tuned run plays the tuned numbers, marks its page and its replays, and
+// leaves the game's own numbers in place after it; a game refuses the replay.
+TEST(BalanceTuneTest, ATunedRunPlaysItsNumbersAndItsReplaysAreRefused) {
+  BalanceGrid grid;
+  grid.grounds = {1};
+  grid.levels = {1, 2};
+  grid.seeds = 2;
+  grid.skills = {"average"};
+  grid.careerSeeds = 0;
+  const BalanceResult plain = playBalance(grid, {});
+  Tuning t;
+  std::string error;
+  ASSERT_TRUE(parseTuning("[ground 1]\nclock = 3\n[kills]\nreward = 0\n", "short.tune", t, error));
+  installTuning(t);
+  EXPECT_EQ(groundInfo(1)->clock, 3);
+  EXPECT_EQ(standardGroundInfo(1)->clock, 90);
+  test::TempDir dir;
+  grid.recordDir = dir.path();
+  grid.tuned = "short.tune";
+  const BalanceResult tuned = playBalance(grid, {});
+  installTuning(std::nullopt);
+  EXPECT_EQ(groundInfo(1)->clock, 90);
+
+  for (const BalanceLevel& l : plain.levels) EXPECT_TRUE(l.won);
+  ASSERT_EQ(tuned.levels.size(), 4u);
+  for (const BalanceLevel& l : tuned.levels) {
+    EXPECT_FALSE(l.won);  // three seconds are not enough
+    EXPECT_LE(l.goldEarned, l.kills);  // what a kill pays is gone; its coin's 1 gold stays
+  }
+  EXPECT_NE(balanceHtml(grid, tuned).find("Tuned run: the numbers of short.tune"),
+            std::string::npos);
+  int replays = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    ++replays;
+    Replay replay;
+    EXPECT_FALSE(loadReplay(entry.path(), replay, error));
+    EXPECT_NE(error.find("tuned numbers (short.tune)"), std::string::npos) << error;
+  }
+  EXPECT_EQ(replays, 2);
 }
 
 }  // namespace

@@ -139,6 +139,7 @@ struct SkillRun {
   double score = 0;
   bool usedGunChange = false;
   double setLeft = 0, ammoMax = 0, reloadSpeed = 0;
+  int shots = 0, hits = 0;
   std::vector<std::string> rooms;  // each room after the frame that entered it
 };
 
@@ -167,6 +168,7 @@ SkillRun playSkill(const std::string& skill, std::uint64_t seed, const std::stri
   EXPECT_TRUE(bot.done()) << skill;
   EXPECT_EQ(bot.failure(), "") << skill;
   for (const LevelResult& l : bot.results()) r.score = l.score;
+  for (const LevelFigures& f : bot.figures()) r.shots += f.shots, r.hits += f.hits;
   r.setLeft = game.state.set;
   r.ammoMax = SaveFile(platform).read("ammo_max", 0);
   r.reloadSpeed = SaveFile(platform).read("reload_speed", 0);
@@ -209,11 +211,14 @@ TEST(BotTest, LeadsAMovingCreatureByItsSpeedPerFrame) {
 TEST(BotTest, SkillsPlayAsTheirProfilesSay) {
   const std::string save = "[save1]\ngold=3000\nset=3\nphao=3";
   double casualScore = 0, expertScore = 0;
+  int casualShots = 0, casualHits = 0, averageShots = 0, averageHits = 0;
   for (std::uint64_t seed : {1, 2, 3}) {
     const SkillRun casual = playSkill("casual", seed, save, 3);
     const SkillRun average = playSkill("average", seed, save, 1);
     const SkillRun expert = playSkill("expert", seed, save, 3);
     casualScore += casual.score;
+    casualShots += casual.shots, casualHits += casual.hits;
+    averageShots += average.shots, averageHits += average.hits;
     expertScore += expert.score;
     // casual: no strikes, no store, no gun change
     EXPECT_EQ(casual.setLeft, 3);
@@ -229,6 +234,11 @@ TEST(BotTest, SkillsPlayAsTheirProfilesSay) {
     EXPECT_TRUE(expert.usedGunChange);
   }
   EXPECT_GT(expertScore, casualScore * 1.2);
+  // the casual aim trails what moves and scatters: it misses far more often
+  ASSERT_GT(casualShots, 30);
+  ASSERT_GT(averageShots, 10);
+  EXPECT_LT(static_cast<double>(casualHits) / casualShots,
+            static_cast<double>(averageHits) / averageShots - 0.05);
 }
 
 }  // namespace

@@ -161,7 +161,7 @@ TEST(DailyVerifyTest, AnEditedRunIsRefusedWithItsReason) {
       {"billions of frames claimed",
        resigned(text.substr(0, text.rfind("\nend ") + 1) + "end 999999999999 0\n"), cap,
        "longer than the day allows"},
-      {"cut short", text.substr(0, text.size() / 2), cap, "cut short"},
+      {"cut short", text.substr(0, text.rfind('\n', text.size() / 2) + 1), cap, "cut short"},
   };
   for (const Case& k : cases) {
     const DailyVerdict v = verifyDailyReplay(k.text, k.cap);

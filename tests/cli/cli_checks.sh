@@ -46,6 +46,11 @@ errors)
   expect_run "store maybe" 2 "--store must be off, on or profile" "" -- --headless --autoplay --store maybe
   expect_run "balance store maybe" 2 "--store: 'maybe'" "" -- --balance --store off,maybe --out "$work/b"
   expect_run "modes 5" 2 "goes outside 1 to 4" "" -- --balance --modes 5 --out "$work/b"
+  printf '[ground 1]\nclock = 5\n' >"$work/t.tune"
+  printf 'clock = 5\n' >"$work/t2.tune"
+  expect_run "tune outside balance" 2 "--tune belongs to --balance" "" -- --headless --autoplay --tune "$work/t.tune"
+  expect_run "tune a bad file" 2 "t2.tune, line 1: 'clock' comes before any section" "" -- --balance --tune "$work/t2.tune" --out "$work/b" < /dev/null
+  expect_run "compare a file that is not a report" 2 "is not a balance report's CSV" "" -- --compare "$work/t.tune" "$work/t.tune" --out "$work/c"
   expect_run "mode 5" 2 "--mode.*out of range" "" -- --headless --autoplay --mode 5
   expect_run "levels of 400 digits" 2 "--levels.*out of range" "" -- --headless --autoplay --levels "$(printf '9%.0s' $(seq 400))"
   expect_run "frame 0" 2 "--screenshot-frame" "" -- --screenshot-frame 0
