@@ -31,6 +31,7 @@ def fill_sqlite(engine, n):
                     for r in rows))
     db.execute("INSERT INTO best(day, token_hash, run_id, score, frames) "
                "SELECT day, token_hash, id, score, frames FROM runs")
+    db.execute("INSERT OR REPLACE INTO days(day, players) SELECT day, COUNT(*) FROM best GROUP BY day")
     db.commit()
     db.execute("ANALYZE")
     db.close()
@@ -45,6 +46,7 @@ SELECT '{s.DAY}', 't' || g, 'P' || g, 1, (random() * 100000)::bigint, 1 + (rando
 FROM generate_series(1, {int(n)}) g;
 INSERT INTO best(day, token_hash, run_id, score, frames)
 SELECT day, token_hash, id, score, frames FROM runs;
+INSERT INTO days(day, players) SELECT day, COUNT(*) FROM best GROUP BY day;
 ANALYZE;
 """)
 

@@ -229,6 +229,9 @@ void FrontEnd::key(bool down, int code) {
       return;
     }
     keysPressed_.push_back(code);
+    // A key other than back (which a phone's back gesture also gives)
+    // shows there is a keyboard: hints name its keys from now on.
+    if (code != kKeyBack) game_->keyboard = true;
   } else {
     if (cardKeys_.erase(code)) return;
     keysReleased_.push_back(code);

@@ -120,6 +120,7 @@ class WindowedGame final : FrontEnd::Hooks {
                    platform_.saveDir().string().c_str(), why.c_str());
     }
     fe_.start();
+    fe_.game().keyboard = true;  // a window always comes with one
     // A renderer that keeps up with the display draws at every refresh,
     // between the last two frames; the software one draws each frame once.
     SDL_RendererInfo ri{};

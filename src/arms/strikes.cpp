@@ -1,7 +1,6 @@
 // Special strikes: ten lightning bolts over 90 frames, or two barrages of
 // nine artillery shells; and the two bells.
 
-#include <algorithm>
 #include <cstdint>
 
 #include "arms/arms.h"
@@ -48,6 +47,9 @@ class Bolt : public GameObject {
   void onTimer(int n) override {
     if (n == 0) destroy();
   }
+  // The level's frame draws the bolt from its mark, down from the top of
+  // the view, for the frames after this one too.
+  void onDraw(Canvas& /*canvas*/) override {}
   void onHit(Creature& c) { landHit(*this, c); }
 };
 
@@ -72,27 +74,20 @@ class Shell : public GameObject {
     sound("sound_gun");
     arm(0, 10);
     born_ = world().frameCount();
+    game().blasts.push_back({x, y, born_});
   }
   void onTimer(int n) override {
     if (n == 0) destroy();
   }
-  // The blast's fire and smoke, and a short shake of the picture (drawing
-  // only; "reduce flashing" leaves the shake out).
+  // The shell whistling down onto its point in its first frame; the blast,
+  // smoke, debris and shake that follow are drawn by the level's frame from
+  // the mark it leaves (drawing only).
   void onDraw(Canvas& canvas) override {
-    const Registry& reg = world().registry();
     const double age = static_cast<double>(world().frameCount() - born_);
-    const double t = std::clamp(age / 10, 0.0, 1.0);
-    const int fire = reg.sprites().find("spr_die_no"), smoke = reg.sprites().find("spr_dust");
-    canvas.sprite(smoke, static_cast<int>(age / 3) % 4, x - 10, y - 20 - 30 * t, 0.9 + t, 0.9 + t,
-                  0, {90, 90, 95}, 0.7 * (1 - t));
-    canvas.sprite(fire, static_cast<int>(age * 0.6) % 6, x, y, 0.5 + 0.3 * t, 0.5 + 0.3 * t, 0,
-                  kWhite, 0.9 * (1 - t));
-    drawSelf(canvas);
-    if (!game().prefs.reduceFlashing && age < 8) {
-      const double a = 7 * (1 - age / 8);
-      canvas.shakeX = (static_cast<long long>(age) % 2 == 0 ? a : -a);
-      canvas.shakeY = (static_cast<long long>(age) % 3 == 0 ? -a : a) * 0.5;
-    }
+    if (age >= 1) return;
+    for (int k = 3; k >= 0; --k)
+      canvas.sprite(sprite, 0, x - 18.0 * k, y - 70.0 * k, 0.6, 0.6, -30, kWhite,
+                    k == 0 ? 1 : 0.18 * (4 - k));
   }
   void onHit(Creature& c) { landHit(*this, c); }
 

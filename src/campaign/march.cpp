@@ -89,6 +89,7 @@ class MarchButton : public GameObject {
     x = world().viewX + 568;
     y = world().viewY + 604;
   }
+  void onDraw(Canvas& canvas) override { drawAsControl(canvas); }
   void onReleaseOn() override {
     for (const char* kind : {"player", "spawn"})
       world().each(world().kindId(kind), [this](Instance& i) {

@@ -15,7 +15,11 @@
 namespace eg {
 
 struct Game {
-  Game() { popups.reserve(256); }  // a strike's kills float up together
+  Game() {
+    popups.reserve(256);
+    bolts.reserve(64);
+    blasts.reserve(64);
+  }  // a strike's kills float up together
   GameState state;
   std::uint64_t startSeed = 1;  // what start-up seeds the generator with
   bool started = false;         // start-up runs once per run of the program
@@ -31,11 +35,15 @@ struct Game {
   DailyOffer daily;
   // Floating score of recent kills (drawing only, never part of the rules).
   struct KillPopup {
-    double x, y;  // room point of the kill
+    double x, y;  // room point above the killed creature
     std::string text;
     std::int64_t frame;  // the frame it was made in
+    int combo = 1;       // the combo it was scored at
   };
   std::vector<KillPopup> popups;
+  // The last combo streak worth a banner (5 and 10 in a row), and when.
+  int streak = 0;
+  std::int64_t streakFrame = -1000;
   // Lightning bolts of the last frames, drawn fading after the one frame the
   // bolt itself lives (drawing only).
   struct BoltMark {
@@ -43,6 +51,15 @@ struct Game {
     std::int64_t frame;
   };
   std::vector<BoltMark> bolts;
+  // Artillery shells landed in the last second, for their smoke and debris.
+  struct BlastMark {
+    double x, y;
+    std::int64_t frame;
+  };
+  std::vector<BlastMark> blasts;
+  // True once the player has used a keyboard (the window always has one):
+  // hints then name its keys too.
+  bool keyboard = false;
 };
 
 // Everything the game registers, finalised once.
@@ -73,6 +90,16 @@ class GameObject : public Instance {
   // 72 rows, and inside it also when the view was panned to a fractional
   // origin. Draws x, then y.
   void randomViewPoint(double& px, double& py) const;
+  // Draws the instance's own picture on the overlay layer, at its place in
+  // the view: a control the player must tap stays above the level's display.
+  void drawAsControl(Canvas& canvas) const {
+    const Layer layer = canvas.layer();
+    canvas.setLayer(Layer::Overlay);
+    if (sprite >= 0)
+      canvas.sprite(sprite, flooredInt(imageIndex), x - world().viewX, y - world().viewY, xscale,
+                    yscale, angle, tint, alpha);
+    canvas.setLayer(layer);
+  }
 };
 
 // Folder registration entry points.

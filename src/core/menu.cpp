@@ -74,10 +74,12 @@ void Quit::onDrawScreen(Canvas& c) {
   const double g = switchPressed_ && world().pointerDown() ? 4 : 0;
   const bool on = game().prefs.sound;
   c.setLayer(Layer::Overlay);
-  c.rect(b.left - g, b.top - g, b.right + g, b.bottom + g, {28, 32, 40}, 0.75);
-  c.rect(b.left - g, b.top - g, b.right + g, b.bottom + g, {255, 205, 70}, 1, false);
+  // A dark plate, its top edge lit: the whole plate is the switch.
+  c.rect(b.left - g, b.top - g, b.right + g, b.bottom + g, {28, 32, 40}, 0.82);
+  c.rect(b.left - g, b.top - g, b.right + g, b.top - g + 4,
+         on ? Colour{110, 200, 110} : Colour{150, 150, 160});
   // A speaker: a box and a cone, with waves when on or a cross when off.
-  const double cx = (b.left + b.right) / 2, cy = b.top + 32;
+  const double cx = (b.left + b.right) / 2, cy = b.top + 38;
   c.rect(cx - 26, cy - 8, cx - 14, cy + 8, kWhite);
   for (int i = 0; i < 10; ++i)
     c.rect(cx - 14 + i, cy - 8 - i * 1.2, cx - 13 + i, cy + 8 + i * 1.2, kWhite);
@@ -93,7 +95,7 @@ void Quit::onDrawScreen(Canvas& c) {
   c.setFont(world().registry().fonts().find("font_small"));
   c.setColour(kWhite);
   c.setAlign(HAlign::Centre, VAlign::Middle);
-  c.text(cx, b.bottom - 16, on ? "SOUND ON" : "SOUND OFF");
+  c.text(cx, b.bottom - 20, on ? "SOUND ON" : "SOUND OFF");
   c.setAlign(HAlign::Left, VAlign::Top);
   if (game().daily.offered) drawDailyButton(c);
   c.setLayer(Layer::Screen);

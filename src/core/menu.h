@@ -11,7 +11,8 @@ namespace eg {
 // area: a tap there reaches nothing else).
 class Quit : public GameObject {
  public:
-  static constexpr Box kSoundSwitch{1030, 540, 1120, 625};
+  // Wide enough for its longer label, and clear of the screen's edge.
+  static constexpr Box kSoundSwitch{986, 526, 1122, 626};
   // The daily hunt's button, top right: clear of the menu's own buttons and
   // tall enough for a thumb.
   static constexpr Box kDailyButton{816, 16, 1120, 112};

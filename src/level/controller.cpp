@@ -102,10 +102,12 @@ void LevelController::onStep() {
   if (s.timer <= kEpsilon && ta < 0.5) {
     arm(kTimerDefeat, 10);
     ta = 1;
+    summary_.takeEnd(s);
   }
   if (s.require <= kEpsilon && ta < 0.5) {
     arm(kTimerCompletion, 10);
     ta = 1;
+    summary_.takeEnd(s);
   }
 }
 
@@ -127,6 +129,7 @@ void LevelController::showButtons(const char* playButton, bool defeat) {
   }
   summary_.shown = true;
   summary_.defeat = defeat;
+  summary_.takeTakings(gs(), ground_.ground);
   // Between levels the player can go shopping.
   spawn("storebut", w.viewX + 992, w.viewY + 576);
   if (!defeat && mode() != 0) mode_->won(*this);  // the mode's progress moves on
@@ -218,6 +221,7 @@ void LevelController::onKeyPress(int code) {
 void LevelController::onDrawScreen(Canvas& canvas) {
   const Registry& reg = world().registry();
   drawBoltMarks(canvas, reg, world(), game());
+  drawBlastMarks(canvas, reg, world(), game());
   if (mode() != 0) {
     const HudLines lines = mode_->hudLines(*this);
     drawHud(canvas, *hud_, gs(), ground_, &lines);
@@ -227,7 +231,7 @@ void LevelController::onDrawScreen(Canvas& canvas) {
     // The hunt's own frame: its goal, first-time hints and result summary.
     drawReadyGoal(canvas, reg, gs(), static_cast<int>(ground_.clock));
     if (!summary_.shown && !pause_.open()) hints_.draw(canvas, reg, game(), gs());
-    summary_.draw(canvas, reg, gs(), ground_.ground);
+    summary_.draw(canvas, reg);
   }
   drawKillPopups(canvas, reg, world(), game());
   pause_.draw(canvas, reg, game());

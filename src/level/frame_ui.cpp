@@ -34,8 +34,10 @@ constexpr double kCardLeft = 388, kCardRight = 748;
 
 Box PauseMenu::itemBox(Item item) {
   if (item == kButton) return kPauseButton;
-  const double top = 200 + 64.0 * (item - kResume);
-  return {kCardLeft + 30, top, kCardRight - 30, top + 52};
+  // RESUME keeps the place it had when the items were smaller; the rest
+  // follow below it.
+  const double top = 196 + (kThumb + 10) * (item - kResume);
+  return {kCardLeft + 30, top, kCardRight - 30, top + kThumb};
 }
 
 PauseMenu::Item PauseMenu::itemAt(double sx, double sy) const {
@@ -100,18 +102,18 @@ bool PauseMenu::back(Instance& owner) {
 void PauseMenu::draw(Canvas& c, const Registry& reg, const Game& game) const {
   const int big = reg.fonts().find("font0"), small = reg.fonts().find("font_small");
   c.setLayer(Layer::Overlay);
-  // The button: two bars on a dark disc-like square.
+  // The button: two bars on a dark square, the whole of its hit area.
   const Box b = kPauseButton;
   const bool down = !open_ && pressed_ == kButton;
   const double g = down ? 3 : 0;  // grows a little while pressed
-  c.rect(b.left - g, b.top - g, b.right + g, b.bottom + g, kPanel, 0.7);
+  c.rect(b.left - g, b.top - g, b.right + g, b.bottom + g, kPanel, 0.75);
   c.rect(b.left - g, b.top - g, b.right + g, b.bottom + g, kWhite, 0.9, false);
-  c.rect(b.left + 15, b.top + 12, b.left + 23, b.bottom - 12, kWhite);
-  c.rect(b.right - 23, b.top + 12, b.right - 15, b.bottom - 12, kWhite);
+  c.rect(b.left + 22, b.top + 18, b.left + 32, b.bottom - 18, kWhite);
+  c.rect(b.right - 32, b.top + 18, b.right - 22, b.bottom - 18, kWhite);
   if (open_) {
     c.rect(0, 0, kScreenWidth, kScreenHeight, {0, 0, 0}, 0.55);
-    panel(c, {kCardLeft, 120, kCardRight, 530}, 0.95);
-    label(c, big, kScreenWidth / 2, 160, "PAUSED", kGold);
+    panel(c, {kCardLeft, 112, kCardRight, 612}, 0.95);
+    label(c, big, kScreenWidth / 2, 154, "PAUSED", kGold);
     const char* names[] = {"RESUME", "RESTART LEVEL", "BACK TO MAP",
                            game.prefs.sound ? "SOUND: ON" : "SOUND: OFF",
                            game.prefs.reduceFlashing ? "FLASHES: FEWER" : "FLASHES: ON"};
@@ -153,7 +155,8 @@ const char* Hints::current(const Game& game, const GameState& s) const {
   if (std::lround(s.ready_go) != 1) return nullptr;
   if (!p.learntLook) return "DRAG TO LOOK AROUND";
   if (!p.learntShoot) return "TAP AN ANIMAL TO SHOOT";
-  if (!p.learntReload) return "TAP THE BULLETS OR PRESS SHIFT TO RELOAD";
+  if (!p.learntReload)
+    return game.keyboard ? "TAP THE BULLETS OR PRESS SHIFT TO RELOAD" : "TAP THE BULLETS TO RELOAD";
   return nullptr;
 }
 
@@ -162,13 +165,25 @@ void Hints::draw(Canvas& c, const Registry& reg, const Game& game, const GameSta
   if (!hint) return;
   c.setLayer(Layer::Overlay);
   const double w = 14.0 * static_cast<double>(std::string_view(hint).size()) + 60;
-  panel(c, {568 - w / 2, 92, 568 + w / 2, 140}, 0.75);
-  label(c, reg.fonts().find("font_small"), 568, 116, hint, kWhite);
+  panel(c, {568 - w / 2, 84, 568 + w / 2, 84 + kThumb}, 0.8);
+  label(c, reg.fonts().find("font_small"), 568, 84 + kThumb / 2, hint, kWhite);
   c.setLayer(Layer::Screen);
   c.setAlign(HAlign::Left, VAlign::Top);
 }
 
 // ---------------------------------------------------------------- summary
+
+void LevelSummary::takeEnd(const GameState& s) {
+  require = s.require;
+  timeLeft = s.timer;
+}
+
+void LevelSummary::takeTakings(const GameState& s, int ground) {
+  kills = s.kill;
+  gold = s.gold;
+  const double* g = s.groundScore(ground);
+  score = g ? *g : 0;
+}
 
 int LevelSummary::stars(bool defeat, double timeLeft, int clock) {
   if (defeat || clock <= 0) return 0;
@@ -176,17 +191,17 @@ int LevelSummary::stars(bool defeat, double timeLeft, int clock) {
   return share >= 0.5 ? 3 : share >= 0.25 ? 2 : 1;
 }
 
-void LevelSummary::draw(Canvas& c, const Registry& reg, const GameState& s, int ground) const {
+double LevelSummary::stillNeeded() const { return std::max(0.0, std::ceil(require - 1e-9)); }
+
+void LevelSummary::draw(Canvas& c, const Registry& reg) const {
   if (!shown) return;
-  const int small = reg.fonts().find("font_small"), gold = reg.fonts().find("font_gold"),
+  const int small = reg.fonts().find("font_small"), goldFont = reg.fonts().find("font_gold"),
             big = reg.fonts().find("font0");
   c.setLayer(Layer::Overlay);
   // Between the display's top lines and the banner: it covers none of the
   // result's own objects.
   panel(c, {318, 78, 818, 238}, 0.8);
-  const double* score = s.groundScore(ground);
-  const double total = score ? *score : 0;
-  const auto line = [&](double y, const std::string& left, const std::string& right) {
+  const auto line = [&](double y, std::string_view left, const std::string& right) {
     c.setFont(small);
     c.setColour(kMuted);
     c.setAlign(HAlign::Left, VAlign::Middle);
@@ -195,15 +210,15 @@ void LevelSummary::draw(Canvas& c, const Registry& reg, const GameState& s, int 
     c.setAlign(HAlign::Right, VAlign::Middle);
     c.text(788, y, right);
   };
-  line(100, "KILLS", wholeNumber(s.kill - killsAtStart));
-  line(126, "GOLD EARNED", "+" + wholeNumber(s.gold - goldAtStart));
-  line(152, "LEVEL SCORE", "+" + wholeNumber(total - scoreAtStart));
-  line(178, "GROUND SCORE", wholeNumber(total));
+  line(100, "KILLS", wholeNumber(killsEarned()));
+  line(126, "GOLD EARNED", "+" + wholeNumber(goldEarned()));
+  line(152, "LEVEL SCORE", "+" + wholeNumber(scoreEarned()));
+  line(178, "GROUND SCORE", wholeNumber(score));
   if (defeat) {
-    const double more = std::max(0.0, std::ceil(s.require - 1e-9));
-    label(c, gold, 568, 214, "TIME UP: " + wholeNumber(more) + " more needed", {255, 120, 100});
+    label(c, goldFont, 568, 214, "TIME UP: " + wholeNumber(stillNeeded()) + " more needed",
+          {255, 120, 100});
   } else {
-    const int n = stars(false, s.timer, clock);
+    const int n = stars(false, timeLeft, clock);
     for (int i = 0; i < 3; ++i)
       label(c, big, 532 + 36.0 * i, 212, "\u2605", i < n ? kGold : Colour{80, 84, 94});
   }
@@ -214,46 +229,164 @@ void LevelSummary::draw(Canvas& c, const Registry& reg, const GameState& s, int 
 // ---------------------------------------------------------------- kills
 
 void drawKillPopups(Canvas& c, const Registry& reg, const World& world, Game& game) {
-  constexpr int kLife = 30;  // one second
+  const std::int64_t now = world.frameCount();
   std::erase_if(game.popups, [&](const Game::KillPopup& p) {
-    return world.frameCount() - p.frame >= kLife || p.frame > world.frameCount();
+    return now - p.frame >= kPopupLife || p.frame > now;
   });
-  if (game.popups.empty()) return;
-  const int font = reg.fonts().find("font_small");
+  const bool banner = game.streak > 0 && now - game.streakFrame < 60 && game.streakFrame <= now;
+  if (game.popups.empty() && !banner) return;
+  const int font = reg.fonts().find("font0");
   c.setLayer(Layer::Overlay);
+  c.setFont(font);
+  c.setAlign(HAlign::Centre, VAlign::Bottom);
+  // font0 at 1.3 is about 28 units from cap to baseline: 17 px on a phone
+  // whose 390 rows show the view's 640.
+  constexpr double kScale = 1.3;
   for (const Game::KillPopup& p : game.popups) {
-    const double age = static_cast<double>(world.frameCount() - p.frame);
-    const double t = age / kLife;
-    const double sx = p.x - world.viewX, sy = p.y - world.viewY - 30 - 40 * t;
-    label(c, font, sx + 2, sy + 2, p.text, {0, 0, 0}, 0.6 * (1 - t));
-    label(c, font, sx, sy, p.text, kGold, 1 - t);
+    const double t = static_cast<double>(now - p.frame) / kPopupLife;
+    const double fade = t < 0.6 ? 1 : 1 - (t - 0.6) / 0.4;
+    // A quick pop (never below its size), then a steady rise.
+    const double pop = t < 0.06   ? 1 + 0.25 * t / 0.06
+                       : t < 0.12 ? 1.25 - 0.25 * (t - 0.06) / 0.06
+                                  : 1;
+    const double sx = p.x - world.viewX, sy = p.y - world.viewY - 8 - 60 * t;
+    const double scale = kScale * pop;
+    c.setColour({0, 0, 0});
+    c.textScaled(sx + 2, sy + 2, p.text, scale, 0.6 * fade);
+    c.setColour(kGold);
+    c.textScaled(sx, sy, p.text, scale, fade);
+    if (p.combo >= 2) {
+      // The combo grows as it rises, and the more the bigger.
+      const double grow =
+          (0.8 + 0.5 * std::min(1.0, t * 2)) * (1 + 0.06 * std::min(p.combo - 2, 8));
+      c.setColour({0, 0, 0});
+      c.textScaled(sx + 2, sy - 34 * scale + 2, "x" + std::to_string(p.combo), grow, 0.6 * fade);
+      c.setColour(p.combo >= 5 ? Colour{255, 120, 80} : Colour{255, 240, 160});
+      c.textScaled(sx, sy - 34 * scale, "x" + std::to_string(p.combo), grow, fade);
+    }
+  }
+  if (banner) {
+    const double t = static_cast<double>(now - game.streakFrame) / 60;
+    const double fade = t < 0.7 ? 1 : 1 - (t - 0.7) / 0.3;
+    const double pop = t < 0.1 ? 0.6 + 4 * t : 1;
+    const char* text = game.streak >= 10 ? "10 IN A ROW! UNSTOPPABLE" : "5 IN A ROW! STREAK";
+    c.rect(0, 170, kScreenWidth, 236, {0, 0, 0}, 0.45 * fade);
+    c.setAlign(HAlign::Centre, VAlign::Middle);
+    c.setColour({0, 0, 0});
+    c.textScaled(570, 205, text, 1.5 * pop, 0.7 * fade);
+    c.setColour(game.streak >= 10 ? Colour{255, 110, 70} : kGold);
+    c.textScaled(568, 203, text, 1.5 * pop, fade);
   }
   c.setLayer(Layer::Screen);
   c.setAlign(HAlign::Left, VAlign::Top);
 }
 
+namespace {
+
+// A fixed scatter for drawing (never the game's random generator): a value
+// in [0, 1) from two whole numbers.
+double scatter(std::int64_t a, int b) {
+  std::uint64_t h = static_cast<std::uint64_t>(a) * 0x9E3779B97F4A7C15ULL ^
+                    static_cast<std::uint64_t>(b) * 0xC2B2AE3D27D4EB4FULL;
+  h ^= h >> 29;
+  h *= 0xBF58476D1CE4E5B9ULL;
+  h ^= h >> 32;
+  return static_cast<double>(h >> 11) / 9007199254740992.0;
+}
+
+// A soft round glow from stacked rectangles, brightest at its centre.
+void glow(Canvas& c, double x, double y, double rx, double ry, Colour colour, double alpha) {
+  constexpr int kRings = 6;
+  for (int i = 0; i < kRings; ++i) {
+    const double k = 1 - static_cast<double>(i) / kRings;
+    c.rect(x - rx * k, y - ry * std::sqrt(k), x + rx * k, y + ry * std::sqrt(k), colour,
+           alpha / kRings * 1.6);
+  }
+}
+
+}  // namespace
+
 void drawBoltMarks(Canvas& c, const Registry& reg, const World& world, Game& game) {
-  constexpr int kLife = 7;
+  constexpr int kBoltLife = 6, kScorchLife = 30;  // a scorch stays a second
   const std::int64_t now = world.frameCount();
-  std::erase_if(game.bolts,
-                [&](const Game::BoltMark& b) { return now - b.frame >= kLife || b.frame > now; });
+  std::erase_if(game.bolts, [&](const Game::BoltMark& b) {
+    return now - b.frame >= kScorchLife || b.frame > now;
+  });
   if (game.bolts.empty()) return;
-  const int bolt = reg.sprites().find("spr_bolt");
+  const int bolt = reg.sprites().find("spr_bolt"), dust = reg.sprites().find("spr_dust");
+  const bool fewer = game.prefs.reduceFlashing;
   bool flash = false;
   for (const Game::BoltMark& b : game.bolts) {
     const double age = static_cast<double>(now - b.frame);
-    if (age < 1) {
-      flash = true;
-      continue;  // the bolt itself is drawn in this frame
-    }
-    c.sprite(bolt, static_cast<int>(age) % 2, b.x - world.viewX, b.y - world.viewY, b.scale,
-             b.scale, 0, kWhite, 1 - age / kLife);
+    const double sx = b.x - world.viewX, sy = b.y - world.viewY;
+    // The scorch: a dark smudge on the ground where the bolt struck.
+    const double scorch = age < 2 ? age / 2 : 1 - (age - 2) / (kScorchLife - 2);
+    c.spriteOnGround(dust, 0, b.x, b.y + 8, 1.3, 0.55, {34, 26, 20}, 0.75 * scorch);
+    if (age >= kBoltLife) continue;
     if (age < 2) flash = true;
+    // The bolt from the top of the view down to its point: the picture's
+    // 620 rows above its origin stretched to the distance.
+    const double reach = std::max(40.0, sy + 20) / 620;
+    const double life = 1 - age / kBoltLife;
+    const int sub = fewer ? 0 : static_cast<int>(age) % 3;
+    const double flicker = fewer || static_cast<int>(age) % 2 == 0 ? 1 : 0.7;
+    c.sprite(bolt, sub, sx, sy, 2.4, reach, 0, {150, 160, 255}, 0.35 * life);
+    c.sprite(bolt, sub, sx, sy, 1.2, reach, 0, kWhite, flicker * life);
+    glow(c, sx, sy, 120, 34, {255, 250, 210}, (fewer ? 0.35 : 0.8) * life);
   }
-  if (flash && !game.prefs.reduceFlashing) {
+  if (flash && !fewer) {
     c.setLayer(Layer::Overlay);
-    c.rect(0, 0, kScreenWidth, kScreenHeight, {235, 240, 255}, 0.28);
+    c.rect(0, 0, kScreenWidth, kScreenHeight, {235, 240, 255}, 0.22);
     c.setLayer(Layer::Screen);
+  }
+}
+
+void drawBlastMarks(Canvas& c, const Registry& reg, const World& world, Game& game) {
+  constexpr int kLife = 30;
+  const std::int64_t now = world.frameCount();
+  std::erase_if(game.blasts,
+                [&](const Game::BlastMark& b) { return now - b.frame > kLife || b.frame > now; });
+  if (game.blasts.empty()) return;
+  const int smoke = reg.sprites().find("spr_dust"), fire = reg.sprites().find("spr_die_no");
+  const bool fewer = game.prefs.reduceFlashing;
+  double shake = 0;
+  for (std::size_t i = 0; i < game.blasts.size(); ++i) {
+    const Game::BlastMark& b = game.blasts[i];
+    // In its first frame the shell is still coming down.
+    const double age = static_cast<double>(now - b.frame - 1);
+    if (age < 0) continue;
+    const double t = age / kLife;
+    const double sx = b.x - world.viewX, sy = b.y - world.viewY;
+    const auto seed = static_cast<std::int64_t>(
+        b.frame * 7919 + static_cast<std::int64_t>(b.x) * 31 + static_cast<std::int64_t>(b.y));
+    c.spriteOnGround(smoke, 0, b.x, b.y + 10, 1.6, 0.6, {30, 24, 20}, 0.7 * (1 - t));
+    // Smoke: three puffs rising and spreading.
+    for (int k = 0; k < 3; ++k) {
+      const double dx = (scatter(seed, k) - 0.5) * 70;
+      c.sprite(smoke, static_cast<int>(age / 6 + k) % 5, sx + dx * (1 + t), sy - 20 - 90 * t,
+               1.2 + 1.4 * t, 1.2 + 1.4 * t, 0, {92, 90, 88}, 0.55 * (1 - t));
+    }
+    // The blast, twice and a half its old size, in its first third.
+    if (age < 12) {
+      const double a = 1 - age / 12;
+      c.sprite(fire, std::min(5, static_cast<int>(age / 2)), sx, sy, 1.2 + 0.6 * age / 12,
+               1.2 + 0.6 * age / 12, 0, kWhite, 0.95 * a);
+      if (age < 3) glow(c, sx, sy, 150, 60, {255, 220, 150}, fewer ? 0.3 : 0.7);
+    }
+    // Debris: clods thrown out and falling back.
+    for (int k = 0; k < 8 && age < 22; ++k) {
+      const double vx = (scatter(seed, 10 + k) - 0.5) * 16;
+      const double vy = -8 - scatter(seed, 20 + k) * 10;
+      const double px = sx + vx * age, py = sy + vy * age + 0.7 * age * age;
+      const double size = 4 + scatter(seed, 30 + k) * 5;
+      c.rect(px - size, py - size, px + size, py + size, {58, 44, 32}, 1 - age / 22);
+    }
+    if (age < 8) shake = std::max(shake, 10 * (1 - age / 8));
+  }
+  if (shake > 0 && !fewer) {
+    const auto phase = static_cast<long long>(now);
+    c.shakeX = phase % 2 == 0 ? shake : -shake;
+    c.shakeY = (phase % 3 == 0 ? -shake : shake) * 0.5;
   }
 }
 

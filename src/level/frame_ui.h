@@ -12,8 +12,11 @@
 namespace eg {
 
 // The pause button sits on the top edge between the clock and the
-// requirement, where it covers no text of the display.
-inline constexpr Box kPauseButton{734, 6, 786, 58};
+// requirement, where it covers no text of the display; 72 units, the width
+// of a thumb on the smallest phone the view is fitted to.
+inline constexpr Box kPauseButton{724, 0, 796, 72};
+// The least size of anything the player taps in the frame around the game.
+inline constexpr double kThumb = 72;
 
 class PauseMenu {
  public:
@@ -46,7 +49,8 @@ class Hints {
   // Watches what the player did this frame; saves the settings when a hint
   // was learnt.
   void update(World& world, const GameState& s, Game& game);
-  // The hint to show now, or nullptr.
+  // The hint to show now, or nullptr: on a device with a keyboard the
+  // reload hint names its key too.
   const char* current(const Game& game, const GameState& s) const;
   void draw(Canvas& canvas, const Registry& reg, const Game& game, const GameState& s) const;
 
@@ -54,22 +58,40 @@ class Hints {
   double viewX_ = 0, viewY_ = 0, ammo_ = 0;
 };
 
-// The summary of a finished level, from what the state held at its start.
+// The summary of a finished level, from what the state held at its start,
+// at the moment its end was triggered (what was still needed, the clock
+// left: kills landing after it do not change the outcome) and when the
+// result buttons came (the takings, as the save file records them). It
+// stands still afterwards: a coin landing later is not the level's.
 struct LevelSummary {
   double killsAtStart = 0, goldAtStart = 0, scoreAtStart = 0;
   int clock = 0;  // the level's clock in seconds
   bool shown = false, defeat = false;
+  double require = 0, timeLeft = 0;       // at the end's trigger
+  double kills = 0, gold = 0, score = 0;  // at the level-end write
+  void takeEnd(const GameState& s);
+  void takeTakings(const GameState& s, int ground);
   // Stars by the share of the clock left at a completion; none at a defeat.
   static int stars(bool defeat, double timeLeft, int clock);
-  void draw(Canvas& canvas, const Registry& reg, const GameState& s, int ground) const;
+  // The drawn figures, from the end's values.
+  double killsEarned() const { return kills - killsAtStart; }
+  double goldEarned() const { return gold - goldAtStart; }
+  double scoreEarned() const { return score - scoreAtStart; }
+  double stillNeeded() const;
+  void draw(Canvas& canvas, const Registry& reg) const;
 };
 
-// The floating "+score" of every kill, over the world, fading in a second.
+// The floating "+score" of every kill over its creature, fading in under two
+// seconds, its combo growing as it rises; a banner at 5 and 10 in a row.
+inline constexpr int kPopupLife = 54;
 void drawKillPopups(Canvas& canvas, const Registry& reg, const World& world, Game& game);
 
-// Lightning bolts stay a few frames, fading, with a brief flash of the screen
-// unless the player asked for fewer flashes.
+// Lightning bolts: from the top of the view to their point, a core in a
+// glow, a flash on the ground and a scorch left for a second. Shells: a big
+// blast, smoke and debris. Flashes of the whole screen and the shake are
+// left out when the player asked for fewer flashes.
 void drawBoltMarks(Canvas& canvas, const Registry& reg, const World& world, Game& game);
+void drawBlastMarks(Canvas& canvas, const Registry& reg, const World& world, Game& game);
 
 // Under the ready text, in its white band: what the level asks for.
 void drawReadyGoal(Canvas& canvas, const Registry& reg, const GameState& s, int clock);

@@ -12,7 +12,7 @@ namespace eg {
 // Sprite and font indices the display uses, looked up once.
 struct HudAssets {
   explicit HudAssets(const Registry& reg);
-  int font0, fontGold;
+  int font0, fontGold, fontSmall;
   int reloadBut, set, phaohoa, reloading, bullet;
 };
 

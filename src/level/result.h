@@ -34,22 +34,32 @@ class ResultBanner : public ViewFollower {
   int font_ = -1;
 };
 
-class RestartButton : public ViewFollower {
+// A button of the result screen: drawn above the level's display, whose
+// texts and bullet row share the screen with it.
+class ResultButton : public ViewFollower {
+ public:
+  void onDraw(Canvas& canvas) override {
+    follow();
+    drawAsControl(canvas);
+  }
+};
+
+class RestartButton : public ResultButton {
  public:
   void onReleaseOn() override;
 };
 
-class NextLevelButton : public ViewFollower {
+class NextLevelButton : public ResultButton {
  public:
   void onReleaseOn() override;
 };
 
-class BackToMapButton : public ViewFollower {
+class BackToMapButton : public ResultButton {
  public:
   void onReleaseOn() override;
 };
 
-class StoreLinkButton : public ViewFollower {
+class StoreLinkButton : public ResultButton {
  public:
   void onReleaseOn() override;
 };

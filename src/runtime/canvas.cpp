@@ -58,4 +58,27 @@ void Canvas::textAlpha(double x, double y, std::string_view s, double alpha) {
   commands_.back().alpha = alpha;
 }
 
+void Canvas::textScaled(double x, double y, std::string_view s, double scale, double alpha) {
+  text(x, y, s);
+  DrawCommand& c = commands_.back();
+  c.xscale = c.yscale = scale;
+  c.alpha = alpha;
+}
+
+void Canvas::spriteOnGround(int sprite, int subimage, double x, double y, double xscale,
+                            double yscale, Colour tint, double alpha) {
+  const Layer layer = layer_;
+  layer_ = Layer::World;
+  const std::size_t before = commands_.size();
+  this->sprite(sprite, subimage, x, y, xscale, yscale, 0, tint, alpha);
+  layer_ = layer;
+  if (commands_.size() == before) return;
+  // After the leading background commands (and earlier ground pictures).
+  auto at = commands_.begin();
+  while (at != commands_.end() - 1 && at->layer == Layer::Background) ++at;
+  while (at != commands_.end() - 1 && at->layer == Layer::World && at->owner == kGroundOwner) ++at;
+  commands_.back().owner = kGroundOwner;
+  std::rotate(at, commands_.end() - 1, commands_.end());
+}
+
 }  // namespace eg

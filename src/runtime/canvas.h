@@ -63,6 +63,8 @@ class TextStore {
 
 class Canvas {
  public:
+  // The owner of pictures drawn on the ground (no instance has this id).
+  static constexpr std::uint64_t kGroundOwner = ~std::uint64_t{0};
   void clear() {
     commands_.clear();
     texts_.clear();
@@ -109,6 +111,12 @@ class Canvas {
             double wrapWidth = -1);
   // Text at an opacity below 1 (faded labels, fading feedback).
   void textAlpha(double x, double y, std::string_view text, double alpha);
+  // Text grown or shrunk around its anchor, at an opacity.
+  void textScaled(double x, double y, std::string_view text, double scale, double alpha = 1);
+  // A picture on the ground of the world: drawn after the backgrounds and
+  // before every instance, so what walks over it stays in front.
+  void spriteOnGround(int sprite, int subimage, double x, double y, double xscale, double yscale,
+                      Colour tint, double alpha);
 
   const std::vector<DrawCommand>& commands() const { return commands_; }
   std::vector<DrawCommand>& commands() { return commands_; }

@@ -56,12 +56,13 @@ void writeAll(int fd, const std::string& s) {
 Verification verifyIsolated(const GameRules& rules, std::string_view replayText,
                             std::int64_t frameCap, double cpuSeconds) {
   int fds[2];
-  if (::pipe2(fds, O_CLOEXEC) != 0) return {std::nullopt, "the server could not verify now"};
+  const Verification busy{std::nullopt, "the server could not verify the run now", true};
+  if (::pipe2(fds, O_CLOEXEC) != 0) return busy;
   const pid_t pid = ::fork();
   if (pid < 0) {
     ::close(fds[0]);
     ::close(fds[1]);
-    return {std::nullopt, "the server could not verify now"};
+    return busy;
   }
   if (pid == 0) {
     ::close(fds[0]);
@@ -78,9 +79,10 @@ Verification verifyIsolated(const GameRules& rules, std::string_view replayText,
     ::_exit(0);
   }
   ::close(fds[1]);
-  // The wall clock backs the CPU limit up (a child that sleeps or is starved).
+  // The wall clock backs the CPU limit up (a child that is stuck, or starved
+  // on a machine with too much to do).
   const auto deadline = std::chrono::steady_clock::now() +
-                        std::chrono::milliseconds(static_cast<int>(cpuSeconds * 4000) + 2000);
+                        std::chrono::milliseconds(static_cast<int>(cpuSeconds * 10000) + 5000);
   std::string text;
   bool timedOut = false;
   char buf[4096];

@@ -24,6 +24,10 @@ const std::vector<const char*>& sqliteMigrations() {
       " created_at TEXT NOT NULL DEFAULT (strftime('%Y-%m-%dT%H:%M:%fZ','now')),"
       " token_hash TEXT NOT NULL, name TEXT NOT NULL, replay_sha TEXT NOT NULL,"
       " reason TEXT NOT NULL, replay TEXT NOT NULL);",
+      // 2: how many players each day's board holds, so a board's first page
+      // need not count them all.
+      "CREATE TABLE days(day TEXT PRIMARY KEY, players INTEGER NOT NULL);"
+      "INSERT INTO days(day, players) SELECT day, COUNT(*) FROM best GROUP BY day;",
   };
   return steps;
 }
@@ -58,6 +62,9 @@ const std::vector<const char*>& postgresMigrations() {
       " state TEXT NOT NULL DEFAULT 'queued',"
       " run_id BIGINT, reason TEXT NOT NULL DEFAULT '');"
       "CREATE INDEX submissions_queued ON submissions(id) WHERE state = 'queued';",
+      // 3: how many players each day's board holds.
+      "CREATE TABLE days(day TEXT PRIMARY KEY, players BIGINT NOT NULL);"
+      "INSERT INTO days(day, players) SELECT day, COUNT(*) FROM best GROUP BY day;",
   };
   return steps;
 }

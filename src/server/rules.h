@@ -32,6 +32,9 @@ struct VerifiedRun {
 struct Verification {
   std::optional<VerifiedRun> run;
   std::string reason;  // why it did not verify
+  // The server could not finish verifying it (overloaded, out of
+  // processes): nothing is wrong with the run; it may be sent again.
+  bool retry = false;
 };
 
 struct GameRules {
@@ -46,7 +49,9 @@ GameRules gameRules();
 
 // Runs a verification in a child process with a limit on its CPU time, so a
 // run crafted to be slow or to crash the simulation costs one child and
-// nothing more. Answers "took too long to verify" past the limit.
+// nothing more. Answers "took too long to verify" past the limit. A child
+// that is slow in wall-clock time while under its CPU limit is the server's
+// trouble, not the run's: that answer asks for a retry.
 Verification verifyIsolated(const GameRules& rules, std::string_view replayText,
                             std::int64_t frameCap, double cpuSeconds);
 

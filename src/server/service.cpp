@@ -179,7 +179,7 @@ Verification Service::check(const std::string& replay) {
   Verification v = verifyNow(replay, day->frameCap);
   if (v.run && (v.run->date != day->date || v.run->ground != day->ground))
     return {std::nullopt, "not the day's challenge"};
-  if (!v.run && v.reason.empty()) v.reason = "did not verify";
+  if (!v.run && !v.retry && v.reason.empty()) v.reason = "did not verify";
   return v;
 }
 
@@ -253,6 +253,11 @@ Reply Service::submit(const std::string& body, const std::string& client) {
   }
 
   const Verification v = check(*replay);
+  if (v.retry) {
+    Reply r = error(503, v.reason + "; send it again later");
+    r.retryAfter = 10;
+    return r;
+  }
   if (!v.run) {
     store_.addRejection({tokenHash, *name, replaySha, v.reason, *replay});
     metrics_.rejected(v.reason);

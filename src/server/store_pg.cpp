@@ -87,13 +87,21 @@ Added insertRun(PGconn* c, const NewRun& r) {
        str(r.run.kills), str(r.run.frames), r.run.hash, r.replaySha, r.replay});
   if (ins.rows() == 0) return {true, 0};
   const std::int64_t id = ins.i64(0, 0);
-  run(c,
-      "INSERT INTO best(day, token_hash, run_id, score, frames) VALUES($1,$2,$3,$4,$5) "
-      "ON CONFLICT(day, token_hash) DO UPDATE SET run_id = excluded.run_id, "
-      "score = excluded.score, frames = excluded.frames "
-      "WHERE excluded.score > best.score OR "
-      "(excluded.score = best.score AND excluded.frames < best.frames)",
-      {r.run.date, r.tokenHash, str(id), str(r.run.score), str(r.run.frames)});
+  // xmax is 0 on a row this statement inserted: a player new to the day.
+  const Result best = run(c,
+                          "INSERT INTO best(day, token_hash, run_id, score, frames) "
+                          "VALUES($1,$2,$3,$4,$5) "
+                          "ON CONFLICT(day, token_hash) DO UPDATE SET run_id = excluded.run_id, "
+                          "score = excluded.score, frames = excluded.frames "
+                          "WHERE excluded.score > best.score OR "
+                          "(excluded.score = best.score AND excluded.frames < best.frames) "
+                          "RETURNING (xmax = 0)",
+                          {r.run.date, r.tokenHash, str(id), str(r.run.score), str(r.run.frames)});
+  if (best.rows() && best.text(0, 0) == "t")
+    run(c,
+        "INSERT INTO days(day, players) VALUES($1, 1) "
+        "ON CONFLICT(day) DO UPDATE SET players = days.players + 1",
+        {r.run.date});
   return {false, id};
 }
 
@@ -138,7 +146,8 @@ class PgStore final : public Store {
   Board board(const std::string& date, int offset, int limit) override {
     auto c = lease();
     Board b;
-    b.total = run(c.conn, "SELECT COUNT(*) FROM best WHERE day = $1", {date}).i64(0, 0);
+    const Result total = run(c.conn, "SELECT players FROM days WHERE day = $1", {date});
+    b.total = total.rows() ? total.i64(0, 0) : 0;
     const Result r = run(c.conn,
                          "SELECT r.id, r.name, r.token_hash, r.score, r.levels_won, r.kills, "
                          "r.frames FROM best b JOIN runs r ON r.id = b.run_id WHERE b.day = $1 "
@@ -153,13 +162,20 @@ class PgStore final : public Store {
 
   std::int64_t rankOf(const std::string& date, const std::string& tokenHash) override {
     auto c = lease();
+    const Result me = run(c.conn,
+                          "SELECT score, frames, run_id FROM best WHERE day = $1 AND "
+                          "token_hash = $2",
+                          {date, tokenHash});
+    if (!me.rows()) return 0;
+    // Those ahead: more score; as much in fewer frames; the same, earlier.
     const Result r = run(c.conn,
-                         "SELECT (SELECT COUNT(*) FROM best o WHERE o.day = b.day AND "
-                         "(o.score > b.score OR (o.score = b.score AND (o.frames < b.frames OR "
-                         "(o.frames = b.frames AND o.run_id < b.run_id))))) + 1 "
-                         "FROM best b WHERE b.day = $1 AND b.token_hash = $2",
-                         {date, tokenHash});
-    return r.rows() ? r.i64(0, 0) : 0;
+                         "SELECT (SELECT COUNT(*) FROM best WHERE day = $1 AND score > $2)"
+                         " + (SELECT COUNT(*) FROM best WHERE day = $1 AND score = $2 AND "
+                         "frames < $3)"
+                         " + (SELECT COUNT(*) FROM best WHERE day = $1 AND score = $2 AND "
+                         "frames = $3 AND run_id < $4) + 1",
+                         {date, me.text(0, 0), me.text(0, 1), me.text(0, 2)});
+    return r.i64(0, 0);
   }
 
   std::optional<std::string> replay(std::int64_t runId) override {
@@ -237,6 +253,8 @@ class PgStore final : public Store {
     s.replaySha = r.text(0, 3);
     s.replay = r.text(0, 4);
     const Verification v = verify(s);
+    // Not the run's fault: it stays queued, for this worker or another.
+    if (v.retry) return false;
     if (v.run) {
       const Added a = insertRun(c.conn, {s.tokenHash, s.name, s.replaySha, s.replay, *v.run});
       run(c.conn, "UPDATE submissions SET state = $2, run_id = $3, replay = '' WHERE id = $1",

@@ -135,6 +135,11 @@ class SqliteStore final : public Store {
     const std::int64_t id = ins.i64(0);
     while (ins.step()) {
     }
+    bool newPlayer = false;
+    {
+      Stmt had(writer_, "SELECT 1 FROM best WHERE day = ? AND token_hash = ?");
+      newPlayer = !had.bind(r.run.date).bind(r.tokenHash).step();
+    }
     Stmt best(writer_,
               "INSERT INTO best(day, token_hash, run_id, score, frames) VALUES(?,?,?,?,?) "
               "ON CONFLICT(day, token_hash) DO UPDATE SET run_id = excluded.run_id, "
@@ -142,6 +147,12 @@ class SqliteStore final : public Store {
               "WHERE excluded.score > best.score OR "
               "(excluded.score = best.score AND excluded.frames < best.frames)");
     best.bind(r.run.date).bind(r.tokenHash).bind(id).bind(r.run.score).bind(r.run.frames).step();
+    if (newPlayer) {
+      Stmt days(writer_,
+                "INSERT INTO days(day, players) VALUES(?, 1) "
+                "ON CONFLICT(day) DO UPDATE SET players = players + 1");
+      days.bind(r.run.date).step();
+    }
     tx.commit();
     return {false, id};
   }
@@ -164,9 +175,8 @@ class SqliteStore final : public Store {
     auto db = reader();
     Board b;
     {
-      Stmt s(*db, "SELECT COUNT(*) FROM best WHERE day = ?");
-      s.bind(date).step();
-      b.total = s.i64(0);
+      Stmt s(*db, "SELECT players FROM days WHERE day = ?");
+      b.total = s.bind(date).step() ? s.i64(0) : 0;
     }
     Stmt s(*db,
            "SELECT r.id, r.name, r.token_hash, r.score, r.levels_won, r.kills, r.frames "
@@ -182,12 +192,17 @@ class SqliteStore final : public Store {
 
   std::int64_t rankOf(const std::string& date, const std::string& tokenHash) override {
     auto db = reader();
+    Stmt me(*db, "SELECT score, frames, run_id FROM best WHERE day = ? AND token_hash = ?");
+    if (!me.bind(date).bind(tokenHash).step()) return 0;
+    // Those ahead: more score; as much in fewer frames; the same, earlier.
+    // Three ranges of the board's index.
     Stmt s(*db,
-           "SELECT (SELECT COUNT(*) FROM best o WHERE o.day = b.day AND (o.score > b.score OR "
-           "(o.score = b.score AND (o.frames < b.frames OR "
-           "(o.frames = b.frames AND o.run_id < b.run_id))))) + 1 "
-           "FROM best b WHERE b.day = ? AND b.token_hash = ?");
-    return s.bind(date).bind(tokenHash).step() ? s.i64(0) : 0;
+           "SELECT (SELECT COUNT(*) FROM best WHERE day = ?1 AND score > ?2)"
+           " + (SELECT COUNT(*) FROM best WHERE day = ?1 AND score = ?2 AND frames < ?3)"
+           " + (SELECT COUNT(*) FROM best WHERE day = ?1 AND score = ?2 AND frames = ?3"
+           " AND run_id < ?4) + 1");
+    s.bind(date).bind(me.i64(0)).bind(me.i64(1)).bind(me.i64(2)).step();
+    return s.i64(0);
   }
 
   std::optional<std::string> replay(std::int64_t runId) override {

@@ -95,10 +95,16 @@ class DeathKind : public GameObject {
   const DeathTraits& traits_;
 
   // The floating score over the kill (drawn by the level's frame).
+  // It stands over the creature's picture, wherever the view is.
   void popup(double points, double combo) const {
-    std::string text = "+" + std::to_string(std::llround(points));
-    if (combo > 1.5) text += "  x" + std::to_string(std::llround(combo));
-    game().popups.push_back({x, y, std::move(text), world().frameCount()});
+    const int c = static_cast<int>(std::llround(combo));
+    Game& g = game();
+    g.popups.push_back(
+        {x, bbox().top, "+" + std::to_string(std::llround(points)), world().frameCount(), c});
+    if (c == 5 || c == 10) {
+      g.streak = c;
+      g.streakFrame = world().frameCount();
+    }
   }
 };
 

@@ -68,12 +68,16 @@ TEST(BotTest, WinsTheFirstLevelsOfAFreshInstallAndReportsEachLevel) {
 // 1/8 grid: an aim a hair outside rounds onto the edge and opens the pause
 // card, which froze whole levels. Each point is where such a release landed.
 TEST(BotTest, AControlIsTestedWhereTheRoundedPointerLands) {
+  const Box b = kPauseButton;
   const struct {
     double x, y;      // the aim, before rounding
     double onX, onY;  // where the game sees it
   } edges[] = {
-      {785.5, 58.04, 785.5, 58},   {739.25, 58.06, 739.25, 58}, {760.25, 5.95, 760.25, 6},
-      {733.96, 51.75, 734, 51.75}, {786.05, 30, 786, 30},  // the right edge itself
+      {b.right - 0.5, b.bottom + 0.04, b.right - 0.5, b.bottom},
+      {b.left + 5.25, b.bottom + 0.06, b.left + 5.25, b.bottom},
+      {b.left + 26.25, b.top - 0.05, b.left + 26.25, b.top},
+      {b.left - 0.04, b.top + 45.75, b.left, b.top + 45.75},
+      {b.right + 0.05, b.top + 24, b.right, b.top + 24},  // the right edge itself
   };
   for (const auto& e : edges) {
     EXPECT_FALSE(kPauseButton.contains(e.x, e.y)) << e.x << "," << e.y;
@@ -83,7 +87,9 @@ TEST(BotTest, AControlIsTestedWhereTheRoundedPointerLands) {
     EXPECT_TRUE(overControls(e.x, e.y)) << e.x << "," << e.y;
   }
   // One grid step further out the point is clear of the button.
-  for (const auto& [x, y] : {std::pair{786.07, 30.0}, {760.0, 58.07}, {733.93, 30.0}}) {
+  for (const auto& [x, y] : {std::pair{b.right + 0.07, b.top + 24},
+                             {b.left + 26, b.bottom + 0.07},
+                             {b.left - 0.07, b.top + 24}}) {
     EXPECT_FALSE(overControls(x, y)) << x << "," << y;
   }
 }
@@ -105,7 +111,7 @@ TEST(BotTest, RefusesALockedGroundAndPlaysItOnceTheScoreOpensIt) {
   EXPECT_NE(locked.err.find("ground 2 is locked"), std::string::npos) << locked.err;
 
   const AutoplayRun earn =
-      autoplay(1, 6, 3, dir.path().string());  // 150000 on ground 1 opens ground 2
+      autoplay(1, 7, 3, dir.path().string());  // 150000 on ground 1 opens ground 2
   ASSERT_EQ(earn.status, 0) << earn.err;
   ASSERT_GE(earn.lines.back()["score"].get<double>(), 150000);
   const AutoplayRun open = autoplay(2, 1, 3, dir.path().string());

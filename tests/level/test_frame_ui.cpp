@@ -2,14 +2,18 @@
 // kill feedback, result summary and the store's labels.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 
 #include "core/menu.h"
 #include "core/prefs.h"
+#include "core/save.h"
 #include "level/frame_ui.h"
 #include "level/world_fixture.h"
+#include "runtime/ini.h"
+#include "runtime/whole_number.h"
 
 namespace eg {
 namespace {
@@ -81,6 +85,11 @@ TEST(HintsTest, EachHintShowsUntilDoneOnceAndIsRememberedInTheSettings) {
   EXPECT_NE(g.text(Layer::Overlay, "TAP AN ANIMAL TO SHOOT"), nullptr);
   tapAt(g, 600, 300);
   g.frames(1);
+  // A touch screen has no Shift to name; a keyboard, once used, has.
+  EXPECT_NE(g.text(Layer::Overlay, "TAP THE BULLETS TO RELOAD"), nullptr);
+  EXPECT_EQ(g.text(Layer::Overlay, "TAP THE BULLETS OR PRESS SHIFT TO RELOAD"), nullptr);
+  g.game.keyboard = true;
+  g.frames(1);
   EXPECT_NE(g.text(Layer::Overlay, "TAP THE BULLETS OR PRESS SHIFT TO RELOAD"), nullptr);
   g.key(16);
   g.frames(1);
@@ -90,20 +99,57 @@ TEST(HintsTest, EachHintShowsUntilDoneOnceAndIsRememberedInTheSettings) {
     EXPECT_EQ(c.text.find("TAP THE BULLETS"), std::string::npos);
 }
 
-TEST(KillFeedbackTest, AKillShowsItsScoreAndComboOverTheWorldForASecond) {
+std::optional<DrawCommand> lastText(const GameWorld& g, std::string_view s) {
+  std::optional<DrawCommand> found;
+  for (const DrawCommand& c : g.drawn(Layer::Overlay))
+    if (c.type == DrawCommand::Type::Text && c.text == s) found = c;
+  return found;
+}
+
+TEST(KillFeedbackTest, AKillShowsItsScoreOverItsCreatureAndTheComboGrowsAsItRises) {
   GameWorld g;
   g.frames(1);
   enterField(g);
+  g.world.viewX = 700;  // the popup follows the creature's place in the field
   g.state().combo = 2;  // this kill makes it 3
-  g.world.create("enemy1_die", g.world.viewX + 500, g.world.viewY + 300);
+  Instance* dead = g.world.create("enemy1_die", 1200, 300);
+  const Box box = dead->bbox();
   g.frames(15);
-  std::optional<DrawCommand> popup;
-  for (const DrawCommand& c : g.drawn(Layer::Overlay))
-    if (c.text == "+300  x3") popup = c;
-  ASSERT_TRUE(popup);
-  EXPECT_LT(popup->y, 300);  // above the kill
-  g.frames(30);
-  for (const DrawCommand& c : g.drawn(Layer::Overlay)) EXPECT_NE(c.text, "+300  x3");
+  const auto score = lastText(g, "+300"), combo = lastText(g, "x3");
+  ASSERT_TRUE(score && combo);
+  EXPECT_NEAR(score->x, (box.left + box.right) / 2 - 700, 60);
+  EXPECT_LE(score->y, box.top + 1);  // over the picture
+  EXPECT_LT(combo->y, score->y);
+  // Big enough to read on a phone: font0 (30 units) at 1.3 or more.
+  EXPECT_GE(score->yscale, 1.3 - 1e-9);
+  g.frames(20);
+  const auto later = lastText(g, "x3");
+  ASSERT_TRUE(later);
+  EXPECT_GT(later->yscale, combo->yscale);
+  EXPECT_LT(later->y, combo->y);
+  g.frames(kPopupLife - 22);  // 45 to 60 frames in all
+  EXPECT_TRUE(lastText(g, "+300"));
+  g.frames(2);
+  EXPECT_FALSE(lastText(g, "+300"));
+}
+
+TEST(KillFeedbackTest, AStreakBannerAtFiveAndTenInARow) {
+  const struct {
+    double comboBefore;
+    const char* banner;  // nullptr: none
+  } cases[] = {
+      {3, nullptr}, {4, "5 IN A ROW! STREAK"}, {9, "10 IN A ROW! UNSTOPPABLE"}, {10, nullptr}};
+  for (const auto& c : cases) {
+    GameWorld g;
+    g.frames(1);
+    enterField(g);
+    g.state().combo = c.comboBefore;
+    g.world.create("enemy1_die", g.world.viewX + 500, g.world.viewY + 300);
+    g.frames(16);
+    SCOPED_TRACE(c.comboBefore);
+    for (const char* b : {"5 IN A ROW! STREAK", "10 IN A ROW! UNSTOPPABLE"})
+      EXPECT_EQ(lastText(g, b).has_value(), c.banner && std::string_view(b) == c.banner);
+  }
 }
 
 TEST(ResultSummaryTest, StarsRateTheClockLeftAndADefeatGivesItsReason) {
@@ -118,12 +164,88 @@ TEST(ResultSummaryTest, StarsRateTheClockLeftAndADefeatGivesItsReason) {
   GameWorld g;
   g.frames(1);
   enterField(g);
+  const double goldAtStart = g.state().gold;
   g.state().require = 7;
   g.state().timer = 0;
-  g.frames(61);
+  g.frames(2);
+  // A strike's kills land after the clock ran out: the level was still lost
+  // with 7 to go, though the requirement now reads below zero.
+  g.state().require = -3;
+  g.state().gold += 1000;
+  g.frames(59);
   ASSERT_EQ(g.world.count(g.world.kindId("restartbut")), 1);
   EXPECT_NE(g.text(Layer::Overlay, "TIME UP: 7 more needed"), nullptr);
   EXPECT_NE(g.text(Layer::Overlay, "KILLS"), nullptr);
+  // The gold earned is what the save file got, and a coin that lands later
+  // does not change it.
+  const std::string earned = "+" + wholeNumber(g.state().gold - goldAtStart);
+  ASSERT_NE(g.text(Layer::Overlay, earned), nullptr) << earned;
+  EXPECT_EQ(IniFile::load(savePath(g.platform)).number("save1", "gold"), g.state().gold);
+  g.state().gold += 1;
+  g.frames(5);
+  EXPECT_NE(g.text(Layer::Overlay, earned), nullptr);
+}
+
+TEST(StrikeBadgeTest, OwnedStrikesAreCountedBesideTheirFaintIconsAndZeroShowsNothing) {
+  GameWorld g;
+  g.frames(1);
+  enterField(g);
+  g.state().set = 23;
+  g.state().phao = 0;
+  g.frames(1);
+  EXPECT_NE(g.text(Layer::Overlay, "23"), nullptr);
+  EXPECT_EQ(g.text(Layer::Overlay, "0"), nullptr);
+  for (const DrawCommand& c : g.drawn(Layer::Screen))
+    if (c.sprite == g.sprite("spr_set") || c.sprite == g.sprite("spr_phaohoa")) {
+      EXPECT_DOUBLE_EQ(c.alpha, 0.4);
+    }
+}
+
+// Relative luminance and contrast as the web's accessibility guidelines
+// define them.
+double luminance(double r, double g, double b) {
+  const auto lin = [](double v) {
+    v /= 255;
+    return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * lin(r) + 0.7152 * lin(g) + 0.0722 * lin(b);
+}
+
+TEST(HudPlateTest, EveryGroundsHudTextReachesFourAndAHalfToOneOnItsPlateOverAnyField) {
+  for (int ground = 1; ground <= 8; ++ground) {
+    SCOPED_TRACE(ground);
+    GameWorld g;
+    g.frames(1);
+    g.state().cup = ground;
+    g.world.gotoRoom(ground <= 4 ? "room_level" + std::to_string(ground) : "room_level1");
+    g.frames(75);
+    ASSERT_EQ(g.state().ready_go, 1);
+    int texts = 0;
+    const auto& cmds = g.world.canvas().commands();
+    for (std::size_t i = 0; i < cmds.size(); ++i) {
+      const DrawCommand& t = cmds[i];
+      if (t.type != DrawCommand::Type::Text || t.layer != Layer::Screen) continue;
+      ++texts;
+      // The last filled rectangle drawn before it under its anchor.
+      const DrawCommand* plate = nullptr;
+      for (std::size_t k = 0; k < i; ++k) {
+        const DrawCommand& r = cmds[k];
+        if (r.type == DrawCommand::Type::Rect && r.layer == Layer::Screen && r.filled &&
+            r.x <= t.x && r.x2 >= t.x + 100 && r.y <= t.y && r.y2 >= t.y + 20)
+          plate = &r;
+      }
+      ASSERT_NE(plate, nullptr) << std::string(t.text);
+      for (const double behind : {0.0, 255.0}) {
+        const auto mix = [&](double v) { return plate->alpha * v + (1 - plate->alpha) * behind; };
+        const double lp =
+            luminance(mix(plate->colour.r), mix(plate->colour.g), mix(plate->colour.b));
+        const double lt = luminance(t.colour.r, t.colour.g, t.colour.b);
+        EXPECT_GE((std::max(lp, lt) + 0.05) / (std::min(lp, lt) + 0.05), 4.5)
+            << std::string(t.text) << " over " << behind;
+      }
+    }
+    EXPECT_EQ(texts, 4);
+  }
 }
 
 TEST(StoreLabelsTest, ItemsNameWhatTheyBuyPricesFadeAndTheLimitSaysMax) {

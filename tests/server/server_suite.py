@@ -120,8 +120,10 @@ class PostgresEngine:
 
 class Server:
     def __init__(self, binary, db, *extra):
+        # CPU enough for a long run in a sanitizer build on a busy machine: the
+        # limit itself is checked by the unit tests.
         self.proc = subprocess.Popen([binary, "--db", db, "--listen", "127.0.0.1:0", "--date", DAY,
-                                      *extra], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                      "--cpu-seconds", "120", *extra], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                      text=True)
         line = self.proc.stdout.readline()
         m = re.search(r"http://127\.0\.0\.1:(\d+)", line)
@@ -321,12 +323,16 @@ def group_api(a, engine, tmp):
         check(status == 200 and text == best, "the stored replay is the one sent")
 
         # A player over the rate gets 429; another is served meanwhile.
-        # (12 a minute: one more every 5 s.)
-        spam = short_runs(a.runs, DAY, 22, tmp)[1:]
-        statuses = [submit(base, "Spam", token(7), r)[0] for r in spam[:20]]
-        check(statuses[:12] == [201] * 12 and statuses.count(429) >= 6, f"rate: {statuses}")
-        check(submit(base, "Calm", token(8), spam[20])[0] == 201, "another player served")
-
+        # (12 a minute: one more every 5 s.) Runs refused at the header cost the
+        # server nothing to check, so the bucket is emptied quickly.
+        t0 = time.monotonic()
+        statuses = [submit(base, "Spam", token(7), f"junk {i}")[0] for i in range(30)]
+        allowed = 12 + int((time.monotonic() - t0) / 5) + 1
+        served = len(statuses) - statuses.count(429)
+        check(statuses[:12] == [422] * 12 and served <= allowed and 429 in statuses,
+              f"rate: {statuses}")
+        (calm,) = short_runs(a.runs, DAY, 2, tmp)[1:]
+        check(submit(base, "Calm", token(8), calm)[0] == 201, "another player served")
         status, health = api(base, "GET", "/healthz")
         check(status == 200 and health["engine"] == engine.name, f"healthz: {health}")
         status, metrics, _ = request(base, "GET", "/metrics")
@@ -363,22 +369,23 @@ def send_all(base, runs, clients, first_token=1000, stop_after=None):
 
 
 def group_load(a, engine, tmp):
-    runs = short_runs(a.runs, DAY, 1000, tmp)
+    n = a.load
+    runs = short_runs(a.runs, DAY, n, tmp)
     server = Server(a.server, engine.url, "--address-rate", "0")
     try:
         t0 = time.monotonic()
         results = send_all(server.base, runs, 50)
         wall = time.monotonic() - t0
         bad = [r for r in results if r[0] != 201]
-        check(not bad, f"{len(bad)} of 1000 not acknowledged, e.g. {bad[:3]}")
+        check(not bad, f"{len(bad)} of {n} not acknowledged, e.g. {bad[:3]}")
         times = sorted(r[2] for r in results)
         total, entries = whole_board(server.base, DAY)
         ids = [e["id"] for e in entries]
-        check(total == 1000 and len(ids) == 1000, f"board holds {total}/{len(ids)}")
+        check(total == n and len(ids) == n, f"board holds {total}/{len(ids)}")
         check(sorted(ids) == sorted(r[1]["id"] for r in results), "every run once on the board")
-        print(f"load ({engine.name}): 1000 runs from 50 clients in {wall:.2f} s: "
-              f"{1000 / wall:.0f} runs/s, p50 {times[500] * 1000:.1f} ms, "
-              f"p99 {times[990] * 1000:.1f} ms")
+        print(f"load ({engine.name}): {n} runs from 50 clients in {wall:.2f} s: "
+              f"{n / wall:.0f} runs/s, p50 {times[n // 2] * 1000:.1f} ms, "
+              f"p99 {times[n * 99 // 100] * 1000:.1f} ms")
         _, metrics, _ = request(server.base, "GET", "/metrics")
         m = re.search(r"eg_verify_seconds_sum (\S+)\neg_verify_seconds_count (\d+)", metrics)
         print(f"verification: {float(m.group(1)) / int(m.group(2)) * 1000:.2f} ms a run on "
@@ -388,20 +395,21 @@ def group_load(a, engine, tmp):
 
 
 def group_kill(a, engine, tmp):
-    runs = short_runs(a.runs, DAY, 600, tmp)
+    n = a.load * 3 // 5
+    runs = short_runs(a.runs, DAY, n, tmp)
     server = Server(a.server, engine.url, "--address-rate", "0")
     killed = threading.Event()
 
     def maybe_kill(n):
-        if n == 250 and not killed.is_set():
+        if n == len(runs) * 5 // 12 and not killed.is_set():
             killed.set()
             server.kill()
 
     results = send_all(server.base, runs, 50, stop_after=maybe_kill)
     check(killed.is_set(), "the server was killed")
     acked = {i: r[1]["id"] for i, r in enumerate(results) if r[0] == 201}
-    check(len(acked) >= 200, f"only {len(acked)} acknowledged before the kill")
-    print(f"kill ({engine.name}): {len(acked)} of 600 acknowledged before SIGKILL")
+    check(len(acked) >= n // 3, f"only {len(acked)} acknowledged before the kill")
+    print(f"kill ({engine.name}): {len(acked)} of {n} acknowledged before SIGKILL")
     server = Server(a.server, engine.url, "--address-rate", "0")
     try:
         for i, run_id in acked.items():
@@ -418,7 +426,7 @@ def group_kill(a, engine, tmp):
         for i, r in enumerate(again):
             check(r[0] == (409 if i in acked else r[0]) and r[0] in (201, 409), f"resend {i}: {r}")
         total, entries = whole_board(server.base, DAY)
-        check(total == 600 and len({e["id"] for e in entries}) == 600, f"final board {total}")
+        check(total == n and len({e["id"] for e in entries}) == n, f"final board {total}")
     finally:
         server.stop()
 
@@ -501,6 +509,7 @@ def main():
     p.add_argument("--server", required=True)
     p.add_argument("--game", required=True)
     p.add_argument("--runs", required=True)
+    p.add_argument("--load", type=int, default=1000, help="runs the load group sends")
     a = p.parse_args()
     tmp = tempfile.mkdtemp(prefix="eg-server-")
     engine = None

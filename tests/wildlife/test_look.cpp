@@ -65,6 +65,7 @@ TEST(StrikeLookTest, BoltsLingerAndStrikesFlashAndShakeUnlessFlashesAreReduced) 
       flash |= c.type == DrawCommand::Type::Rect && c.x == 0 && c.x2 == kScreenWidth;
     EXPECT_EQ(flash, !reduce);
     g.key(97);
+    g.frames(1);  // the shells have come down
     const Canvas& cv = g.world.canvas();
     EXPECT_EQ(cv.shakeX != 0 || cv.shakeY != 0, !reduce);
     EXPECT_EQ(g.world.viewX, 0);  // the view itself never moves for it
