@@ -15,6 +15,7 @@
 #endif
 
 #include "app/app.h"
+#include "app/daily.h"
 #include "app/front_end.h"
 #include "app/replay.h"
 #include "app/save_dir.h"
@@ -236,6 +237,7 @@ class WindowedGame final : FrontEnd::Hooks {
         running_ = false;
       }
     }
+    if (fe_.dailyAutoplayDone() && options_.screenshot.empty()) running_ = false;
     if (!options_.screenshot.empty() && fe_.ticks() >= options_.screenshotFrame) {
       shotDue_ = true;
       running_ = false;
@@ -244,6 +246,10 @@ class WindowedGame final : FrontEnd::Hooks {
   }
 
   void overlayChanged() override { renderer_.setOverlay(fe_.overlayCommands()); }
+
+  std::unique_ptr<Platform> dailyPlatform(const std::filesystem::path& dir) override {
+    return std::make_unique<SdlPlatform>(SdlPlatformSettings{options_.platform, dir}, audio_, ads_);
+  }
 
   // F9: the replay of the run so far, written beside the save file.
   void writeBugReport() {
@@ -552,6 +558,16 @@ int runWindowed(const AppOptions& given) {
     options.seed = replay->header.seed;
     options.noAds = true;
     options.autoplay = false;
+    // A daily run plays from its day's start and nothing else.
+    if (const std::string why = dailyStartProblem(*replay); !why.empty()) {
+      std::fprintf(stderr, "eightgrounds: %s: %s\n", options.replay.c_str(), why.c_str());
+      return 2;
+    }
+  }
+  if (options.daily && !options.date.empty() && !dailyChallenge(options.date)) {
+    std::fprintf(stderr, "eightgrounds: --date must be a date written YYYY-MM-DD, not '%s'\n",
+                 options.date.c_str());
+    return 2;
   }
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
