@@ -189,7 +189,8 @@ HudLines CampaignLevelMode::hudLines(const LevelController& lc) const {
       break;
     case kModeRescue:
       lines.readyText =
-          "READY? Reach " + shownCount(s.rescue_require) + " comrades. Don't shoot them!";
+          "READY? Stop on a comrade's row to pick him up: " + shownCount(s.rescue_require) +
+          " to go!";
       lines.topMiddle =
           "COMRADES LEFT " + shownCount(s.rescue_require) + "  LOST " + shownCount(lost);
       break;
