@@ -11,6 +11,7 @@
 #include "app/replay.h"
 #include "app/save_dir.h"
 #include "app/state_hash.h"
+#include "campaign/battlefield.h"
 #include "core/game.h"
 #include "level/frame_ui.h"
 #include "level/tuning.h"
@@ -542,8 +543,11 @@ void Bot::shoot(std::int64_t now, const std::vector<Target>& inSight) {
     if (sx < 0 || sx > kScreenWidth || sy < 0 || sy > kScreenHeight || overControls(sx, sy))
       continue;
     if (nearComrade(sx + world_.viewX, sy + world_.viewY)) continue;
-    // The move/stop button of the march is not a target either.
+    // The move/stop button of the march is not a target either, nor its up
+    // control.
     if (options_.mode != 0 && sx > 480 && sx < 656 && sy > 560) continue;
+    if (options_.mode != 0 && kUpControl.contains(quantisePointer(sx), quantisePointer(sy)))
+      continue;
     const double d = dm::hypot(sx - holdX_, sy - holdY_);
     if (d < bestD) best = &t, bestD = d, aimX = sx, aimY = sy;
   }
