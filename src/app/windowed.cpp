@@ -15,6 +15,7 @@
 #endif
 
 #include "app/app.h"
+#include "app/daily.h"
 #include "app/front_end.h"
 #include "app/replay.h"
 #include "app/save_dir.h"
@@ -117,6 +118,16 @@ class WindowedGame final : FrontEnd::Hooks {
       fe_.setSaveProblem("Progress cannot be saved: " + why);
       std::fprintf(stderr, "eightgrounds: cannot use save directory %s: %s\n",
                    platform_.saveDir().string().c_str(), why.c_str());
+    }
+    // One game a save directory: a second is told on a card, and plays nothing.
+    bool busy = false;
+    dirLock_ = SaveDirLock::take(platform_.saveDir(), error, &busy);
+    if (busy) {
+      std::fprintf(stderr, "eightgrounds: %s\n", error.c_str());
+      const std::string card =
+          "Eight Grounds is already open: " + error + ".\n\nClose the other game to play here.";
+      SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, "Eight Grounds", card.c_str(), window_);
+      return 2;
     }
     fe_.start();
     fe_.game().keyboard = true;  // a window always comes with one
@@ -223,6 +234,7 @@ class WindowedGame final : FrontEnd::Hooks {
         running_ = false;
       }
     }
+    if (fe_.dailyAutoplayDone() && options_.screenshot.empty()) running_ = false;
     if (!options_.screenshot.empty() && fe_.ticks() >= options_.screenshotFrame) {
       shotDue_ = true;
       running_ = false;
@@ -231,6 +243,10 @@ class WindowedGame final : FrontEnd::Hooks {
   }
 
   void overlayChanged() override { renderer_.setOverlay(fe_.overlayCommands()); }
+
+  std::unique_ptr<Platform> dailyPlatform(const std::filesystem::path& dir) override {
+    return std::make_unique<SdlPlatform>(SdlPlatformSettings{options_.platform, dir}, audio_, ads_);
+  }
 
   // F9: the replay of the run so far, written beside the save file.
   void writeBugReport() {
@@ -448,6 +464,7 @@ class WindowedGame final : FrontEnd::Hooks {
   bool focusLost_ = false, minimised_ = false, hidden_ = false, background_ = false;
   bool shotDue_ = false, shotTaken_ = false, saveF12_ = false;
   int exitCode_ = 0;
+  std::optional<SaveDirLock> dirLock_;  // held while this game plays
 };
 
 }  // namespace
@@ -483,6 +500,16 @@ int runWindowed(const AppOptions& given) {
     options.seed = replay->header.seed;
     options.noAds = true;
     options.autoplay = false;
+    // A daily run plays from its day's start and nothing else.
+    if (const std::string why = dailyStartProblem(*replay); !why.empty()) {
+      std::fprintf(stderr, "eightgrounds: %s: %s\n", options.replay.c_str(), why.c_str());
+      return 2;
+    }
+  }
+  if (options.daily && !options.date.empty() && !dailyChallenge(options.date)) {
+    std::fprintf(stderr, "eightgrounds: --date must be a date written YYYY-MM-DD, not '%s'\n",
+                 options.date.c_str());
+    return 2;
   }
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
