@@ -68,6 +68,12 @@ struct Added {
   std::int64_t runId = 0;
 };
 
+// A day's players by score, in buckets of 1024 points, kept beside the board
+// so a rank is a sum over a few buckets and a count within one, not a count
+// of everyone ahead.
+inline std::int64_t scoreBucket(std::int64_t score) { return score >= 0 ? score / 1024 : -1; }
+inline std::int64_t bucketTop(std::int64_t bucket) { return bucket >= 0 ? (bucket + 1) * 1024 : 0; }
+
 class Store {
  public:
   virtual ~Store() = default;
