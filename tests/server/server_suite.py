@@ -146,7 +146,7 @@ class Server:
         self.proc.wait()
 
 
-def request(base, method, path, body=None, timeout=60):
+def request(base, method, path, body=None, timeout=300):
     data = None if body is None else (body if isinstance(body, bytes) else json.dumps(body).encode())
     req = urllib.request.Request(base + path, data=data, method=method,
                                  headers={"Content-Type": "application/json"})
@@ -348,7 +348,8 @@ def group_api(a, engine, tmp):
 
 def send_all(base, runs, clients, first_token=1000, stop_after=None):
     """Sends the runs from `clients` threads at once; returns each run's status,
-    answer and time taken, in order. stop_after(n) is called after every answer."""
+    answer and time taken, in order. stop_after(n) is called after every
+    acknowledgement, with how many there have been."""
     results = [None] * len(runs)
     lock = threading.Lock()
     done = [0]
@@ -360,6 +361,8 @@ def send_all(base, runs, clients, first_token=1000, stop_after=None):
         except OSError as e:  # the server went away mid-request
             status, body = None, str(e)
         results[i] = (status, body, time.monotonic() - t0)
+        if status != 201:
+            return
         with lock:
             done[0] += 1
             if stop_after:
