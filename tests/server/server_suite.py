@@ -400,7 +400,7 @@ def group_load(a, engine, tmp):
 
 
 def group_kill(a, engine, tmp):
-    n = a.load * 3 // 5
+    n = a.load
     runs = short_runs(a.runs, DAY, n, tmp)
     server = Server(a.server, engine.url, "--address-rate", "0")
     killed = threading.Event()
