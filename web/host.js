@@ -9,7 +9,6 @@
   const canvas = document.getElementById('game');
   const ctx = canvas.getContext('2d', { alpha: false });
   const el = (id) => document.getElementById(id);
-  const STORE = 'eightgrounds:';  // prefix of the save files in localStorage
   const SAVE_DIR = '/save';
   const ASCENT = 0.928;  // DejaVu's ascent, as a share of the font size
   const MAX_VOICES = 16;
@@ -331,50 +330,15 @@
     info.soundsPlayed++;
   }
 
-  // ---- the save, kept in localStorage
+  // ---- the save, kept in localStorage (storage.js)
 
   // localStorage replaces a value whole or not at all, so a save is never
   // half-written; the game itself writes a temporary file and renames it.
-  const known = new Map();  // file name -> text last stored
+  function loadSaves(FS) { window.egStorage.load(FS, SAVE_DIR); }
 
-  function loadSaves(FS) {
-    FS.mkdir(SAVE_DIR);
-    for (let i = 0; i < localStorage.length; i++) {
-      const key = localStorage.key(i);
-      if (!key.startsWith(STORE)) continue;
-      const name = key.slice(STORE.length);
-      if (!/^[\w.-]+$/.test(name)) continue;
-      const text = localStorage.getItem(key);
-      FS.writeFile(`${SAVE_DIR}/${name}`, text);
-      known.set(name, text);
-    }
-  }
-
-  function syncSaves() {
-    const FS = mod.FS;
-    const present = new Set();
-    for (const name of FS.readdir(SAVE_DIR)) {
-      if (name === '.' || name === '..' || name.endsWith('.tmp')) continue;
-      const path = `${SAVE_DIR}/${name}`;
-      if (!FS.isFile(FS.stat(path).mode)) continue;
-      present.add(name);
-      const text = FS.readFile(path, { encoding: 'utf8' });
-      if (known.get(name) === text) continue;
-      try {
-        localStorage.setItem(STORE + name, text);
-        known.set(name, text);
-        info.saves++;
-      } catch (e) {
-        // Storage full or refused: the last good save stays as it was.
-        console.warn(`eightgrounds: cannot store ${name}: ${e}`);
-      }
-    }
-    for (const name of [...known.keys()]) {
-      if (present.has(name)) continue;
-      localStorage.removeItem(STORE + name);
-      known.delete(name);
-    }
-  }
+  // A store the browser refuses shows a line on the page (a save the game
+  // itself could not write shows one on the canvas).
+  function syncSaves() { window.egStorage.sync(mod.FS, SAVE_DIR, info); }
 
   // ---- layout
 
@@ -553,6 +517,9 @@
       new FontFace('EGSerif', 'url(fonts/DejaVuSerif-Bold.woff2)', { weight: 'bold' }).load(),
     ]).then((faces) => faces.forEach((f) => document.fonts.add(f)))
       .catch((e) => console.warn(`eightgrounds: fonts not loaded (${e}); using the system's`));
+    // One tab at a time: another waits with a card until this one closes.
+    await window.egStorage.claim(() => { el('other-tab').hidden = false; });
+    el('other-tab').hidden = true;
     mod = await window.createEightGrounds({ host, print: console.log, printErr: console.warn });
     loadSaves(mod.FS);
     const flag = (name) => params.has(name) && params.get(name) !== '0' && params.get(name) !== 'false';

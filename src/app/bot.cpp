@@ -175,8 +175,10 @@ void Bot::onCampaignScreen() {
     tapped = tapInstance("warbutt");
   else if (room == "room_modes")
     tapped = tapInstance(kModeButtons[m]);
-  else if (room == kBriefings[m]) {
-    // The balance report's plan picks the level in the mode's own count.
+  else if (room == kBriefings[m] || room == "room_map") {
+    // The balance report's plan picks the level in the mode's own count
+    // (a mission's result leads back to the map, the others' to the
+    // briefing).
     if (planned_ < options_.levelPlan.size()) {
       GameState& s = gameOf(world_).state;
       const double level = options_.levelPlan[planned_];
@@ -185,9 +187,10 @@ void Bot::onCampaignScreen() {
       if (options_.mode == 3) s.res_level = level;
       if (options_.mode == 4) s.duel_rank = 10000 - level;
     }
-    tapped = tapInstance(options_.mode == 1 ? "mapbutt" : "khung");
-  } else if (room == "room_map")
-    tapped = tapInstance("huntbutt");
+    tapped = tapInstance(room == "room_map"   ? "huntbutt"
+                         : options_.mode == 1 ? "mapbutt"
+                                              : "khung");
+  }
   if (!tapped) plan_.push_back(FrameInput{});
 }
 
@@ -234,8 +237,8 @@ bool Bot::steerRescue(std::int64_t now) {
     return x;
   };
   bool meets = false;
-  for (double dy = std::min(nextDy, 120.0); dy > -60 && !meets; dy -= 10)
-    meets = std::abs(xAt(std::max(0.0, nextDy - dy) / 3) - p->x) < 45;
+  for (double dy = std::min(nextDy, 25.0); dy > -25 && !meets; dy -= 5)
+    meets = std::abs(xAt(std::max(0.0, nextDy - dy) / 3) - p->x) < 38;
   if (marching && !meets && nextDy < 300) return tapInstance("stopbutt");
   if (!marching && (meets || nextDy >= 300)) return tapInstance("movebutt");
   return false;

@@ -106,7 +106,7 @@ bool FrontEnd::tick() {
     if (recorder_) recorder_->add(in);
     std::swap(prev_, cur_);
     world_->frame(in);
-    if (!saveProblem_.empty()) drawSaveProblem();
+    if (!saveProblem_.empty() || !platform_.saveFailure().empty()) drawSaveProblem();
     cur_ = drawnFrame(*world_);
     advanced = true;
   }
@@ -284,7 +284,9 @@ void FrontEnd::drawSaveProblem() {
   line.font = registry_.fonts().find("font0");
   line.x = 12, line.y = 600;
   line.colour = {255, 255, 255};
-  line.text = saveProblem_;
+  // The directory's own problem first; else a save that failed, until one is kept.
+  line.text =
+      !saveProblem_.empty() ? saveProblem_ : "Progress not saved: " + platform_.saveFailure();
   list.push_back(line);
 }
 

@@ -158,7 +158,9 @@ std::string probeSaveDir(const std::filesystem::path& dir) {
   return err ? std::strerror(err) : std::string();
 }
 
-std::optional<SaveDirLock> SaveDirLock::take(const std::filesystem::path& dir, std::string& error) {
+std::optional<SaveDirLock> SaveDirLock::take(const std::filesystem::path& dir, std::string& error,
+                                             bool* busy) {
+  if (busy) *busy = false;
   const std::filesystem::path path = dir / "game.lock";
   // Never through a link, never blocking on what may be planted there.
   const int fd =
@@ -173,6 +175,7 @@ std::optional<SaveDirLock> SaveDirLock::take(const std::filesystem::path& dir, s
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     const int err = errno;
     ::close(fd);
+    if (busy) *busy = err == EWOULDBLOCK;
     error = err == EWOULDBLOCK ? "another game is using " + dir.string()
                                : "cannot lock " + dir.string() + ": " + std::strerror(err);
     return std::nullopt;

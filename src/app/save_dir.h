@@ -36,9 +36,10 @@ std::string probeSaveDir(const std::filesystem::path& dir);
 // would each write back the keys it holds and lose the other's progress.
 class SaveDirLock {
  public:
-  // Takes the lock of `dir`. Empty, with `error` set ("another game is using
-  // DIR" when another process holds it), when it cannot be had.
-  static std::optional<SaveDirLock> take(const std::filesystem::path& dir, std::string& error);
+  // Takes the lock of `dir`. Empty, with `error` set, when it cannot be had:
+  // "another game is using DIR" (and `busy` set) when another process holds it.
+  static std::optional<SaveDirLock> take(const std::filesystem::path& dir, std::string& error,
+                                         bool* busy = nullptr);
   SaveDirLock(SaveDirLock&& o) noexcept : fd_(o.fd_) { o.fd_ = -1; }
   SaveDirLock& operator=(SaveDirLock&& o) noexcept {
     std::swap(fd_, o.fd_);

@@ -118,6 +118,16 @@ class WindowedGame final : FrontEnd::Hooks {
       std::fprintf(stderr, "eightgrounds: cannot use save directory %s: %s\n",
                    platform_.saveDir().string().c_str(), why.c_str());
     }
+    // One game a save directory: a second is told on a card, and plays nothing.
+    bool busy = false;
+    dirLock_ = SaveDirLock::take(platform_.saveDir(), error, &busy);
+    if (busy) {
+      std::fprintf(stderr, "eightgrounds: %s\n", error.c_str());
+      const std::string card =
+          "Eight Grounds is already open: " + error + ".\n\nClose the other game to play here.";
+      SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, "Eight Grounds", card.c_str(), window_);
+      return 2;
+    }
     fe_.start();
     fe_.game().keyboard = true;  // a window always comes with one
     // A renderer that keeps up with the display draws at every refresh,
@@ -448,6 +458,7 @@ class WindowedGame final : FrontEnd::Hooks {
   bool focusLost_ = false, minimised_ = false, hidden_ = false, background_ = false;
   bool shotDue_ = false, shotTaken_ = false, saveF12_ = false;
   int exitCode_ = 0;
+  std::optional<SaveDirLock> dirLock_;  // held while this game plays
 };
 
 }  // namespace

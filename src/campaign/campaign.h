@@ -34,10 +34,10 @@ void saveMission(const Platform& p, double mission);
 
 // What a mode's level asks of the player, as its briefing announces it.
 inline double missionKillGoal(double level) { return level * 5 + 20; }
-// A rescue asks for ten comrades and one more every second level: every
+// A rescue asks for ten comrades and one more every fourth level: every
 // comrade the column sends must be met by the march, so a count that grew
 // as fast as the wave counts could not be brought home at all.
-inline double rescueGoal(double level) { return 10 + std::floor(std::max(0.0, level) / 2); }
+inline double rescueGoal(double level) { return 10 + std::floor(std::max(0.0, level) / 4); }
 inline double duelBossHp(double duelRank) { return (10000 - duelRank) * 500 + 1000; }
 inline constexpr double kDefendSeconds = 30, kDefendLives = 10;
 

@@ -100,6 +100,9 @@ void CampaignLevelMode::step(LevelController& lc) {
     default:
       return;
   }
+  // A lost level is the campaign's defeat: the goal line does not start
+  // another.
+  if (lost_) s.die = 1;
   if (lost_ || won) lc.endLevel(won && !lost_);
 }
 

@@ -205,18 +205,12 @@ class RescueSpawner : public GameObject {
     int alive = 0;
     for (const char* kind : {"enemy4_l", "enemy4_r"})
       w.each(w.kindId(kind), [&](Instance& c) {
-        if (const auto* cr = dynamic_cast<const Creature*>(&c); cr && cr->hp <= 0) {
-          // Shot: it falls in its own step; counted once.
-          if (std::find(fallen_.begin(), fallen_.end(), c.id()) == fallen_.end()) {
-            fallen_.push_back(c.id());
-            if (mode) mode->comradeLost(c.x, c.y, w.frameCount());
-          }
-          return;
-        }
+        if (const auto* cr = dynamic_cast<const Creature*>(&c); cr && cr->hp <= 0)
+          return;  // shot: it falls in its own step, counted below
         // Reached: the march meets it, not just its shadow at the player's
         // side (near the player a comrade is drawn large).
         if (s.rescue_require > kEpsilon && player && std::abs(c.x - player->x) < kReach &&
-            c.bbox().overlaps(player->bbox())) {
+            std::abs(c.y - player->y) < kReachRow) {
           s.rescue_require -= 1;
           if (mode) mode->comradeHome(c.x, c.y, w.frameCount());
           c.destroy();
@@ -239,6 +233,12 @@ class RescueSpawner : public GameObject {
           c.hspeed = -c.hspeed;
         ++alive;
       });
+    // A comrade that fell to a shot, a blast or a strike: its fall is new.
+    w.each(w.kindId("enemy4_die"), [&](Instance& d) {
+      if (std::find(fallen_.begin(), fallen_.end(), d.id()) != fallen_.end()) return;
+      fallen_.push_back(d.id());
+      if (mode) mode->comradeLost(d.x, d.y, w.frameCount());
+    });
     if (mode && s.rescue_require > kEpsilon && alive + enemy_number < s.rescue_require - kEpsilon)
       mode->rescueHopeless();
     std::erase_if(fallen_, [&w](std::uint64_t id) { return w.find(id) == nullptr; });
@@ -252,11 +252,11 @@ class RescueSpawner : public GameObject {
   };
   // A comrade waits this long to be reached, so that a rescue always ends
   // (a march that stands still does not wait it out).
-  static constexpr std::int64_t kComradeWait = 1500;
-  std::vector<std::uint64_t> fallen_;  // shot comrades already counted
+  static constexpr std::int64_t kComradeWait = 1800;
+  std::vector<std::uint64_t> fallen_;  // falls of comrades already counted
   std::vector<Sent> sent_;             // comrades sent, and when
   static constexpr double kComradeMargin = 70;
-  static constexpr double kReach = 60;
+  static constexpr double kReach = 50, kReachRow = 30;
 };
 
 class Goal : public GameObject {
@@ -289,12 +289,17 @@ struct FrontTraits {
 };
 
 constexpr FrontTraits kFronts[] = {
-    {"enemy1_front", "spr_enemy1_front", 2.0, "enemy1_die", kFarFactor},
-    {"enemy2_front", "spr_enemy2_front", 2.5, "enemy2_die", kNearFactor},
-    {"enemy3_front", "spr_enemy3_front", 3.0, "enemy3_die", kNearFactor},
+    {"enemy1_front", "spr_enemy1_front", 1.5, "enemy1_die", kFarFactor},
+    {"enemy2_front", "spr_enemy2_front", 2.0, "enemy2_die", kNearFactor},
+    {"enemy3_front", "spr_enemy3_front", 2.5, "enemy3_die", kNearFactor},
 };
 
-constexpr double kLevelSpeed = 0.1;  // extra speed per level
+constexpr double kLevelSpeed = 0.1;   // extra speed per level
+constexpr double kLevelHealth = 5.0;  // extra health per level from level 3
+// A mission is all fighting: its enemies toughen faster.
+constexpr double kMissionLevelHealth = 7.5;
+// A rescue is about meeting the comrades: its enemies stay lighter.
+constexpr double kRescueLevelHealth = 2.5;
 
 class FrontCreature : public Creature {
  public:
@@ -302,8 +307,15 @@ class FrontCreature : public Creature {
   void onCreate() override {
     imageSpeed = 0.2;
     setScale(0.2);
-    hp = 20;
-    setMotion(270, traits_.baseSpeed + kLevelSpeed * std::max(0.0, battleLevel(gs())));
+    // Past the first levels the enemy comes better protected: more shots
+    // to bring one down.
+    const double level = std::max(0.0, battleLevel(gs()));
+    const int mode = campaignMode(gs());
+    const double perLevel = mode == kModeMission  ? kMissionLevelHealth
+                            : mode == kModeRescue ? kRescueLevelHealth
+                                                  : kLevelHealth;
+    hp = 20 + perLevel * std::max(0.0, level - 2);
+    setMotion(270, traits_.baseSpeed + kLevelSpeed * level);
   }
   void onStep() override {
     if (hp <= 0) {
@@ -319,8 +331,11 @@ class FrontCreature : public Creature {
     }
     if (const Instance* player = world().first(world().kindId("player"));
         player && y >= player->y) {
+      // Past the defenders' line it costs a life; past a mission's march it
+      // is still to be fought, so the kill counts again.
       if (campaignMode(gs()) == kModeDefend)
         if (CampaignLevelMode* m = CampaignLevelMode::of(world())) m->enemyThrough();
+      if (campaignMode(gs()) == kModeMission) gs().enemy_require += 1;
       destroy();
       return;
     }
@@ -335,12 +350,14 @@ class FrontCreature : public Creature {
 }  // namespace
 
 double spareComrades(double level) {
-  // The share of the column to be met rises from under half to three in four.
+  // The share of the column to be met rises a little, from 38 to 42 in a hundred.
   const double need = rescueGoal(level);
-  const double share = 0.45 + 0.3 * std::clamp(level - 1, 0.0, 21.0) / 21;
+  const double share = 0.38 + 0.04 * std::clamp(level - 1, 0.0, 21.0) / 21;
   return std::ceil(need / share) - need;
 }
-double comradeSpeed(double level) { return 3 + 0.1 * std::clamp(level, 0.0, 30.0); }
+// Comrades walk at one pace at every level: a slower one would keep the
+// march waiting for it past the goal.
+double comradeSpeed(double /*level*/) { return 4.4; }
 
 bool wavesSpent(const World& w) {
   bool spent = true;

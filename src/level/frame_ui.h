@@ -14,7 +14,7 @@ namespace eg {
 // The pause button sits on the top edge between the clock and the
 // requirement, where it covers no text of the display; 72 units, the width
 // of a thumb on the smallest phone the view is fitted to.
-inline constexpr Box kPauseButton{724, 0, 796, 72};
+inline constexpr Box kPauseButton{740, 0, 812, 72};
 // The least size of anything the player taps in the frame around the game.
 inline constexpr double kThumb = 72;
 

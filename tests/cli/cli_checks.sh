@@ -158,6 +158,12 @@ lock)
     --ground 3 --levels 1 --save-dir "$work/one"
   expect_run "second game, script" 2 "another game is using .*one" "" -- --headless \
     --save-dir "$work/one" --script -
+  # In a window: told on a card (and on standard error), and nothing played.
+  err=$("$bin" --no-ads --save-dir "$work/one" --screenshot "$work/shot.png" --screenshot-frame 3 2>&1)
+  status=$?
+  [ "$status" -eq 2 ] && grep -q "another game is using" <<<"$err" ||
+    fail "windowed second game: exit $status ($err)"
+  [ ! -e "$work/shot.png" ] || fail "windowed second game: it played"
   printf 'expect save(set) == 2\n' >&3
   exec 3>&-
   wait "$first" || fail "first game: exit $? ($(cat "$work/first.out"))"

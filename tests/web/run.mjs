@@ -239,6 +239,82 @@ test('the back key on the main menu closes the game; a tap plays again', async (
   await context.close();
 });
 
+test('one tab plays: another waits with a card, and takes over when it closes', async () => {
+  const { context, page } = await open('?seed=1&no-ads&autoplay&speed=16&no-sw');
+  await page.waitForFunction(() => window.eightGrounds.levels.length >= 1, null, { timeout: 90000 });
+  await page.waitForFunction(() => window.eightGrounds.saves > 0);
+  const gold = (await status(page)).gold;
+  const other = await context.newPage();
+  await other.goto(`${base}?seed=2&no-sw`);
+  await other.waitForFunction(() => !document.getElementById('other-tab').hidden, null,
+    { timeout: 10000 });
+  check(await other.evaluate(() => document.getElementById('other-tab').textContent
+    .includes('Playing in another tab')), 'the waiting tab does not say why');
+  await other.waitForTimeout(500);
+  check(await other.evaluate(() => window.eightGrounds.presented === 0), 'the waiting tab plays');
+  await page.close();
+  await other.waitForFunction(() => window.eightGrounds.presented > 2, null, { timeout: 15000 });
+  check(await other.evaluate(() => document.getElementById('other-tab').hidden), 'the card stays');
+  await waitRoom(other, 'room_menu');
+  const after = (await status(other)).gold;
+  check(after === gold, `gold ${after} in the tab that took over, ${gold} in the first`);
+  await context.close();
+});
+
+test('stored files keep every byte; older text values still load', async () => {
+  const { context, page } = await open('?seed=1&no-ads&no-sw');
+  const bad = await page.evaluate(() => {
+    const s = window.egStorage;
+    const all = new Uint8Array(512);
+    for (let i = 0; i < all.length; i++) all[i] = i % 256;
+    // A NUL first, and the UTF-8 bytes of a lone surrogate followed by text.
+    const cases = [all, new Uint8Array([0, 65, 0]), new Uint8Array([0xed, 0xa0, 0x80, 0x41, 0x42])];
+    return cases.filter((c) => {
+      const back = s.decode(s.encode(c));
+      return back.length !== c.length || back.some((b, i) => b !== c[i]);
+    }).length;
+  });
+  check(bad === 0, `${bad} byte strings changed in a round trip`);
+  const kept = await page.evaluate(() => {
+    const v = window.egStorage.encode(new Uint8Array([0, 0xff, 0xed, 0xa0, 0x80, 10]));
+    localStorage.setItem('eightgrounds:save.sav.unreadable', v);
+    localStorage.setItem('eightgrounds:save.sav', '[save1]\ngold=777\n');  // as older pages stored it
+    return v;
+  });
+  await page.reload();
+  await page.waitForFunction(() => window.eightGrounds && window.eightGrounds.presented > 2);
+  await waitRoom(page, 'room_menu');
+  check((await status(page)).gold === 777, 'a save stored as text did not load');
+  check(await page.evaluate(() => localStorage.getItem('eightgrounds:save.sav.unreadable')) === kept,
+    'a set-aside file changed in the mirror');
+  await context.close();
+});
+
+test('a save the browser refuses for space is told on the page until one is kept', async () => {
+  const { context, page } = await open('?seed=1&no-ads&autoplay&speed=16&levels=2&no-sw');
+  await page.evaluate(() => {
+    // Fill the page's storage to the brim.
+    let chunk = 'x'.repeat(1 << 20);
+    for (let i = 0; chunk.length > 0; i++) {
+      try {
+        localStorage.setItem(`filler${i}`, chunk);
+      } catch (e) {
+        chunk = chunk.slice(0, chunk.length >> 1);
+      }
+    }
+  });
+  await page.waitForFunction(() => {
+    const line = document.getElementById('save-problem');
+    return line && !line.hidden && line.textContent.includes('Progress not saved');
+  }, null, { timeout: 90000 });
+  await page.evaluate(() => {
+    for (const k of Object.keys(localStorage)) if (k.startsWith('filler')) localStorage.removeItem(k);
+  });
+  await page.waitForFunction(() => document.getElementById('save-problem').hidden, null,
+    { timeout: 90000 });
+  await context.close();
+});
+
 replayTests(test, { open, status, waitRoom, cssPoint, check, native, root, START });
 
 let passed = 0, failed = 0;
