@@ -402,7 +402,7 @@ void Service::routes(httplib::Server& http) {
              send(res, submissionStatus(std::stoll(req.matches[1])));
            });
   http.Get("/healthz", [this](const httplib::Request&, httplib::Response& res) {
-    store_.runCount();
+    store_.ping();
     send(res, {200, json{{"status", "ok"}, {"engine", store_.engine()}}.dump()});
   });
   http.Get("/metrics", [this](const httplib::Request&, httplib::Response& res) {

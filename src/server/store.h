@@ -89,6 +89,8 @@ class Store {
   virtual std::optional<std::string> replay(std::int64_t runId) = 0;
   virtual std::optional<StoredRun> runInfo(std::int64_t runId) = 0;
   virtual std::int64_t runCount() = 0;
+  // Throws StoreError when the database does not answer.
+  virtual void ping() = 0;
   virtual std::int64_t rejectionCount() = 0;
 
   // The queue for verification workers (PostgreSQL).

@@ -229,6 +229,11 @@ class PgStore final : public Store {
                                  r.i64(0, 7), r.text(0, 8)}};
   }
 
+  void ping() override {
+    auto c = lease();
+    run(c.conn, "SELECT 1");
+  }
+
   std::int64_t runCount() override {
     auto c = lease();
     return run(c.conn, "SELECT COUNT(*) FROM runs").i64(0, 0);

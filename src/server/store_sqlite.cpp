@@ -244,6 +244,8 @@ class SqliteStore final : public Store {
                     static_cast<int>(s.i64(6)), s.i64(7), s.text(8)}};
   }
 
+  void ping() override { count("SELECT 1"); }
+
   std::int64_t runCount() override { return count("SELECT COUNT(*) FROM runs"); }
   std::int64_t rejectionCount() override { return count("SELECT COUNT(*) FROM rejections"); }
 
