@@ -49,6 +49,15 @@ export async function launch() {
     const session = await cmd('POST', '/session', { capabilities: { alwaysMatch: {} } });
     version = session.capabilities.browserVersion;
     const S = `/session/${session.sessionId}`;
+    // Closed even when the page fails to come up.
+    let closed = false;
+    const end = async () => {
+      if (closed) return;
+      closed = true;
+      current = null;
+      await cmd('DELETE', S);
+    };
+    current = { close: end };
     await cmd('POST', `${S}/timeouts`, { script: 60000, pageLoad: 60000 });
     // A function and its argument run in the page; a promise is waited for.
     const evaluate = async (fn, arg) => {
@@ -62,14 +71,27 @@ export async function launch() {
       return r.v;
     };
     let frame = { width: 0, height: 0 };  // the window's own size around the page
+    // The page's size once the window has settled (it changes a moment after
+    // the command returns, later on a busy machine).
+    const settled = async () => {
+      let last = null;
+      for (let k = 0; k < 40; k++) {
+        const now = await evaluate(() => [window.innerWidth, window.innerHeight]);
+        if (last && now[0] === last[0] && now[1] === last[1]) return now;
+        last = now;
+        await sleep(k < 2 ? 50 : 150);
+      }
+      return last;
+    };
     const resize = async (size) => {
-      for (let i = 0; i < 3; i++) {
+      let w = 0, h = 0;
+      for (let i = 0; i < 5; i++) {
         await cmd('POST', `${S}/window/rect`, { width: size.width + frame.width, height: size.height + frame.height });
-        const [w, h] = await evaluate(() => [window.innerWidth, window.innerHeight]);
+        [w, h] = await settled();
         if (w === size.width && h === size.height) return;
         frame = { width: frame.width + size.width - w, height: frame.height + size.height - h };
       }
-      throw new Error(`the page is not ${size.width}x${size.height}`);
+      throw new Error(`the page is ${w}x${h}, not ${size.width}x${size.height}`);
     };
     await resize(o.viewport);
     const listen = () => evaluate(() => {
@@ -117,13 +139,8 @@ export async function launch() {
       }),
       screenshot: async () => Buffer.from(await cmd('GET', `${S}/screenshot`), 'base64'),
       download: (action) => captureDownload(self, action),
-      async close() {
-        if (current !== self) return;
-        current = null;
-        await cmd('DELETE', S);
-      },
+      close: end,
     };
-    current = self;
     return self;
   }
 
