@@ -155,7 +155,7 @@ lock)
     sleep 0.05
   done
   expect_run "second game, autoplay" 2 "another game is using .*one" "" -- --headless --autoplay \
-    --ground 3 --levels 1 --save-dir "$work/one"
+    --levels 1 --save-dir "$work/one"
   expect_run "second game, script" 2 "another game is using .*one" "" -- --headless \
     --save-dir "$work/one" --script -
   # In a window: told on a card (and on standard error), and nothing played.
