@@ -144,6 +144,7 @@ class FrontEnd {
   DrawnFrame prev_, cur_;
 
   std::string notice_, overlay_, saveProblem_;
+  std::string saveLine_;  // the bottom line's text: draw commands only point at theirs
   int noticeTicks_ = 0;
 };
 
