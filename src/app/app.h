@@ -43,6 +43,7 @@ struct AppOptions {
   std::string modeLevelsText;        // the campaign's levels (default 1-22)
   std::string store;                 // off, on, profile, or a list of them (autoplay: one)
   std::string tune;                  // a tuning file for this balance run only
+  std::string doc;                   // the balance run also writes its Markdown tables here
   std::vector<std::string> compare;  // two balance CSVs whose differences --out shows
   int seeds = 20;
   std::string skills = "casual,average,expert";

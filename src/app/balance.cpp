@@ -405,6 +405,21 @@ std::string balanceCsv(const BalanceResult& r) {
   }
   return out;
 }
+namespace {
+// The command that plays this grid again (where the output goes aside).
+std::string runCommand(const AppOptions& o, const BalanceGrid& grid) {
+  std::string c = "eightgrounds --balance";
+  if (!grid.grounds.empty() && (o.groundsGiven || o.modes.empty())) c += " --grounds " + o.grounds;
+  if (!o.modes.empty()) c += " --modes " + o.modes;
+  if (!o.levelsText.empty()) c += " --levels " + o.levelsText;
+  if (!o.modeLevelsText.empty()) c += " --mode-levels " + o.modeLevelsText;
+  c += " --seeds " + std::to_string(grid.seeds) + " --skill " + o.skills;
+  if (!o.store.empty()) c += " --store " + o.store;
+  if (!o.tune.empty()) c += " --tune " + o.tune;
+  return c + " --jobs " + std::to_string(grid.jobs) + " --out " + o.out + " --doc " + o.doc;
+}
+}  // namespace
+
 int runBalance(const AppOptions& o) {
   BalanceGrid grid;
   std::string error;
@@ -500,7 +515,9 @@ int runBalance(const AppOptions& o) {
 
   const std::filesystem::path dir = o.out;
   if (!writeFileAtomically(dir / "balance.csv", balanceCsv(r), error) ||
-      !writeFileAtomically(dir / "balance.html", balanceHtml(grid, r), error)) {
+      !writeFileAtomically(dir / "balance.html", balanceHtml(grid, r), error) ||
+      (!o.doc.empty() &&
+       !writeFileAtomically(o.doc, balanceDoc(grid, r, runCommand(o, grid)), error))) {
     std::cerr << "eightgrounds: " << error << '\n';
     return 1;
   }

@@ -124,5 +124,7 @@ BalanceResult playBalance(const BalanceGrid& grid,
 
 std::string balanceCsv(const BalanceResult& r);
 std::string balanceHtml(const BalanceGrid& grid, const BalanceResult& r);
+// docs/balance.md's tables, from the run that `run` (its command line) names.
+std::string balanceDoc(const BalanceGrid& grid, const BalanceResult& r, const std::string& run);
 
 }  // namespace eg

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/balance.h"
+#include "app/bot_skill.h"
 #include "level/grounds.h"
 #include "screens/select.h"
 
@@ -608,6 +609,168 @@ std::string balanceHtml(const BalanceGrid& grid, const BalanceResult& r) {
   for (int m : grid.modes) h += modeSection(p, m);
   h += careerSection(p);
   return h + "</body></html>\n";
+}
+
+}  // namespace eg
+
+namespace eg {
+
+namespace {
+
+std::string pct(double v, int decimals = 0) {
+  return std::isnan(v) ? "–" : fmt(v * 100, decimals) + "%";
+}
+
+std::string plain(double v) {  // whole numbers with plain spaces, for Markdown
+  std::string s = grouped(v), out;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s.compare(i, 7, "&#8201;") == 0) {
+      out += ' ';
+      i += 6;
+    } else {
+      out += s[i];
+    }
+  }
+  return out;
+}
+
+std::string docProfiles() {
+  std::string d =
+      "| skill | reacts after | taps a second | aim strays up to | trails a moving creature by | "
+      "scatter per unit of speed | gun change | strikes | store | shoots at |\n"
+      "| --- | --- | --- | --- | --- | --- | --- | --- | --- | --- |\n";
+  for (const char* name : {"casual", "average", "expert"}) {
+    const SkillProfile p = *skillProfile(name);
+    d += "| " + std::string(name) + " | " + std::to_string(p.reactionFrames) + " frames | " +
+         fmt(p.tapsPerSecond, 1) + " | " + fmt(p.aimError) + " units | " +
+         std::to_string(p.aimLag) + (p.aimLag == 1 ? " frame | +" : " frames | +") +
+         fmt(p.speedSpread * 100) + "% | " + (p.gunChange ? "with 4 or more in sight" : "no") +
+         " | " + (p.strikes ? "yes" : "no") + " | " + (p.store ? "yes" : "no") + " | " +
+         (p.seesOnlyDrawn ? "only what is drawn" : "anything on screen") + " |\n";
+  }
+  return d;
+}
+
+std::string docHunts(const Report& p) {
+  std::string d =
+      "### Where each player hits its wall\n\nThe wall is the first level won in "
+      "fewer than half the games; the last level's win rate is given with its 95% "
+      "Wilson interval.\n\n| ground |";
+  for (const std::string& k : p.players) d += " " + k + " |";
+  for (const std::string& k : p.players)
+    d += " level " + std::to_string(p.grid.levels.back()) + " won: " + k + " |";
+  d += "\n| --- |";
+  for (std::size_t i = 0; i < 2 * p.players.size(); ++i) d += " --- |";
+  d += "\n";
+  for (int g : p.grid.grounds) {
+    d += "| " + std::to_string(g) + " |";
+    for (const std::string& k : p.players) {
+      const Cell t = p.total(g, k);
+      d += " " + p.wall(g, k) + (t.stalls ? " (" + std::to_string(t.stalls) + " stalls)" : "") +
+           " |";
+    }
+    for (const std::string& k : p.players) {
+      const Cell* c = p.cell(g, k, p.grid.levels.back());
+      const WinRate w = c ? wilson(c->wins, c->n) : wilson(0, 0);
+      d += " " + pct(w.rate) + " (" + pct(w.lo) + "–" + pct(w.hi) + ") |";
+    }
+    d += "\n";
+  }
+  d += "\n### What each player does (all grounds, per level played)\n\n"
+       "| player | levels | won | accuracy | shots | strikes | reloads | gun changes | gold "
+       "spent before | kills missing at a loss | first kill |\n"
+       "| --- | --- | --- | --- | --- | --- | --- | --- | --- | --- | --- |\n";
+  for (const std::string& k : p.players) {
+    Cell t;
+    for (int g : p.grid.grounds) t += p.total(g, k);
+    d += "| " + k + " | " + std::to_string(t.n) + " | " + pct(t.winRate(), 1) + " | " +
+         pct(t.accuracy(), 1) + " | " + fmt(t.mean(t.shots), 1) + " | " +
+         fmt(t.mean(t.strikes), 2) + " | " + fmt(t.mean(t.reloads), 1) + " | " +
+         fmt(t.mean(t.gunChanges), 1) + " | " + fmt(t.mean(t.spent), 1) + " | " +
+         (t.losses ? fmt(t.goalLeft / t.losses, 1) : std::string("–")) + " | " +
+         (t.firstKills ? fmt(t.firstKill / t.firstKills / 30, 1) + " s" : std::string("–")) +
+         " |\n";
+  }
+  d += "\nAccuracy counts every frame of the fast-fire weapon as a shot, which is why the "
+       "expert's is the lowest.\n";
+  return d;
+}
+
+std::string docCareers(const Report& p) {
+  if (p.r.careers.empty()) return "";
+  std::string d =
+      "### How long each unlock takes from a fresh install (median minutes of "
+      "play)\n\n| ground (total score) |";
+  for (const std::string& k : p.grid.skills) d += " " + k + " |";
+  d += "\n| --- |";
+  for (std::size_t i = 0; i < p.grid.skills.size(); ++i) d += " --- |";
+  d += "\n";
+  CareerFigures f = careerFigures(p);
+  for (int g = 2; g <= 8; ++g) {
+    d += "| " + std::to_string(g) + " (" + plain(groundButton(g)->threshold) + ") |";
+    for (const std::string& k : p.grid.skills) {
+      const double m = f.medians[k][static_cast<std::size_t>(g - 2)];
+      d += " " + (std::isnan(m) ? std::string("not opened") : fmt(m, 1)) + " |";
+    }
+    d += "\n";
+  }
+  d += "| gold left at the end |";
+  for (const std::string& k : p.grid.skills) {
+    std::vector<double> gold;
+    for (const BalanceCareer& c : p.r.careers)
+      if (c.skill == k) gold.push_back(c.goldUnspent);
+    d += " " + plain(median(gold)) + " |";
+  }
+  return d + "\n";
+}
+
+std::string docModes(const Report& p) {
+  std::string d;
+  static const char* const kFigure[] = {"", "", "lives left", "comrades home / lost",
+                                        "boss health taken"};
+  for (int m : p.grid.modes) {
+    const int where = 100 + m;
+    d += "\n### Campaign: " + std::string(kModeNames[m]) +
+         "\n\n| player | levels | won | wall | "
+         "hp at the end | accuracy |" +
+         (kFigure[m][0] ? " " + std::string(kFigure[m]) + " |" : "") +
+         "\n| --- | --- | --- | "
+         "--- | --- | --- |" +
+         (kFigure[m][0] ? " --- |" : "") + "\n";
+    for (const std::string& k : p.players) {
+      const Cell t = p.total(where, k);
+      d += "| " + k + " | " + std::to_string(t.n) + " | " + pct(t.winRate(), 1) + " | " +
+           p.wall(where, k) + " | " + fmt(t.mean(t.hp), 1) + " | " + pct(t.accuracy(), 1) + " |";
+      if (m == 2) d += " " + fmt(t.mean(t.lives), 1) + " |";
+      if (m == 3) d += " " + fmt(t.mean(t.home), 1) + " / " + fmt(t.mean(t.lost), 2) + " |";
+      if (m == 4) d += " " + plain(t.mean(t.boss)) + " |";
+      d += "\n";
+    }
+  }
+  return d;
+}
+
+}  // namespace
+
+std::string balanceDoc(const BalanceGrid& grid, const BalanceResult& r, const std::string& run) {
+  const Report p(grid, r);
+  std::string d =
+      "<!-- Written by the balance report itself; run the command below to write it again. -->\n"
+      "# Balance: where players hit the wall, how long unlocks take, what gold is for\n\n"
+      "This note holds the main figures of the balance report for the game's rules as they "
+      "stand. Its tables are written by the report from the run that made them:\n\n    " +
+      run + "\n\n" + std::to_string(p.played) + " of " + std::to_string(r.levels.size()) +
+      " levels played, " + std::to_string(p.stalls) + " stalls, " +
+      std::to_string(r.careers.size()) + " careers, in " + fmt(r.seconds, 1) + " s on " +
+      std::to_string(r.jobs) +
+      " threads. The run also writes `balance.csv` (one row per level, with the two seeds "
+      "that play it again) and `balance.html` (the charts); the prose around the tables, "
+      "how the grid is played, the tuning example and the speed figures are written by hand "
+      "in [balance-notes.md](balance-notes.md).\n\n## The players\n\n" +
+      docProfiles() + "\n## Today's figures\n\n";
+  if (!grid.grounds.empty()) d += docHunts(p) + "\n" + docCareers(p);
+  d += docModes(p);
+  return d;
 }
 
 }  // namespace eg

@@ -244,176 +244,321 @@ int Harness::run(std::istream& script) {
   return 0;
 }
 
+// ---- the command table
+//
+// A row's grammar names its arguments: N, X, Y and CODE are numbers,
+// VALUE a number too (but in `expect`), KIND a kind or group, ROOM a room,
+// FIELD a game-state field or, after a KIND, a field of that kind. Words in
+// [brackets] may be left out together; "..." repeats the word before it.
+// From the grammar come the checks of a line before anything runs and their
+// messages; a row's own check adds what the grammar cannot say.
+
+namespace {
+
+struct Grammar {
+  std::vector<std::string_view> words;  // the argument words, brackets dropped
+  std::size_t required = 0;             // words before the optional group
+  bool repeats = false;                 // the last word may come any number of times
+
+  explicit Grammar(std::string_view text) {
+    bool optional = false;
+    while (!text.empty()) {
+      const auto end = text.find(' ');
+      std::string_view w = text.substr(0, end);
+      text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+      if (w.empty()) continue;
+      if (w.front() == '[') optional = true, w.remove_prefix(1);
+      if (w.back() == ']') w.remove_suffix(1);
+      if (w == "...") {
+        repeats = true;
+        continue;
+      }
+      words.push_back(w);
+      if (!optional) required = words.size();
+    }
+  }
+  // The word an argument (1-based) stands for.
+  std::string_view word(std::size_t i) const {
+    return i <= words.size() ? words[i - 1] : words.back();
+  }
+  // A wrong number of arguments, said as the line got it wrong.
+  std::string countError(std::size_t args) const {
+    if (repeats || args == required || args == words.size()) return {};
+    const std::size_t lo = required, hi = words.size();
+    std::string want;
+    if (lo == hi)
+      want = std::to_string(lo) + (lo == 1 ? " argument" : " arguments");
+    else if (hi - lo == 1)
+      want = std::to_string(lo) + " to " + std::to_string(hi) + " arguments";
+    else
+      want = std::to_string(lo) + " or " + std::to_string(hi) + " arguments";
+    return "expected " + want + ", got " + std::to_string(args);
+  }
+};
+
+bool isNumberWord(std::string_view w) {
+  return w == "N" || w == "X" || w == "Y" || w == "CODE" || w == "VALUE";
+}
+
+std::string notANumber(const std::string& cmd, const std::string& w) {
+  return cmd + ": '" + w + "' is not " + (looksNumeric(w) ? "a finite number" : "a number");
+}
+
+}  // namespace
+
+struct Harness::Row {
+  std::string_view name, grammar, does;
+  bool creates = false;   // its KIND must be a kind instances are made of, not a group
+  bool freeForm = false;  // only the count of its arguments is the grammar's to check
+  bool (*check)(const Harness&, const Command&, std::string& error) = nullptr;
+  int (*run)(Harness&, const Command&) = nullptr;  // -1 to go on, or an exit status
+};
+
+const std::vector<Harness::Row>& Harness::rows() {
+  static const std::vector<Row> table = {
+      {"seed", "N", "reseed the game's random generator", false, false, nullptr,
+       [](Harness& h, const Command& c) {
+         constexpr double lo = -9.2e18, hi = 9.2e18;  // inside long long's range
+         h.world_.random().reseed(static_cast<std::uint64_t>(
+             static_cast<long long>(std::clamp(eg::number(c.words[1]), lo, hi))));
+         return -1;
+       }},
+      {"goto", "ROOM", "change to that room before the next frame", false, false, nullptr,
+       [](Harness& h, const Command& c) {
+         h.world_.gotoRoom(c.words[1]);
+         h.world_.applyRoomChange();
+         return -1;
+       }},
+      {"set", "FIELD VALUE", "set a game-state field (`gold`, `diem_cup3`, ...)", false, false,
+       nullptr,
+       [](Harness& h, const Command& c) {
+         *gameOf(h.world_).state.field(c.words[1]) = eg::number(c.words[2]);
+         return -1;
+       }},
+      {"setinst", "KIND FIELD VALUE", "set a built-in or own field of every live instance of KIND",
+       false, false, nullptr,
+       [](Harness& h, const Command& c) {
+         const std::string& f = c.words[2];
+         const double v = eg::number(c.words[3]);
+         h.world_.each(h.world_.kindId(c.words[1]), [&](Instance& i) {
+           if (isBuiltin(f)) return setBuiltin(i, f, v);
+           FieldList fl;
+           i.fields(fl);
+           if (double* p = fl.find(f)) *p = v;
+         });
+         return -1;
+       }},
+      {"create", "KIND X Y", "create an instance of KIND at room point (X, Y)", true, false,
+       nullptr,
+       [](Harness& h, const Command& c) {
+         h.world_.create(c.words[1], eg::number(c.words[2]), eg::number(c.words[3]));
+         return -1;
+       }},
+      {"view", "X Y", "place the view origin at room point (X, Y)", false, false, nullptr,
+       [](Harness& h, const Command& c) {
+         h.world_.viewX = eg::number(c.words[1]);
+         h.world_.viewY = eg::number(c.words[2]);
+         return -1;
+       }},
+      {"press", "X Y", "the pointer goes down at screen point (X, Y) in the next frame", false,
+       false, nullptr,
+       [](Harness& h, const Command& c) {
+         h.press(eg::number(c.words[1]), eg::number(c.words[2]));
+         return -1;
+       }},
+      {"move", "X Y", "the pointer, still down, is at (X, Y) from the next frame on", false, false,
+       nullptr,
+       [](Harness& h, const Command& c) {
+         h.px_ = eg::number(c.words[1]), h.py_ = eg::number(c.words[2]);
+         return -1;
+       }},
+      {"release", "[X Y]", "the pointer goes up (at (X, Y) if given) in the next frame", false,
+       false, nullptr,
+       [](Harness& h, const Command& c) {
+         if (c.words.size() == 3) h.px_ = eg::number(c.words[1]), h.py_ = eg::number(c.words[2]);
+         h.release();
+         return -1;
+       }},
+      {"keydown", "CODE", "a key goes down in the next frame", false, false, nullptr,
+       [](Harness& h, const Command& c) {
+         h.keysDown_.push_back(wholeInt(eg::number(c.words[1])));
+         return -1;
+       }},
+      {"keyup", "CODE", "a key goes up in the next frame", false, false, nullptr,
+       [](Harness& h, const Command& c) {
+         h.keysUp_.push_back(wholeInt(eg::number(c.words[1])));
+         return -1;
+       }},
+      {"step", "[N]", "run N frames (1 if not given)", false, false, nullptr,
+       [](Harness& h, const Command& c) {
+         h.step(c.words.size() > 1 ? wholeInt(eg::number(c.words[1])) : 1);
+         return -1;
+       }},
+      {"tap", "X Y [N]", "press at (X, Y), hold N frames (1), release, run a frame", false, false,
+       nullptr, [](Harness& h, const Command& c) { return h.tapOn(c, 3); }},
+      {"tapon", "KIND [N]", "`tap` at the middle of the live instance of KIND created first", false,
+       false, nullptr, [](Harness& h, const Command& c) { return h.tapOn(c, 2); }},
+      {"presson", "KIND", "`press` at that same point", false, false, nullptr,
+       [](Harness& h, const Command& c) { return h.tapOn(c, 0); }},
+      {"releaseon", "KIND", "`release` at that same point", false, false, nullptr,
+       [](Harness& h, const Command& c) { return h.tapOn(c, 0); }},
+      {"key", "CODE", "`keydown`, a frame, `keyup`, a frame", false, false, nullptr,
+       [](Harness& h, const Command& c) {
+         const int code = wholeInt(eg::number(c.words[1]));
+         h.keysDown_.push_back(code);
+         h.step(1);
+         h.keysUp_.push_back(code);
+         h.step(1);
+         return -1;
+       }},
+      {"expect", "WHAT OP VALUE", "check; exit 1 saying what was found when it fails", false, true,
+       &Harness::checkExpect, [](Harness& h, const Command& c) { return h.expect(c); }},
+      {"dump", "[KIND ...]", "print one JSON line; with KINDs, their live instances too", false,
+       false, nullptr,
+       [](Harness& h, const Command& c) {
+         h.out_ << h.dump(std::vector<std::string>(c.words.begin() + 1, c.words.end())) << '\n';
+         h.out_.flush();
+         return -1;
+       }},
+  };
+  return table;
+}
+
+const Harness::Row* Harness::findRow(std::string_view name) {
+  for (const Row& r : rows())
+    if (r.name == name) return &r;
+  return nullptr;
+}
+
+std::string harnessCommandTable() {
+  std::string s = "| command | what it does |\n| --- | --- |\n";
+  for (const auto& r : Harness::rows()) {
+    s += "| `";
+    s += r.name;
+    if (!r.grammar.empty()) s += ' ', s += r.grammar;
+    s += "` | ";
+    s += r.does;
+    s += " |\n";
+  }
+  return s;
+}
+
+bool Harness::kindHasField(const std::string& kind, const std::string& field) const {
+  const Registry& reg = world_.registry();
+  if (isBuiltin(field)) return true;
+  for (KindId m : reg.kindInfo(reg.kindId(kind)).members)
+    for (const auto& f : ownFieldNames(reg, m))
+      if (f == field) return true;
+  return false;
+}
+
 bool Harness::validate(const Command& c, std::string& error) const {
   const Registry& reg = world_.registry();
   const auto& w = c.words;
   const std::string& cmd = w[0];
+  const Row* row = findRow(cmd);
+  if (!row) {
+    error = "unknown command '" + cmd + "'";
+    return false;
+  }
+  const Grammar g(row->grammar);
   const std::size_t args = w.size() - 1;
-  const auto wantArgs = [&](std::size_t lo, std::size_t hi) {
-    if (args >= lo && args <= hi) return true;
-    error = cmd + ": expected " +
-            (lo == hi ? std::to_string(lo) : std::to_string(lo) + " to " + std::to_string(hi)) +
-            " argument" + (lo == hi && hi == 1 ? "" : "s") + ", got " + std::to_string(args);
+  if (const std::string e = g.countError(args); !e.empty()) {
+    error = cmd + ": " + e;
+    return false;
+  }
+  if (!row->freeForm) {
+    // Kinds first, then numbers, then the names a kind or the state must know.
+    for (std::size_t i = 1; i <= args; ++i) {
+      if (g.word(i) != "KIND") continue;
+      const KindId id = reg.kindId(w[i]);
+      if (id < 0) {
+        error = cmd + ": unknown kind '" + w[i] + "'";
+        return false;
+      }
+      if (row->creates && !reg.kindInfo(id).factory) {
+        error = cmd + ": '" + w[i] + "' is a group, not a kind that can be created";
+        return false;
+      }
+    }
+    for (std::size_t i = 1; i <= args; ++i)
+      if (isNumberWord(g.word(i)) && !isNumber(w[i])) {
+        error = notANumber(cmd, w[i]);
+        return false;
+      }
+    for (std::size_t i = 1; i <= args; ++i) {
+      if (g.word(i) == "ROOM" && !reg.findRoom(w[i])) {
+        error = cmd + ": unknown room '" + w[i] + "'";
+        return false;
+      }
+      if (g.word(i) != "FIELD") continue;
+      if (i > 1 && g.word(i - 1) == "KIND") {
+        if (!kindHasField(w[i - 1], w[i])) {
+          error = cmd + ": kind '" + w[i - 1] + "' has no field '" + w[i] + "'";
+          return false;
+        }
+      } else if (GameState probe; !probe.field(w[i])) {
+        error = cmd + ": unknown game-state field '" + w[i] + "'";
+        return false;
+      }
+    }
+  }
+  return !row->check || row->check(*this, c, error);
+}
+
+// expect WHAT OP VALUE: what WHAT may be, and what it is compared with.
+bool Harness::checkExpect(const Harness& h, const Command& c, std::string& error) {
+  const Registry& reg = h.world_.registry();
+  const std::string& what = c.words[1];
+  const std::string& op = c.words[2];
+  const std::string& value = c.words[3];
+  const auto fail = [&](std::string e) {
+    error = "expect: " + std::move(e);
     return false;
   };
-  const auto wantNumbers = [&](std::size_t from, std::size_t to) {
-    for (std::size_t i = from; i <= to && i < w.size(); ++i)
-      if (!isNumber(w[i])) {
-        error = cmd + ": '" + w[i] + "' is not " +
-                (looksNumeric(w[i]) ? "a finite number" : "a number");
-        return false;
-      }
-    return true;
+  const auto wantNumber = [&] {
+    if (isNumber(value)) return true;
+    error = notANumber("expect", value);
+    return false;
   };
-  const auto wantKind = [&](const std::string& k, bool instantiable) {
-    const KindId id = reg.kindId(k);
-    if (id < 0) {
-      error = cmd + ": unknown kind '" + k + "'";
-      return false;
-    }
-    if (instantiable && !reg.kindInfo(id).factory) {
-      error = cmd + ": '" + k + "' is a group, not a kind that can be created";
-      return false;
-    }
-    return true;
-  };
-  GameState probe;
-  if (cmd == "seed") return wantArgs(1, 1) && wantNumbers(1, 1);
-  if (cmd == "goto") {
-    if (!wantArgs(1, 1)) return false;
-    if (!reg.findRoom(w[1])) {
-      error = "goto: unknown room '" + w[1] + "'";
-      return false;
-    }
+  if (!isOp(op)) return fail("unknown operator '" + op + "'");
+  const bool equality = op == "==" || op == "!=";
+  std::string fn, arg, kind, field;
+  const bool isCall = call(what, fn, arg);
+  if (isCall && fn == "text") {
+    double tx = 0, ty = 0;
+    if (!textPoint(arg, tx, ty)) return fail("text() needs a screen point X,Y");
+    if (!equality) return fail("text is compared with == or != only");
+    if (!isQuoted(value) && value != "none")
+      return fail("text is compared with a \"quoted text\" or none");
     return true;
   }
-  if (cmd == "set") {
-    if (!wantArgs(2, 2) || !wantNumbers(2, 2)) return false;
-    if (!probe.field(w[1])) {
-      error = "set: unknown game-state field '" + w[1] + "'";
-      return false;
-    }
+  if (!isCall && instanceField(what, kind, field)) {
+    if (reg.kindId(kind) < 0) return fail("unknown kind '" + kind + "'");
+    if (!h.kindHasField(kind, field))
+      return fail("kind '" + kind + "' has no field '" + field + "'");
+    return wantNumber();
+  }
+  if (what == "room") {
+    if (!equality) return fail("room is compared with == or != only");
+    if (!reg.findRoom(value)) return fail("unknown room '" + value + "'");
     return true;
   }
-  if (cmd == "setinst") {
-    if (!wantArgs(3, 3) || !wantKind(w[1], false) || !wantNumbers(3, 3)) return false;
-    if (isBuiltin(w[2])) return true;
-    bool known = false;
-    for (KindId m : reg.kindInfo(reg.kindId(w[1])).members)
-      for (const auto& f : ownFieldNames(reg, m)) known = known || f == w[2];
-    if (!known) error = "setinst: kind '" + w[1] + "' has no field '" + w[2] + "'";
-    return known;
+  if (isCall) {
+    if (fn == "count") {
+      if (reg.kindId(arg) < 0) return fail("unknown kind '" + arg + "'");
+    } else if (fn == "sound") {
+      if (reg.sounds().find(arg) < 0) return fail("unknown sound '" + arg + "'");
+    } else if (fn == "save") {
+      if (arg.empty()) return fail("save() needs a key");
+      if (value == "none") return equality || fail("none is compared with == or != only");
+    } else {
+      return fail("unknown check '" + what + "'");
+    }
+  } else if (GameState probe; !probe.field(what)) {
+    return fail("unknown game-state field '" + what + "'");
   }
-  if (cmd == "create") return wantArgs(3, 3) && wantKind(w[1], true) && wantNumbers(2, 3);
-  if (cmd == "view" || cmd == "press" || cmd == "move") return wantArgs(2, 2) && wantNumbers(1, 2);
-  if (cmd == "release") {
-    if (args != 0 && args != 2) {
-      error = "release: expected 0 or 2 arguments, got " + std::to_string(args);
-      return false;
-    }
-    return wantNumbers(1, 2);
-  }
-  if (cmd == "keydown" || cmd == "keyup" || cmd == "key")
-    return wantArgs(1, 1) && wantNumbers(1, 1);
-  if (cmd == "step") return wantArgs(0, 1) && wantNumbers(1, 1);
-  if (cmd == "tap") return wantArgs(2, 3) && wantNumbers(1, 3);
-  if (cmd == "tapon") return wantArgs(1, 2) && wantKind(w[1], false) && wantNumbers(2, 2);
-  if (cmd == "presson" || cmd == "releaseon") return wantArgs(1, 1) && wantKind(w[1], false);
-  if (cmd == "dump") {
-    for (std::size_t i = 1; i < w.size(); ++i)
-      if (!wantKind(w[i], false)) return false;
-    return true;
-  }
-  if (cmd == "expect") {
-    if (!wantArgs(3, 3)) return false;
-    const std::string& what = w[1];
-    const std::string& op = w[2];
-    const std::string& value = w[3];
-    if (!isOp(op)) {
-      error = "expect: unknown operator '" + op + "'";
-      return false;
-    }
-    std::string fn, arg, kind, field;
-    if (call(what, fn, arg) && fn == "text") {
-      double tx = 0, ty = 0;
-      if (!textPoint(arg, tx, ty)) {
-        error = "expect: text() needs a screen point X,Y";
-        return false;
-      }
-      if (op != "==" && op != "!=") {
-        error = "expect: text is compared with == or != only";
-        return false;
-      }
-      if (!isQuoted(value) && value != "none") {
-        error = "expect: text is compared with a \"quoted text\" or none";
-        return false;
-      }
-      return true;
-    }
-    if (!call(what, fn, arg) && instanceField(what, kind, field)) {
-      if (!wantKind(kind, false)) return false;
-      bool known = isBuiltin(field);
-      for (KindId m : reg.kindInfo(reg.kindId(kind)).members)
-        for (const auto& f : ownFieldNames(reg, m)) known = known || f == field;
-      if (!known) {
-        error = "expect: kind '" + kind + "' has no field '" + field + "'";
-        return false;
-      }
-      if (!isNumber(value)) {
-        error = "expect: '" + value + "' is not " +
-                (looksNumeric(value) ? "a finite number" : "a number");
-        return false;
-      }
-      return true;
-    }
-    if (what == "room") {
-      if (op != "==" && op != "!=") {
-        error = "expect: room is compared with == or != only";
-        return false;
-      }
-      if (!reg.findRoom(value)) {
-        error = "expect: unknown room '" + value + "'";
-        return false;
-      }
-      return true;
-    }
-    if (call(what, fn, arg)) {
-      if (fn == "count") {
-        if (!wantKind(arg, false)) return false;
-      } else if (fn == "sound") {
-        if (reg.sounds().find(arg) < 0) {
-          error = "expect: unknown sound '" + arg + "'";
-          return false;
-        }
-      } else if (fn == "save") {
-        if (arg.empty()) {
-          error = "expect: save() needs a key";
-          return false;
-        }
-        if (value == "none") {
-          if (op != "==" && op != "!=") {
-            error = "expect: none is compared with == or != only";
-            return false;
-          }
-          return true;
-        }
-      } else {
-        error = "expect: unknown check '" + what + "'";
-        return false;
-      }
-    } else if (!probe.field(what)) {
-      error = "expect: unknown game-state field '" + what + "'";
-      return false;
-    }
-    if (!isNumber(value)) {
-      error = "expect: '" + value + "' is not " +
-              (looksNumeric(value) ? "a finite number" : "a number");
-      return false;
-    }
-    return true;
-  }
-  error = "unknown command '" + cmd + "'";
-  return false;
+  return wantNumber();
 }
 
 void Harness::step(int n) {
@@ -447,150 +592,110 @@ bool Harness::tapPoint(const std::string& kind, double& sx, double& sy) const {
   return true;
 }
 
-int Harness::execute(const Command& c) {
+void Harness::press(double x, double y) {
+  px_ = x, py_ = y;
+  down_ = true;
+  pressed_ = true;
+}
+
+void Harness::release() {
+  down_ = false;
+  released_ = true;
+}
+
+// tap, tapon, presson and releaseon; holdArg is the argument that holds the
+// frames a tap is held, 0 for presson and releaseon.
+int Harness::tapOn(const Command& c, std::size_t holdArg) {
   const auto& w = c.words;
   const std::string& cmd = w[0];
-  const auto arg = [&](std::size_t i) { return number(w[i]); };
-  const auto press = [&](double x, double y) {
+  double x = 0, y = 0;
+  if (cmd == "tap") {
+    x = number(w[1]), y = number(w[2]);
+  } else if (!tapPoint(w[1], x, y)) {
+    err_ << "line " << c.line << ": " << cmd << ": no live instance of " << w[1] << '\n';
+    return 2;
+  }
+  if (cmd == "presson") {
+    press(x, y);
+  } else if (cmd == "releaseon") {
     px_ = x, py_ = y;
-    down_ = true;
-    pressed_ = true;
-  };
-  const auto release = [&] {
-    down_ = false;
-    released_ = true;
-  };
-  GameState& state = gameOf(world_).state;
-  if (cmd == "seed") {
-    constexpr double lo = -9.2e18, hi = 9.2e18;  // inside long long's range
-    world_.random().reseed(
-        static_cast<std::uint64_t>(static_cast<long long>(std::clamp(arg(1), lo, hi))));
-  } else if (cmd == "goto") {
-    world_.gotoRoom(w[1]);
-    world_.applyRoomChange();
-  } else if (cmd == "set") {
-    *state.field(w[1]) = arg(2);
-  } else if (cmd == "setinst") {
-    const double v = arg(3);
-    world_.each(world_.kindId(w[1]), [&](Instance& i) {
-      if (isBuiltin(w[2])) return setBuiltin(i, w[2], v);
-      FieldList fl;
-      i.fields(fl);
-      if (double* p = fl.find(w[2])) *p = v;
-    });
-  } else if (cmd == "create") {
-    world_.create(w[1], arg(2), arg(3));
-  } else if (cmd == "view") {
-    world_.viewX = arg(1);
-    world_.viewY = arg(2);
-  } else if (cmd == "press") {
-    press(arg(1), arg(2));
-  } else if (cmd == "move") {
-    px_ = arg(1), py_ = arg(2);
-  } else if (cmd == "release") {
-    if (w.size() == 3) px_ = arg(1), py_ = arg(2);
     release();
-  } else if (cmd == "keydown") {
-    keysDown_.push_back(wholeInt(arg(1)));
-  } else if (cmd == "keyup") {
-    keysUp_.push_back(wholeInt(arg(1)));
-  } else if (cmd == "key") {
-    keysDown_.push_back(wholeInt(arg(1)));
+  } else {
+    const int hold = w.size() > holdArg ? wholeInt(number(w[holdArg])) : 1;
+    press(x, y);
+    step(hold);
+    px_ = x, py_ = y;
+    release();
     step(1);
-    keysUp_.push_back(wholeInt(arg(1)));
-    step(1);
-  } else if (cmd == "step") {
-    step(w.size() > 1 ? wholeInt(arg(1)) : 1);
-  } else if (cmd == "tap" || cmd == "tapon" || cmd == "presson" || cmd == "releaseon") {
-    double x = 0, y = 0;
-    std::size_t holdArg = 3;
-    if (cmd == "tap") {
-      x = arg(1), y = arg(2);
-    } else {
-      if (!tapPoint(w[1], x, y)) {
-        err_ << "line " << c.line << ": " << cmd << ": no live instance of " << w[1] << '\n';
-        return 2;
+  }
+  return -1;
+}
+
+int Harness::execute(const Command& c) { return findRow(c.words[0])->run(*this, c); }
+
+int Harness::expect(const Command& c) {
+  const auto& w = c.words;
+  GameState& state = gameOf(world_).state;
+  const std::string& what = w[1];
+  const std::string& op = w[2];
+  const std::string& value = w[3];
+  std::string fn, a, found, kind, field;
+  bool ok = false;
+  if (call(what, fn, a) && fn == "text") {
+    // The text drawn last at that point of the screen layer in the last frame.
+    double tx = 0, ty = 0;
+    textPoint(a, tx, ty);
+    found = "none";
+    for (const DrawCommand& d : world_.canvas().commands())
+      if (d.type == DrawCommand::Type::Text && d.layer == Layer::Screen &&
+          std::fabs(d.x - tx) <= 1e-9 && std::fabs(d.y - ty) <= 1e-9)
+        found = '"' + std::string(d.text) + '"';
+    ok = (found == value) == (op == "==");
+  } else if (!call(what, fn, a) && instanceField(what, kind, field)) {
+    // A field of the live instance of KIND created first.
+    Instance* inst = world_.first(world_.kindId(kind));
+    double v = 0;
+    bool have = inst != nullptr;
+    if (inst && isBuiltin(field)) {
+      v = getBuiltin(*inst, field);
+    } else if (inst) {
+      FieldList fl;
+      inst->fields(fl);
+      const double* p = fl.find(field);
+      have = p != nullptr;
+      if (p) v = *p;
+    }
+    found = have ? formatValue(v) : "no live instance";
+    ok = have && compare(v, op, number(value));
+  } else if (what == "room") {
+    found = world_.room().name;
+    ok = (found == value) == (op == "==");
+  } else if (call(what, fn, a) && fn == "save") {
+    const IniFile ini = IniFile::load(savePath(platform_));
+    const auto stored = ini.number(kSaveSection, a);
+    found = stored ? formatValue(*stored) : "none";
+    if (value == "none")
+      ok = (!stored) == (op == "==");
+    else
+      ok = stored && compare(*stored, op, number(value));
+  } else {
+    double v = 0;
+    if (call(what, fn, a)) {
+      if (fn == "count")
+        v = world_.count(world_.kindId(a));
+      else {
+        for (const auto& s : platform_.sounds) v += s == a ? 1 : 0;
       }
-      holdArg = 2;
-    }
-    if (cmd == "presson") {
-      press(x, y);
-    } else if (cmd == "releaseon") {
-      px_ = x, py_ = y;
-      release();
     } else {
-      const int hold = w.size() > holdArg ? wholeInt(arg(holdArg)) : 1;
-      press(x, y);
-      step(hold);
-      px_ = x, py_ = y;
-      release();
-      step(1);
+      v = *state.field(what);
     }
-  } else if (cmd == "dump") {
-    out_ << dump(std::vector<std::string>(w.begin() + 1, w.end())) << '\n';
-    out_.flush();
-  } else if (cmd == "expect") {
-    const std::string& what = w[1];
-    const std::string& op = w[2];
-    const std::string& value = w[3];
-    std::string fn, a, found, kind, field;
-    bool ok = false;
-    if (call(what, fn, a) && fn == "text") {
-      // The text drawn last at that point of the screen layer in the last frame.
-      double tx = 0, ty = 0;
-      textPoint(a, tx, ty);
-      found = "none";
-      for (const DrawCommand& d : world_.canvas().commands())
-        if (d.type == DrawCommand::Type::Text && d.layer == Layer::Screen &&
-            std::fabs(d.x - tx) <= 1e-9 && std::fabs(d.y - ty) <= 1e-9)
-          found = '"' + std::string(d.text) + '"';
-      ok = (found == value) == (op == "==");
-    } else if (!call(what, fn, a) && instanceField(what, kind, field)) {
-      // A field of the live instance of KIND created first.
-      Instance* inst = world_.first(world_.kindId(kind));
-      double v = 0;
-      bool have = inst != nullptr;
-      if (inst && isBuiltin(field)) {
-        v = getBuiltin(*inst, field);
-      } else if (inst) {
-        FieldList fl;
-        inst->fields(fl);
-        const double* p = fl.find(field);
-        have = p != nullptr;
-        if (p) v = *p;
-      }
-      found = have ? formatValue(v) : "no live instance";
-      ok = have && compare(v, op, number(value));
-    } else if (what == "room") {
-      found = world_.room().name;
-      ok = (found == value) == (op == "==");
-    } else if (call(what, fn, a) && fn == "save") {
-      const IniFile ini = IniFile::load(savePath(platform_));
-      const auto stored = ini.number(kSaveSection, a);
-      found = stored ? formatValue(*stored) : "none";
-      if (value == "none")
-        ok = (!stored) == (op == "==");
-      else
-        ok = stored && compare(*stored, op, number(value));
-    } else {
-      double v = 0;
-      if (call(what, fn, a)) {
-        if (fn == "count")
-          v = world_.count(world_.kindId(a));
-        else {
-          for (const auto& s : platform_.sounds) v += s == a ? 1 : 0;
-        }
-      } else {
-        v = *state.field(what);
-      }
-      found = formatValue(v);
-      ok = compare(v, op, number(value));
-    }
-    if (!ok) {
-      err_ << "line " << c.line << ": expected " << what << ' ' << op << ' ' << value << ", found "
-           << found << '\n';
-      return 1;
-    }
+    found = formatValue(v);
+    ok = compare(v, op, number(value));
+  }
+  if (!ok) {
+    err_ << "line " << c.line << ": expected " << what << ' ' << op << ' ' << value << ", found "
+         << found << '\n';
+    return 1;
   }
   return -1;
 }

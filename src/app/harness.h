@@ -3,6 +3,7 @@
 // as a player's start would, and prints what `dump` asks for.
 #include <iosfwd>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/game.h"
@@ -10,6 +11,9 @@
 #include "runtime/world.h"
 
 namespace eg {
+
+// The commands as the README lists them: a Markdown table, one row a command.
+std::string harnessCommandTable();
 
 class Harness {
  public:
@@ -26,13 +30,26 @@ class Harness {
   void step(int n = 1);
 
  private:
+  friend std::string harnessCommandTable();
   struct Command {
     int line = 0;
     std::vector<std::string> words;
   };
+  // One row a command: its name, argument grammar, what it does, and the
+  // checks and the running that come with it.
+  struct Row;
+  static const std::vector<Row>& rows();
+  static const Row* findRow(std::string_view name);
+
   bool validate(const Command& c, std::string& error) const;
+  static bool checkExpect(const Harness& h, const Command& c, std::string& error);
+  bool kindHasField(const std::string& kind, const std::string& field) const;
   // Returns -1 to go on, or an exit status.
   int execute(const Command& c);
+  int expect(const Command& c);
+  int tapOn(const Command& c, std::size_t holdArg);
+  void press(double x, double y);
+  void release();
   bool tapPoint(const std::string& kind, double& sx, double& sy) const;
 
   World& world_;

@@ -99,6 +99,7 @@ int run(int argc, char** argv) {
                  "Balance: the war-game modes whose campaigns are played (e.g. 1-4)");
   app.add_option("--mode-levels", o.modeLevelsText,
                  "Balance: the campaign levels each mode plays (default 1-22)");
+  app.add_option("--doc", o.doc, "Balance: also write the report's tables as Markdown to FILE");
   app.add_option("--tune", o.tune,
                  "Balance: play the grid with the tuning numbers of FILE (this run only)");
   app.add_option("--compare", o.compare, "Compare two balance CSVs: a page of what moved, in --out")
@@ -136,6 +137,7 @@ int run(int argc, char** argv) {
     if ((o.balance || !o.compare.empty()) && o.out.empty())
       throw CLI::ValidationError(o.balance ? "--balance needs --out DIR"
                                            : "--compare needs --out DIR");
+    if (!o.doc.empty() && !o.balance) throw CLI::ValidationError("--doc belongs to --balance");
     if (!o.tune.empty() && !o.balance)
       throw CLI::ValidationError(
           "--tune belongs to --balance: a player's game and a replay play the game's own numbers");

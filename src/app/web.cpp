@@ -150,16 +150,9 @@ class WebGame final : FrontEnd::Hooks {
 
   void reportLevels() {
     const Bot& bot = *fe_.bot();
-    for (; reported_ < bot.results().size(); ++reported_) {
-      const LevelResult& r = bot.results()[reported_];
-      char line[256];
-      std::snprintf(line, sizeof line,
-                    "{\"ground\":%d,\"level\":%d,\"won\":%s,\"frames\":%lld,\"kills\":%lld,"
-                    "\"gold\":%lld,\"score\":%lld}",
-                    r.ground, r.level, r.won ? "true" : "false", static_cast<long long>(r.frames),
-                    std::llround(r.kills), std::llround(r.gold), std::llround(r.score));
-      js::levelResult(line);
-    }
+    // The same line as the command line's --autoplay prints.
+    for (; reported_ < bot.results().size(); ++reported_)
+      js::levelResult(levelLine(bot.results()[reported_], bot.figures()[reported_]).c_str());
     if (bot.done() && !botDoneReported_) {
       botDoneReported_ = true;
       js::status(status().c_str());

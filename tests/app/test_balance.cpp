@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -159,6 +160,30 @@ TEST(BalanceTest, OneAndSeveralThreadsGiveTheSameCsvAndThePageCarriesEveryLevel)
   for (const char* part : {"ground 6", "Campaign: defend", "Campaign: duel", "expert, no store",
                            "casual, store", "lives left", "boss health taken", "n=2"})
     EXPECT_NE(html.find(part), std::string::npos) << part;
+
+  const std::string doc = balanceDoc(grid, one, "eightgrounds --balance --seeds 2");
+  for (const char* part : {"\n    eightgrounds --balance --seeds 2\n", "64 of 64 levels played",
+                           "| 6 |", "### Campaign: duel", "| expert, store |"})
+    EXPECT_NE(doc.find(part), std::string::npos) << part;
+}
+
+// The committed doc is the report's own output: it names the run that made
+// it, and its table of the players is what the profiles give today.
+TEST(BalanceTest, TheCommittedDocIsTheReportsOwnAndItsProfilesAreCurrent) {
+  std::ifstream in(std::string(EG_SOURCE_DIR) + "/docs/balance.md");
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string committed = text.str();
+  const std::string fresh = balanceDoc(BalanceGrid{}, BalanceResult{}, "x");
+  const auto players = [](const std::string& d) {
+    const auto a = d.find("## The players"), b = d.find("## Today's figures");
+    return a == std::string::npos || b == std::string::npos ? std::string() : d.substr(a, b - a);
+  };
+  ASSERT_FALSE(players(fresh).empty());
+  EXPECT_EQ(players(committed), players(fresh))
+      << "docs/balance.md is stale: write it again with the command on its first lines";
+  EXPECT_EQ(committed.rfind(fresh.substr(0, fresh.find('\n')), 0), 0u);
+  EXPECT_NE(committed.find("\n    eightgrounds --balance "), std::string::npos);
 }
 
 // A level that never ends stops its game: it is reported as a stall and the
@@ -288,7 +313,7 @@ TEST(BalanceTuneTest, ATunedRunPlaysItsNumbersAndItsReplaysAreRefused) {
   for (const BalanceLevel& l : plain.levels) EXPECT_TRUE(l.won);
   ASSERT_EQ(tuned.levels.size(), 4u);
   for (const BalanceLevel& l : tuned.levels) {
-    EXPECT_FALSE(l.won);  // three seconds are not enough
+    EXPECT_FALSE(l.won);               // three seconds are not enough
     EXPECT_LE(l.goldEarned, l.kills);  // what a kill pays is gone; its coin's 1 gold stays
   }
   EXPECT_NE(balanceHtml(grid, tuned).find("Tuned run: the numbers of short.tune"),

@@ -1,6 +1,9 @@
 // The script harness: errors, checks, determinism and the main menu's flows.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "app/harness.h"
@@ -55,6 +58,12 @@ TEST(HarnessTest, BadScriptsExitTwoNamingTheLineBeforeRunningAnything) {
       {"step\nsetinst rifle x nan\n", "line 2: setinst: 'nan' is not a finite number"},
       {"create dan 1e999 0\n", "line 1: create: '1e999' is not a finite number"},
       {"view -1e400 0\n", "line 1: view: '-1e400' is not a finite number"},
+      // Counts, kinds, then numbers, then the names a kind or the state knows.
+      {"release 4\n", "line 1: release: expected 0 or 2 arguments, got 1"},
+      {"expect gold\n", "line 1: expect: expected 3 arguments, got 1"},
+      {"setinst dragon hp x\n", "line 1: setinst: unknown kind 'dragon'"},
+      {"set fame x\n", "line 1: set: 'x' is not a number"},
+      {"expect gold >= many\n", "line 1: expect: 'many' is not a number"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.script);
@@ -65,6 +74,21 @@ TEST(HarnessTest, BadScriptsExitTwoNamingTheLineBeforeRunningAnything) {
       EXPECT_EQ(r.out, "");
     }
   }
+}
+
+// The README lists the commands from the harness's own table.
+TEST(HarnessTest, TheReadmeListsTheCommandTable) {
+  std::ifstream in(std::filesystem::path(EG_SOURCE_DIR) / "README.md");
+  ASSERT_TRUE(in);
+  const std::string readme((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string open = "<!-- harness commands -->\n",
+                    close = "<!-- end of harness commands -->";
+  const auto from = readme.find(open), to = readme.find(close);
+  ASSERT_NE(from, std::string::npos);
+  ASSERT_NE(to, std::string::npos);
+  EXPECT_EQ(readme.substr(from + open.size(), to - from - open.size()), harnessCommandTable())
+      << "put this table between the README's harness-command markers:\n"
+      << harnessCommandTable();
 }
 
 TEST(HarnessTest, FailedExpectExitsOneWithWhatWasFound) {

@@ -258,6 +258,8 @@ class SdlRenderer {
   // Whether the first picture painted covers the whole view opaquely (so
   // the frame needs no clear under it).
   bool coversView(const std::vector<DrawCommand>& commands, double viewX, double viewY) const;
+  template <class Painter>
+  friend void paintCommands(const std::vector<DrawCommand>&, double, double, Painter&);
   void drawSprite(const DrawCommand& c, double shiftX, double shiftY);
   void drawRect(const DrawCommand& c, double shiftX, double shiftY);
   void drawText(const DrawCommand& c, double shiftX, double shiftY);

@@ -5,7 +5,7 @@
 namespace eg {
 
 SdlPlatform::SdlPlatform(const SdlPlatformSettings& settings, SdlAudio& audio, AdPlaceholder& ads)
-    : audio_(audio), ads_(ads), system_(settings.systemName) {
+    : AdvertPlatform(ads), audio_(audio), system_(settings.systemName) {
   if (!settings.saveDir.empty()) {
     saveDir_ = settings.saveDir;
   } else if (char* pref = SDL_GetPrefPath("EightGrounds", "EightGrounds")) {

@@ -5,9 +5,8 @@
 #include <filesystem>
 #include <string>
 
-#include "runtime/platform.h"
 #include "runtime/sdl/audio.h"
-#include "runtime/window/ad_placeholder.h"
+#include "runtime/window/advert_platform.h"
 
 namespace eg {
 
@@ -17,7 +16,7 @@ struct SdlPlatformSettings {
   std::filesystem::path saveDir;       // empty: the user's data directory
 };
 
-class SdlPlatform final : public Platform {
+class SdlPlatform final : public AdvertPlatform {
  public:
   SdlPlatform(const SdlPlatformSettings& settings, SdlAudio& audio, AdPlaceholder& ads);
 
@@ -26,17 +25,8 @@ class SdlPlatform final : public Platform {
   std::string_view systemName() const override { return system_; }
   std::filesystem::path saveDir() const override { return saveDir_; }
 
-  void adInit(std::string_view unitId) override { ads_.init(unitId); }
-  void adBannerAdd(std::string_view unitId, int sizeCode, double x, double y) override {
-    ads_.bannerAdd(unitId, sizeCode, x, y);
-  }
-  void adBannerRemove() override { ads_.bannerRemove(); }
-  void adInterstitialLoad() override { ads_.interstitialLoad(); }
-  void adInterstitialShow() override { ads_.interstitialShow(); }
-
  private:
   SdlAudio& audio_;
-  AdPlaceholder& ads_;
   std::string system_;
   std::filesystem::path saveDir_;
 };

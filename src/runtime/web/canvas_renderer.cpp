@@ -35,19 +35,7 @@ void CanvasRenderer::render(const std::vector<DrawCommand>& commands, double vie
                             Colour clear, const AdPlaceholder& ads) {
   js::beginFrame(clear.r, clear.g, clear.b, box_.offsetX, box_.offsetY, box_.viewportWidth(),
                  box_.viewportHeight());
-  paintInOrder(commands, viewX, viewY, [this](const DrawCommand& c, double sx, double sy) {
-    switch (c.type) {
-      case DrawCommand::Type::Sprite:
-        drawSprite(c, sx, sy);
-        break;
-      case DrawCommand::Type::Rect:
-        drawRect(c, sx, sy);
-        break;
-      case DrawCommand::Type::Text:
-        drawText(c, sx, sy);
-        break;
-    }
-  });
+  paintCommands(commands, viewX, viewY, *this);
   js::endFrame();
   const Box b = ads.bannerBox();
   js::adverts(ads.bannerVisible() && !ads.cardShowing(), b.left, b.top, b.right, b.bottom,

@@ -27,6 +27,8 @@ class CanvasRenderer {
               const AdPlaceholder& ads);
 
  private:
+  template <class Painter>
+  friend void paintCommands(const std::vector<DrawCommand>&, double, double, Painter&);
   void drawSprite(const DrawCommand& c, double shiftX, double shiftY);
   void drawRect(const DrawCommand& c, double shiftX, double shiftY);
   void drawText(const DrawCommand& c, double shiftX, double shiftY);

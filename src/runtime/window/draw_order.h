@@ -20,4 +20,25 @@ void paintInOrder(const std::vector<DrawCommand>& commands, double viewX, double
     }
 }
 
+// The one walk of a draw list both renderers make: each command, in paint
+// order, to the painter's drawSprite, drawRect or drawText. A painter that
+// keeps those private names this function a friend.
+template <class Painter>
+void paintCommands(const std::vector<DrawCommand>& commands, double viewX, double viewY,
+                   Painter& painter) {
+  paintInOrder(commands, viewX, viewY, [&painter](const DrawCommand& c, double sx, double sy) {
+    switch (c.type) {
+      case DrawCommand::Type::Sprite:
+        painter.drawSprite(c, sx, sy);
+        break;
+      case DrawCommand::Type::Rect:
+        painter.drawRect(c, sx, sy);
+        break;
+      case DrawCommand::Type::Text:
+        painter.drawText(c, sx, sy);
+        break;
+    }
+  });
+}
+
 }  // namespace eg
