@@ -7,6 +7,7 @@
 
 #include "app/app.h"
 #include "app/bot.h"
+#include "app/daily_file.h"
 #include "app/headless_game.h"
 #include "app/replay.h"
 #include "app/save_dir.h"
@@ -37,8 +38,9 @@ std::int64_t daysFromCivil(int y, int m, int d) {
 
 bool leapYear(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 
-// The day number of a YYYY-MM-DD date from 1970 to 9999, or nothing.
-std::optional<std::int64_t> dayNumber(std::string_view date) {
+}  // namespace
+
+std::optional<std::int64_t> dailyDayNumber(std::string_view date) {
   if (date.size() != 10 || date[4] != '-' || date[7] != '-') return std::nullopt;
   const auto field = [&](std::size_t at, std::size_t n, int& v) {
     for (std::size_t i = at; i < at + n; ++i)
@@ -54,6 +56,8 @@ std::optional<std::int64_t> dayNumber(std::string_view date) {
   if (d > days) return std::nullopt;
   return daysFromCivil(y, m, d);
 }
+
+namespace {
 
 // The start save: a fresh career's upgrades, no gold, two strikes of each
 // kind, and the total score that opens the ground (its own score is zero, so
@@ -87,7 +91,7 @@ std::optional<std::int64_t> claimedFrames(std::string_view text) {
 }  // namespace
 
 std::optional<DailyChallenge> dailyChallenge(std::string_view date) {
-  const auto day = dayNumber(date);
+  const auto day = dailyDayNumber(date);
   if (!day) return std::nullopt;
   DailyChallenge c;
   c.date = date;
@@ -235,12 +239,21 @@ int runDailyAutoplay(const AppOptions& options, std::ostream& out, std::ostream&
     err << "eightgrounds: --skill must be casual, average or expert\n";
     return 2;
   }
+  // The player's directory keeps daily.ini; the run itself plays in a
+  // directory of its own, so the career's save is never read or written.
+  std::optional<TempDir> ownDir;
+  std::optional<SaveDirLock> lock;
+  std::string dirError;
+  const std::filesystem::path saveDir = saveDirFor(options.saveDir, ownDir, lock, dirError);
+  if (saveDir.empty()) {
+    err << "eightgrounds: " << dirError << '\n';
+    return 2;
+  }
   TempDir temp("eightgrounds-daily");
   if (temp.path().empty() || !writeSaveFile(temp.path(), c->startSave)) {
     err << "eightgrounds: cannot set up a save directory for the daily run\n";
     return 2;
   }
-  temp.removeOnSignal();
   HeadlessGame g(options.platform, temp.path(), c->seed);
   enterDaily(g.world, *c);
   DailyRun run(g.world, *c);
@@ -274,7 +287,10 @@ int runDailyAutoplay(const AppOptions& options, std::ostream& out, std::ostream&
       status = 1;
     }
   }
-  if (!run.over()) {
+  if (run.over()) {
+    HeadlessPlatform player(options.platform, saveDir);
+    if (!recordDailyRun(player, c->date, run.result(g.world).score)) status = 1;
+  } else {
     err << "eightgrounds: the daily run did not end"
         << (bot.failure().empty() ? "" : ": " + bot.failure()) << '\n';
     status = 1;

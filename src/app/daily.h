@@ -30,6 +30,10 @@ struct DailyChallenge {
 // The day's challenge; std::nullopt for a malformed or impossible date.
 std::optional<DailyChallenge> dailyChallenge(std::string_view date);
 
+// Days since 1970-01-01 of a YYYY-MM-DD date from 1970 on; nothing for a
+// malformed or impossible date.
+std::optional<std::int64_t> dailyDayNumber(std::string_view date);
+
 // Today's date on the UTC wall clock. Only the command line and the menus
 // ask for it; the simulation never does.
 std::string todayUtc();

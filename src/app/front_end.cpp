@@ -5,6 +5,7 @@
 
 #include "app/bot_skill.h"
 #include "level/controller.h"
+#include "runtime/headless/headless_platform.h"
 
 namespace eg {
 namespace {
@@ -25,6 +26,8 @@ FrontEnd::FrontEnd(const AppOptions& options, const Registry& registry, Platform
       replaySpeed_(std::clamp(options.speed, 1, 4)) {}
 
 void FrontEnd::start() {
+  daily_.reset();
+  dailyBot_.reset();
   bot_.reset();
   world_.reset();
   recorder_.reset();
@@ -36,8 +39,12 @@ void FrontEnd::start() {
   if (!replay_)
     recorder_.emplace(ReplayHeader{std::string(gameVersion()), options_.platform, game_->startSeed,
                                    readSaveFile(platform_.saveDir())});
+  if (!replay_) offerDailyButton();
   startGame(*world_, *game_);
-  if (options_.autoplay) {
+  if (replay_ && replay_->header.daily)
+    enterDaily(*world_, *dailyChallenge(*replay_->header.daily));
+  dailyAtStart_ = options_.daily && !replay_;
+  if (options_.autoplay && !options_.daily) {
     // The same player as the command line's --autoplay.
     BotOptions bo = botOptionsFor(skillProfile(options_.skill).value_or(*skillProfile("average")));
     bo.seed = options_.botSeed.value_or(game_->startSeed);
@@ -92,7 +99,7 @@ bool FrontEnd::tick() {
   ++ticks_;
   bool advanced = false;
   if (noticeTicks_ > 0 && --noticeTicks_ == 0) updateOverlay();
-  if (bot_ && botCards_.tick(ads_)) cardClosed();
+  if ((bot_ || dailyBot_) && botCards_.tick(ads_)) cardClosed();
   if (replay_) {
     advanced = replayTick();
   } else if (!ads_.cardShowing()) {
@@ -102,16 +109,73 @@ bool FrontEnd::tick() {
     in.y = quantisePointer(in.y);
     in.keysPressed.swap(keysPressed_);
     in.keysReleased.swap(keysReleased_);
-    if (bot_) in = bot_->next();  // watching the built-in player: it owns the input
-    if (recorder_) recorder_->add(in);
-    std::swap(prev_, cur_);
-    world_->frame(in);
-    if (!saveProblem_.empty() || !platform_.saveFailure().empty()) drawSaveProblem();
-    cur_ = drawnFrame(*world_);
-    advanced = true;
+    if (daily_) {
+      advanced = dailyTick(in);
+    } else {
+      if (bot_) in = bot_->next();  // watching the built-in player: it owns the input
+      if (recorder_) recorder_->add(in);
+      std::swap(prev_, cur_);
+      world_->frame(in);
+      if (!saveProblem_.empty() || !platform_.saveFailure().empty()) drawSaveProblem();
+      cur_ = drawnFrame(*world_);
+      advanced = true;
+      if (std::exchange(game_->daily.tapped, false)) startDaily(todayUtc());
+      if (std::exchange(dailyAtStart_, false))
+        startDaily(options_.date.empty() ? todayUtc() : options_.date);
+    }
   }
   if (hooks_) hooks_->ticked(advanced);
   return advanced;
+}
+
+void FrontEnd::offerDailyButton() {
+  if (const auto today = dailyChallenge(todayUtc()))
+    offerDaily(*game_, *today, loadDailyRecord(platform_));
+}
+
+void FrontEnd::startDaily(const std::string& date) {
+  const auto c = dailyChallenge(date);
+  if (!c || daily_) return;
+  const auto make = [this](const std::filesystem::path& dir) -> std::unique_ptr<Platform> {
+    if (hooks_)
+      if (auto p = hooks_->dailyPlatform(dir)) return p;
+    return std::make_unique<HeadlessPlatform>(options_.platform, dir);
+  };
+  daily_ = std::make_unique<DailySession>(*c, platform_, make, game_->prefs, *world_, false);
+  if (!daily_->problem().empty()) {
+    notice("Daily hunt: " + daily_->problem());
+    daily_.reset();
+    return;
+  }
+  dailyResultTicks_ = 0;
+  if (options_.autoplay) {  // watching the built-in player play the day
+    BotOptions bo = botOptionsFor(skillProfile(options_.skill).value_or(*skillProfile("average")));
+    bo.ground = c->ground;
+    bo.levels = 1000;
+    bo.seed = options_.botSeed.value_or(c->seed);
+    bo.store = false;  // leaving the field ends the run
+    dailyBot_.emplace(daily_->world(), bo);
+    daily_->play();
+  }
+  prev_ = cur_ = drawnFrame(world());
+  needDraw_ = true;
+}
+
+bool FrontEnd::dailyTick(const FrameInput& given) {
+  FrameInput in = given;
+  if (dailyBot_ && daily_->phase() == DailySession::Phase::Playing) in = dailyBot_->next();
+  std::swap(prev_, cur_);
+  const bool ran = daily_->tick(in);
+  if (dailyBot_ && daily_->result()) ++dailyResultTicks_;
+  if (daily_->finished()) {
+    daily_.reset();
+    dailyBot_.reset();
+    offerDailyButton();
+    prev_ = cur_;
+  }
+  cur_ = drawnFrame(world());
+  needDraw_ = true;
+  return ran;
 }
 
 // A replay's frames, replaySpeed_ of them a tick, until it ends or is paused.

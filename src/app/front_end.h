@@ -14,6 +14,7 @@
 
 #include "app/app.h"
 #include "app/bot.h"
+#include "app/daily_session.h"
 #include "app/replay.h"
 #include "app/window_cards.h"
 #include "core/game.h"
@@ -35,6 +36,12 @@ class FrontEnd {
     virtual void ticked(bool ran) { (void)ran; }
     // The overlay line changed (see overlayLine()).
     virtual void overlayChanged() {}
+    // The platform a daily run's world plays on, over its own save
+    // directory (nothing: one that plays no sound).
+    virtual std::unique_ptr<Platform> dailyPlatform(const std::filesystem::path& dir) {
+      (void)dir;
+      return nullptr;
+    }
   };
 
   // timeScale > 1 runs that many game frames to a 30th of a second (tests,
@@ -92,9 +99,18 @@ class FrontEnd {
   // A line drawn along the bottom of every frame (progress cannot be saved).
   void setSaveProblem(std::string text) { saveProblem_ = std::move(text); }
 
+  // ---- the daily hunt (a session over the main game, which stands still
+  // on the menu meanwhile)
+  // Opens the day's briefing (nothing for a date that is not one).
+  void startDaily(const std::string& date);
+  DailySession* daily() { return daily_.get(); }
+  // The built-in player's daily run ended a few seconds ago.
+  bool dailyAutoplayDone() const { return dailyBot_ && dailyResultTicks_ > 90; }
+
   // ---- what to draw
-  World& world() { return *world_; }
-  const World& world() const { return *world_; }
+  // The world shown: the main game's, or a daily run's.
+  World& world() { return daily_ ? daily_->shown() : *world_; }
+  const World& world() const { return daily_ ? daily_->shown() : *world_; }
   Game& game() { return *game_; }
   const Game& game() const { return *game_; }
   const DrawnFrame& previousFrame() const { return prev_; }
@@ -116,6 +132,8 @@ class FrontEnd {
   void cardClosed();
   void updateOverlay();
   void drawSaveProblem();
+  void offerDailyButton();
+  bool dailyTick(const FrameInput& in);
 
   const AppOptions& options_;
   const Registry& registry_;
@@ -142,6 +160,11 @@ class FrontEnd {
   bool away_ = false, resumed_ = false, stopped_ = false, needDraw_ = true;
   int ticks_ = 0;
   DrawnFrame prev_, cur_;
+
+  std::unique_ptr<DailySession> daily_;
+  std::optional<Bot> dailyBot_;  // --autoplay --daily: the day's player
+  int dailyResultTicks_ = 0;
+  bool dailyAtStart_ = false;  // --daily: the briefing over the menu's first frame
 
   std::string notice_, overlay_, saveProblem_;
   std::string saveLine_;  // the bottom line's text: draw commands only point at theirs

@@ -15,6 +15,7 @@
 #endif
 
 #include "app/app.h"
+#include "app/daily.h"
 #include "app/front_end.h"
 #include "app/replay.h"
 #include "app/save_dir.h"
@@ -23,6 +24,8 @@
 #include "runtime/sdl/keymap.h"
 #include "runtime/sdl/renderer.h"
 #include "runtime/sdl/sdl_platform.h"
+#include "runtime/sdl/window_size.h"
+#include "runtime/window/full_screen.h"
 
 #ifndef EG_ASSET_DIR
 #define EG_ASSET_DIR "assets"
@@ -166,6 +169,7 @@ class WindowedGame final : FrontEnd::Hooks {
       const double elapsed = static_cast<double>(now - last) / freq;
       last = now;
       const bool stepped = fe_.advance(elapsed) > 0;
+      watchWindowSize();
       saves_.poll();  // a failed save is told as soon as it is known
       if (interpolating_ && !paused() && !ads_.cardShowing()) {
         drawBetween(fe_.betweenFrames(), stepped);
@@ -233,6 +237,7 @@ class WindowedGame final : FrontEnd::Hooks {
         running_ = false;
       }
     }
+    if (fe_.dailyAutoplayDone() && options_.screenshot.empty()) running_ = false;
     if (!options_.screenshot.empty() && fe_.ticks() >= options_.screenshotFrame) {
       shotDue_ = true;
       running_ = false;
@@ -241,6 +246,10 @@ class WindowedGame final : FrontEnd::Hooks {
   }
 
   void overlayChanged() override { renderer_.setOverlay(fe_.overlayCommands()); }
+
+  std::unique_ptr<Platform> dailyPlatform(const std::filesystem::path& dir) override {
+    return std::make_unique<SdlPlatform>(SdlPlatformSettings{options_.platform, dir}, audio_, ads_);
+  }
 
   // F9: the replay of the run so far, written beside the save file.
   void writeBugReport() {
@@ -297,12 +306,64 @@ class WindowedGame final : FrontEnd::Hooks {
     if (fe_.setAway(away)) audio_.pause(away);
   }
 
+  // ---- full screen (see full_screen.h)
+
+  void toggleFullScreen() {
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    switch (fullScreen_.toggle({ww, wh})) {
+      case FullScreen::Step::AskWindowSystem:
+        SDL_GetWindowPosition(window_, &windowedX_, &windowedY_);
+        SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        break;
+      case FullScreen::Step::LeaveWindowSystem:
+        SDL_SetWindowFullscreen(window_, 0);
+        break;
+      case FullScreen::Step::RestoreWindow: {
+        const PixelSize back = fullScreen_.windowedSize();
+        SDL_SetWindowBordered(window_, SDL_TRUE);
+        SDL_SetWindowSize(window_, back.w, back.h);
+        SDL_SetWindowPosition(window_, windowedX_, windowedY_);
+        break;
+      }
+      default:
+        break;
+    }
+    sizeDirty_ = true;
+    fe_.wantDraw();
+  }
+
+  // The window system's report of the window's size, asked for when it may
+  // have changed (after window events, while a full screen is pending) and
+  // about once a second besides; the letterbox follows it.
+  void watchWindowSize() {
+    if (!sizeDirty_ && !fullScreen_.pending() && ++sinceSizeCheck_ < 30) return;
+    sizeDirty_ = false;
+    sinceSizeCheck_ = 0;
+    const PixelSize real = windowSystemSize(window_);
+    if (!(real == realSize_)) {
+      realSize_ = real;
+      renderer_.setRealSize(real);
+      fe_.wantDraw();
+    }
+    SDL_Rect d{};
+    if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &d) != 0) return;
+    if (fullScreen_.frame(real, {d.w, d.h}) != FullScreen::Step::MakeByHand) return;
+    // No window manager took the request: a borderless window over the
+    // whole display does the same.
+    SDL_SetWindowFullscreen(window_, 0);
+    SDL_SetWindowBordered(window_, SDL_FALSE);
+    SDL_SetWindowPosition(window_, d.x, d.y);
+    SDL_SetWindowSize(window_, d.w, d.h);
+    sizeDirty_ = true;
+  }
+
   // Window coordinates (points) to layout units, through the letterbox.
   void toLayout(double wx, double wy, double& lx, double& ly) const {
     int ww = 1, wh = 1, pw = 1, ph = 1;
     SDL_GetWindowSize(window_, &ww, &wh);
     SDL_GetRendererOutputSize(SDL_GetRenderer(window_), &pw, &ph);
-    const Letterbox box = Letterbox::fit(pw, ph);
+    const Letterbox& box = renderer_.letterbox();
     lx = box.toLayoutX(wx * pw / std::max(ww, 1));
     ly = box.toLayoutY(wy * ph / std::max(wh, 1));
   }
@@ -318,9 +379,7 @@ class WindowedGame final : FrontEnd::Hooks {
     if (k.type == SDL_KEYDOWN) {
       if (k.repeat) return;
       if (sc == SDL_SCANCODE_F11) {
-        const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-        SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-        fe_.wantDraw();
+        toggleFullScreen();
         return;
       }
       if (sc == SDL_SCANCODE_F12) {
@@ -391,6 +450,7 @@ class WindowedGame final : FrontEnd::Hooks {
   }
 
   void windowEvent(const SDL_WindowEvent& w) {
+    sizeDirty_ = true;
     switch (w.event) {
       case SDL_WINDOWEVENT_FOCUS_LOST:
         setPauseFlag(focusLost_, true);
@@ -456,6 +516,10 @@ class WindowedGame final : FrontEnd::Hooks {
   DrawnFrame shown_;            // what was drawn between the last two frames
   double shownT_ = -1;
   bool focusLost_ = false, minimised_ = false, hidden_ = false, background_ = false;
+  FullScreen fullScreen_;
+  PixelSize realSize_;
+  bool sizeDirty_ = true;
+  int sinceSizeCheck_ = 0, windowedX_ = 0, windowedY_ = 0;
   bool shotDue_ = false, shotTaken_ = false, saveF12_ = false;
   int exitCode_ = 0;
   std::optional<SaveDirLock> dirLock_;  // held while this game plays
@@ -494,6 +558,16 @@ int runWindowed(const AppOptions& given) {
     options.seed = replay->header.seed;
     options.noAds = true;
     options.autoplay = false;
+    // A daily run plays from its day's start and nothing else.
+    if (const std::string why = dailyStartProblem(*replay); !why.empty()) {
+      std::fprintf(stderr, "eightgrounds: %s: %s\n", options.replay.c_str(), why.c_str());
+      return 2;
+    }
+  }
+  if (options.daily && !options.date.empty() && !dailyChallenge(options.date)) {
+    std::fprintf(stderr, "eightgrounds: --date must be a date written YYYY-MM-DD, not '%s'\n",
+                 options.date.c_str());
+    return 2;
   }
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");

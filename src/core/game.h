@@ -24,6 +24,15 @@ struct Game {
   std::uint64_t startSeed = 1;  // what start-up seeds the generator with
   bool started = false;         // start-up runs once per run of the program
   Prefs prefs;                  // read from the settings file at start-up
+  // The daily hunt's button on the main menu, shown only when the front end
+  // offers the daily (a window or a page; never in scripted play): its two
+  // lines, and whether it was tapped since the front end last looked.
+  struct DailyOffer {
+    bool offered = false;
+    std::string title, detail;
+    bool tapped = false;
+  };
+  DailyOffer daily;
   // Floating score of recent kills (drawing only, never part of the rules).
   struct KillPopup {
     double x, y;  // room point above the killed creature

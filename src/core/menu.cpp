@@ -13,6 +13,7 @@ inline constexpr int kBackKey = 8;
 void Quit::onCreate() {
   Game& g = game();
   world().addGrabArea(kSoundSwitch, *this);
+  if (g.daily.offered) world().addGrabArea(kDailyButton, *this);
   if (g.started) return;  // later visits to the menu only show the buttons
   g.started = true;
   g.prefs = loadPrefs(platform());
@@ -34,6 +35,8 @@ void Quit::onKeyPress(int code) {
 
 void Quit::onPress() {
   switchPressed_ = kSoundSwitch.contains(world().pointerScreenX(), world().pointerScreenY());
+  dailyPressed_ = game().daily.offered &&
+                  kDailyButton.contains(world().pointerScreenX(), world().pointerScreenY());
 }
 
 void Quit::onRelease() {
@@ -44,6 +47,26 @@ void Quit::onRelease() {
     sound("sound_click");
   }
   switchPressed_ = false;
+  if (dailyPressed_ && kDailyButton.contains(world().pointerScreenX(), world().pointerScreenY())) {
+    game().daily.tapped = true;
+    sound("sound_click");
+  }
+  dailyPressed_ = false;
+}
+
+void Quit::drawDailyButton(Canvas& c) const {
+  const Box b = kDailyButton;
+  const double g = dailyPressed_ && world().pointerDown() ? 4 : 0;
+  c.rect(b.left - g, b.top - g, b.right + g, b.bottom + g, {28, 32, 40}, 0.8);
+  c.rect(b.left - g, b.top - g, b.right + g, b.bottom + g, {255, 205, 70}, 1, false);
+  c.setAlign(HAlign::Centre, VAlign::Middle);
+  c.setFont(world().registry().fonts().find("font0"));
+  c.setColour({255, 205, 70});
+  c.text((b.left + b.right) / 2, b.top + 32, game().daily.title);
+  c.setFont(world().registry().fonts().find("font_small"));
+  c.setColour(kWhite);
+  c.text((b.left + b.right) / 2, b.bottom - 26, game().daily.detail);
+  c.setAlign(HAlign::Left, VAlign::Top);
 }
 
 void Quit::onDrawScreen(Canvas& c) {
@@ -74,6 +97,7 @@ void Quit::onDrawScreen(Canvas& c) {
   c.setAlign(HAlign::Centre, VAlign::Middle);
   c.text(cx, b.bottom - 20, on ? "SOUND ON" : "SOUND OFF");
   c.setAlign(HAlign::Left, VAlign::Top);
+  if (game().daily.offered) drawDailyButton(c);
   c.setLayer(Layer::Screen);
 }
 

@@ -13,6 +13,9 @@ class Quit : public GameObject {
  public:
   // Wide enough for its longer label, and clear of the screen's edge.
   static constexpr Box kSoundSwitch{986, 526, 1122, 626};
+  // The daily hunt's button, top right: clear of the menu's own buttons and
+  // tall enough for a thumb.
+  static constexpr Box kDailyButton{816, 16, 1120, 112};
   void onCreate() override;
   void onKeyPress(int code) override;
   void onPress() override;
@@ -20,7 +23,8 @@ class Quit : public GameObject {
   void onDrawScreen(Canvas& canvas) override;
 
  private:
-  bool switchPressed_ = false;
+  void drawDailyButton(Canvas& canvas) const;
+  bool switchPressed_ = false, dailyPressed_ = false;
 };
 
 // Opens the ground selection screen on a release over it.

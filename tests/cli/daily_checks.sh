@@ -49,5 +49,21 @@ open(sys.argv[2], "w").write(signed + "%016x\n" % h)
 PY
 expect_err "edited daily start" 2 "start save is not the daily start of 2027-01-05" -- --headless --replay "$work/forged.egr"
 
+# The career's save is the same byte for byte after daily runs in its
+# directory, and daily.ini beside it holds the days' bests and the streak.
+mkdir -p "$work/player"
+printf '[save1]\ngold=1234\nkill=77\ndiem1=5000\nset=9\n' >"$work/player/save.sav"
+cp "$work/player/save.sav" "$work/career.sav"
+for date in 2027-01-05 2027-01-06; do
+  "$bin" --headless --autoplay --daily --date "$date" --save-dir "$work/player" >"$work/$date.json" ||
+    fail "daily run of $date in the player's directory: exit $?"
+done
+cmp -s "$work/player/save.sav" "$work/career.sav" || fail "the career's save changed in a daily run"
+for date in 2027-01-05 2027-01-06; do
+  score=$(sed -E 's/.*"score":([0-9]+).*/\1/' "$work/$date.json")
+  grep -qx "$date=$score" "$work/player/daily.ini" || fail "daily.ini lacks $date=$score"
+done
+grep -qx "days=2" "$work/player/daily.ini" || fail "daily.ini: no streak of 2 days"
+
 [ "$failures" -eq 0 ] && echo "all daily checks passed"
 [ "$failures" -eq 0 ]
