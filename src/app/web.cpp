@@ -150,6 +150,12 @@ class WebGame final : FrontEnd::Hooks {
     if (fe_.over()) js::status(status().c_str());
   }
 
+  // A daily run plays with the page's sound, over its own save directory
+  // (outside /save, so never mirrored to the browser's storage).
+  std::unique_ptr<Platform> dailyPlatform(const std::filesystem::path& dir) override {
+    return std::make_unique<WebPlatform>(WebPlatformSettings{options_.platform, dir}, ads_);
+  }
+
   // The page shows the pause card: it hears when the card comes and goes.
   void tellPauseCard() {
     if (fe_.pauseCardShowing() == toldPauseCard_) return;
