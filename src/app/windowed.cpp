@@ -24,6 +24,8 @@
 #include "runtime/sdl/keymap.h"
 #include "runtime/sdl/renderer.h"
 #include "runtime/sdl/sdl_platform.h"
+#include "runtime/sdl/window_size.h"
+#include "runtime/window/full_screen.h"
 
 #ifndef EG_ASSET_DIR
 #define EG_ASSET_DIR "assets"
@@ -167,6 +169,7 @@ class WindowedGame final : FrontEnd::Hooks {
       const double elapsed = static_cast<double>(now - last) / freq;
       last = now;
       const bool stepped = fe_.advance(elapsed) > 0;
+      watchWindowSize();
       saves_.poll();  // a failed save is told as soon as it is known
       if (interpolating_ && !paused() && !ads_.cardShowing()) {
         drawBetween(fe_.betweenFrames(), stepped);
@@ -303,12 +306,64 @@ class WindowedGame final : FrontEnd::Hooks {
     if (fe_.setAway(away)) audio_.pause(away);
   }
 
+  // ---- full screen (see full_screen.h)
+
+  void toggleFullScreen() {
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    switch (fullScreen_.toggle({ww, wh})) {
+      case FullScreen::Step::AskWindowSystem:
+        SDL_GetWindowPosition(window_, &windowedX_, &windowedY_);
+        SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        break;
+      case FullScreen::Step::LeaveWindowSystem:
+        SDL_SetWindowFullscreen(window_, 0);
+        break;
+      case FullScreen::Step::RestoreWindow: {
+        const PixelSize back = fullScreen_.windowedSize();
+        SDL_SetWindowBordered(window_, SDL_TRUE);
+        SDL_SetWindowSize(window_, back.w, back.h);
+        SDL_SetWindowPosition(window_, windowedX_, windowedY_);
+        break;
+      }
+      default:
+        break;
+    }
+    sizeDirty_ = true;
+    fe_.wantDraw();
+  }
+
+  // The window system's report of the window's size, asked for when it may
+  // have changed (after window events, while a full screen is pending) and
+  // about once a second besides; the letterbox follows it.
+  void watchWindowSize() {
+    if (!sizeDirty_ && !fullScreen_.pending() && ++sinceSizeCheck_ < 30) return;
+    sizeDirty_ = false;
+    sinceSizeCheck_ = 0;
+    const PixelSize real = windowSystemSize(window_);
+    if (!(real == realSize_)) {
+      realSize_ = real;
+      renderer_.setRealSize(real);
+      fe_.wantDraw();
+    }
+    SDL_Rect d{};
+    if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &d) != 0) return;
+    if (fullScreen_.frame(real, {d.w, d.h}) != FullScreen::Step::MakeByHand) return;
+    // No window manager took the request: a borderless window over the
+    // whole display does the same.
+    SDL_SetWindowFullscreen(window_, 0);
+    SDL_SetWindowBordered(window_, SDL_FALSE);
+    SDL_SetWindowPosition(window_, d.x, d.y);
+    SDL_SetWindowSize(window_, d.w, d.h);
+    sizeDirty_ = true;
+  }
+
   // Window coordinates (points) to layout units, through the letterbox.
   void toLayout(double wx, double wy, double& lx, double& ly) const {
     int ww = 1, wh = 1, pw = 1, ph = 1;
     SDL_GetWindowSize(window_, &ww, &wh);
     SDL_GetRendererOutputSize(SDL_GetRenderer(window_), &pw, &ph);
-    const Letterbox box = Letterbox::fit(pw, ph);
+    const Letterbox& box = renderer_.letterbox();
     lx = box.toLayoutX(wx * pw / std::max(ww, 1));
     ly = box.toLayoutY(wy * ph / std::max(wh, 1));
   }
@@ -324,9 +379,7 @@ class WindowedGame final : FrontEnd::Hooks {
     if (k.type == SDL_KEYDOWN) {
       if (k.repeat) return;
       if (sc == SDL_SCANCODE_F11) {
-        const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-        SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-        fe_.wantDraw();
+        toggleFullScreen();
         return;
       }
       if (sc == SDL_SCANCODE_F12) {
@@ -397,6 +450,7 @@ class WindowedGame final : FrontEnd::Hooks {
   }
 
   void windowEvent(const SDL_WindowEvent& w) {
+    sizeDirty_ = true;
     switch (w.event) {
       case SDL_WINDOWEVENT_FOCUS_LOST:
         setPauseFlag(focusLost_, true);
@@ -462,6 +516,10 @@ class WindowedGame final : FrontEnd::Hooks {
   DrawnFrame shown_;            // what was drawn between the last two frames
   double shownT_ = -1;
   bool focusLost_ = false, minimised_ = false, hidden_ = false, background_ = false;
+  FullScreen fullScreen_;
+  PixelSize realSize_;
+  bool sizeDirty_ = true;
+  int sinceSizeCheck_ = 0, windowedX_ = 0, windowedY_ = 0;
   bool shotDue_ = false, shotTaken_ = false, saveF12_ = false;
   int exitCode_ = 0;
   std::optional<SaveDirLock> dirLock_;  // held while this game plays

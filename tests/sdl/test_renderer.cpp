@@ -8,6 +8,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -462,6 +463,48 @@ TEST(SdlRendererTest, TextsDrawnFadingLeaveTheSteadyTextsKept) {
     renderer.render(frame, 0, 0, kBlack, ads);
   }
   EXPECT_EQ(renderer.textsMade(), 1u + 40u * frames);
+}
+
+// The window's notice line is made from a string that changes (a notice, a
+// replay's speed) and goes: what the renderer draws and later compares must
+// be its own copy of the characters.
+TEST(SdlRendererTest, TheOverlayLineKeepsItsTextAfterItsStringIsGone) {
+  test::TempDir dir;
+  Registry registry;
+  registry.font({"big", 40, true, false});
+  Target target(640);
+  SdlRenderer renderer(target.renderer, registry, dir.path().string());
+  std::string error;
+  ASSERT_TRUE(renderer.init(error)) << error;
+  ready(renderer, target, true);
+  AdPlaceholder ads(false);
+  const auto line = [](std::string_view s) {
+    DrawCommand d;
+    d.type = DrawCommand::Type::Text;
+    d.layer = Layer::Screen;
+    d.x = 40, d.y = 300;
+    d.text = s;
+    return d;
+  };
+  const std::string kept = "bug report saved: eightgrounds-bug-20270103.egr";
+  renderer.setOverlay({line(kept)});
+  renderer.render({}, 0, 0, kBlack, ads);
+  const std::vector<Uint32> expected = target.pixels();
+
+  auto gone = std::make_unique<std::string>(kept);
+  renderer.setOverlay({line(*gone)});
+  gone.reset();
+  // Another string of the same size now, where the freed one may have been.
+  auto other = std::make_unique<std::string>(kept.size(), '#');
+  renderer.render({}, 0, 0, kBlack, ads);
+  EXPECT_EQ(largestDifference(target.pixels(), expected), 0);
+  // The next line compares with the one shown last, from its own copy too.
+  auto next = std::make_unique<std::string>("REPLAY 4x  Space pauses");
+  renderer.setOverlay({line(*next)});
+  next.reset();
+  renderer.render({}, 0, 0, kBlack, ads);
+  renderer.setOverlay({line("REPLAY 2x  Space pauses")});
+  renderer.render({}, 0, 0, kBlack, ads);
 }
 
 }  // namespace

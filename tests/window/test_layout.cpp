@@ -1,6 +1,7 @@
 // The letterbox fit and where scaled, mirrored pictures land.
 #include <gtest/gtest.h>
 
+#include "runtime/window/full_screen.h"
 #include "runtime/window/letterbox.h"
 #include "runtime/window/placement.h"
 
@@ -68,6 +69,57 @@ TEST(Placement, ScalesAndMirrorsAboutTheOrigin) {
     const double topEdge = ay + (0 - oy) * c.yscale;
     EXPECT_DOUBLE_EQ(c.yscale < 0 ? p.y + p.h : p.y, topEdge);
   }
+}
+
+}  // namespace
+}  // namespace eg
+
+namespace eg {
+namespace {
+
+// F11 against stand-ins for the window system's size reports: with a window
+// manager the window becomes the display; without one SDL already draws at
+// the display's size while the window stays as it was, until it is made
+// full by hand. Whatever the reports, the letterbox fits the real window.
+TEST(FullScreenTest, F11AnyNumberOfTimesFitsTheRealWindowWithAndWithoutAWindowManager) {
+  const PixelSize windowed{1136, 640}, display{1280, 720};
+  for (const bool manager : {true, false}) {
+    SCOPED_TRACE(manager ? "window manager" : "none");
+    FullScreen fs;
+    for (int round = 0; round < 3; ++round) {
+      EXPECT_EQ(fs.toggle(windowed), FullScreen::Step::AskWindowSystem);
+      // SDL takes itself to be at the display's size at once.
+      PixelSize real = manager ? display : windowed;
+      const Letterbox during = fitShown(display, real);
+      EXPECT_LE(during.offsetX + during.viewportWidth(), real.w + 0.5);
+      EXPECT_LE(during.offsetY + during.viewportHeight(), real.h + 0.5);
+      FullScreen::Step step = FullScreen::Step::None;
+      int frames = 0;
+      while (fs.pending() && frames < 100) step = fs.frame(real, display), ++frames;
+      EXPECT_EQ(step, manager ? FullScreen::Step::None : FullScreen::Step::MakeByHand);
+      EXPECT_LE(frames, manager ? 1 : FullScreen::kPatience);
+      real = display;  // by the window system or by hand
+      const Letterbox full = fitShown(display, real);
+      EXPECT_DOUBLE_EQ(full.scale, 720.0 / 640);
+      EXPECT_TRUE(fs.full());
+      EXPECT_EQ(fs.toggle(display),
+                manager ? FullScreen::Step::LeaveWindowSystem : FullScreen::Step::RestoreWindow);
+      EXPECT_EQ(fs.windowedSize(), windowed);
+      // Leaving, SDL's output may still be the display's size.
+      const Letterbox back = fitShown(display, windowed);
+      EXPECT_DOUBLE_EQ(back.scale, 1);
+      EXPECT_EQ(back.offsetX, 0);
+      EXPECT_EQ(back.offsetY, 0);
+      EXPECT_FALSE(fs.full());
+    }
+  }
+  // Without a report (not X11), SDL's output size is all there is.
+  const Letterbox plain = fitShown({1280, 720}, {});
+  EXPECT_DOUBLE_EQ(plain.scale, 720.0 / 640);
+  FullScreen fs;
+  fs.toggle({1136, 640});
+  EXPECT_EQ(fs.frame({}, {1280, 720}), FullScreen::Step::None);
+  EXPECT_FALSE(fs.pending());
 }
 
 }  // namespace

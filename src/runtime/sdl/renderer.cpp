@@ -140,7 +140,8 @@ bool SdlRenderer::updateLayout() {
       SDL_GetRendererOutputSize(renderer_, &w, &h);
     }
   }
-  const Letterbox next = Letterbox::fit(w, h);
+  // Only the window's real size reaches the screen, from the top-left.
+  const Letterbox next = fitShown({w, h}, realSize_);
   const bool scaleChanged = std::fabs(next.scale - box_.scale) > 1e-9;
   const bool changed = scaleChanged || next.offsetX != box_.offsetX ||
                        next.offsetY != box_.offsetY || next.pixelWidth != box_.pixelWidth ||
@@ -227,6 +228,9 @@ void SdlRenderer::render(const std::vector<DrawCommand>& commands, double viewX,
   trimSprites();
   trimScaled();
   shown_.overlay = overlay_;
+  shown_.overlayTexts.clear();
+  for (DrawCommand& c : shown_.overlay)
+    if (!c.text.empty()) c.text = shown_.overlayTexts.keep(c.text);
 
   shown_.valid = true;
   shown_.commands = commands;
@@ -240,6 +244,13 @@ void SdlRenderer::render(const std::vector<DrawCommand>& commands, double viewX,
   shown_.banner = ads.bannerVisible();
   shown_.bannerBox = ads.bannerBox();
   shown_.card = ads.cardShowing();
+}
+
+void SdlRenderer::setOverlay(std::vector<DrawCommand> commands) {
+  overlay_ = std::move(commands);
+  overlayTexts_.clear();
+  for (DrawCommand& c : overlay_)
+    if (!c.text.empty()) c.text = overlayTexts_.keep(c.text);
 }
 
 bool SdlRenderer::coversView(const std::vector<DrawCommand>& commands, double viewX,

@@ -24,6 +24,7 @@
 #include "runtime/registry.h"
 #include "runtime/sdl/raster.h"
 #include "runtime/sdl/text_look.h"
+#include "runtime/window/full_screen.h"
 #include "runtime/window/letterbox.h"
 
 typedef struct _TTF_Font TTF_Font;
@@ -65,7 +66,12 @@ class SdlRenderer {
   bool repeats(const World& world, const AdPlaceholder& ads) const;
   // Screen-layer commands of the window's own, drawn over everything (short
   // notices such as where a bug report was written).
-  void setOverlay(std::vector<DrawCommand> commands) { overlay_ = std::move(commands); }
+  // The window's own commands drawn over every frame until the next call.
+  // Their texts are copied: the strings they were made from may go.
+  void setOverlay(std::vector<DrawCommand> commands);
+  // The window's real size as the window system last reported it (unknown:
+  // SDL's output size is taken as it is); the next updateLayout() fits to it.
+  void setRealSize(PixelSize real) { realSize_ = real; }
   // Saves the back buffer as drawn by the last render() as a PNG.
   bool saveScreenshot(const std::string& path);
   // The "PAUSED" card over the frame just rendered.
@@ -334,8 +340,11 @@ class SdlRenderer {
     bool banner = false, card = false;
     Box bannerBox;
     std::vector<DrawCommand> overlay;
+    TextStore overlayTexts;
   } shown_;
   std::vector<DrawCommand> overlay_;
+  TextStore overlayTexts_;  // the characters of overlay_'s texts
+  PixelSize realSize_;
 };
 
 }  // namespace eg
