@@ -174,6 +174,7 @@ class FrontEnd {
   std::string dailyDate_;
 
   std::string notice_, overlay_, saveProblem_;
+  std::string saveLine_;  // the save-problem line's text, alive until the frame is drawn
   int noticeTicks_ = 0;
 };
 
