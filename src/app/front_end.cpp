@@ -349,8 +349,9 @@ void FrontEnd::drawSaveProblem() {
   line.x = 12, line.y = 600;
   line.colour = {255, 255, 255};
   // The directory's own problem first; else a save that failed, until one is kept.
-  line.text =
-      !saveProblem_.empty() ? saveProblem_ : "Progress not saved: " + platform_.saveFailure();
+  // Kept by the canvas: the command outlives this function.
+  line.text = world_->canvas().keepText(
+      !saveProblem_.empty() ? saveProblem_ : "Progress not saved: " + platform_.saveFailure());
   list.push_back(line);
 }
 
