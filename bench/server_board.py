@@ -32,6 +32,8 @@ def fill_sqlite(engine, n):
     db.execute("INSERT INTO best(day, token_hash, run_id, score, frames) "
                "SELECT day, token_hash, id, score, frames FROM runs")
     db.execute("INSERT OR REPLACE INTO days(day, players) SELECT day, COUNT(*) FROM best GROUP BY day")
+    db.execute("INSERT INTO score_buckets(day, bucket, players) SELECT day, score / 1024, COUNT(*) "
+               "FROM best GROUP BY 1, 2")
     db.commit()
     db.execute("ANALYZE")
     db.close()
@@ -47,6 +49,8 @@ FROM generate_series(1, {int(n)}) g;
 INSERT INTO best(day, token_hash, run_id, score, frames)
 SELECT day, token_hash, id, score, frames FROM runs;
 INSERT INTO days(day, players) SELECT day, COUNT(*) FROM best GROUP BY day;
+INSERT INTO score_buckets(day, bucket, players) SELECT day, score / 1024, COUNT(*) FROM best
+GROUP BY 1, 2;
 ANALYZE;
 """)
 

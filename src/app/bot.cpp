@@ -11,6 +11,7 @@
 #include "app/replay.h"
 #include "app/save_dir.h"
 #include "app/state_hash.h"
+#include "campaign/battlefield.h"
 #include "core/game.h"
 #include "level/frame_ui.h"
 #include "level/tuning.h"
@@ -220,27 +221,16 @@ bool Bot::steerRescue(std::int64_t now) {
   const Instance* p = world_.first(world_.kindId("player"));
   if (!p) return false;
   const bool marching = p->vspeed < -0.1;
-  // The nearest comrade still ahead of the player.
-  const Instance* next = nullptr;
-  double nextDy = 1e18;
+  // A comrade on the player's row is picked up by standing still until it
+  // walks in; otherwise the march goes on to the next one.
+  bool onRow = false;
   for (const char* kind : {"enemy4_l", "enemy4_r"})
     world_.each(world_.kindId(kind), [&](Instance& c) {
       const double dy = p->y - c.y;
-      if (dy > -30 && dy < 700 && dy < nextDy) next = &c, nextDy = dy;
+      if (dy > -28 && dy < 32) onRow = true;
     });
-  if (!next) return !marching && tapInstance("movebutt");
-  // Whether it will be in the player's column while the march passes its
-  // row (it turns at the strip's edges).
-  const auto xAt = [&](double t) {
-    double x = next->x + next->hspeed * t;
-    for (int i = 0; i < 4 && (x < 70 || x > 1066); ++i) x = x < 70 ? 140 - x : 2132 - x;
-    return x;
-  };
-  bool meets = false;
-  for (double dy = std::min(nextDy, 25.0); dy > -25 && !meets; dy -= 5)
-    meets = std::abs(xAt(std::max(0.0, nextDy - dy) / 3) - p->x) < 38;
-  if (marching && !meets && nextDy < 300) return tapInstance("stopbutt");
-  if (!marching && (meets || nextDy >= 300)) return tapInstance("movebutt");
+  if (marching && onRow) return tapInstance("stopbutt");
+  if (!marching && !onRow) return tapInstance("movebutt");
   return false;
 }
 
@@ -553,8 +543,11 @@ void Bot::shoot(std::int64_t now, const std::vector<Target>& inSight) {
     if (sx < 0 || sx > kScreenWidth || sy < 0 || sy > kScreenHeight || overControls(sx, sy))
       continue;
     if (nearComrade(sx + world_.viewX, sy + world_.viewY)) continue;
-    // The move/stop button of the march is not a target either.
+    // The move/stop button of the march is not a target either, nor its up
+    // control.
     if (options_.mode != 0 && sx > 480 && sx < 656 && sy > 560) continue;
+    if (options_.mode != 0 && kUpControl.contains(quantisePointer(sx), quantisePointer(sy)))
+      continue;
     const double d = dm::hypot(sx - holdX_, sy - holdY_);
     if (d < bestD) best = &t, bestD = d, aimX = sx, aimY = sy;
   }

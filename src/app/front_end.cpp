@@ -349,9 +349,10 @@ void FrontEnd::drawSaveProblem() {
   line.x = 12, line.y = 600;
   line.colour = {255, 255, 255};
   // The directory's own problem first; else a save that failed, until one is kept.
-  // Kept by the canvas: the command outlives this function.
-  line.text = world_->canvas().keepText(
-      !saveProblem_.empty() ? saveProblem_ : "Progress not saved: " + platform_.saveFailure());
+  // The draw command only points at its text, so the text lives in a member.
+  saveLine_ =
+      !saveProblem_.empty() ? saveProblem_ : "Progress not saved: " + platform_.saveFailure();
+  line.text = saveLine_;
   list.push_back(line);
 }
 

@@ -167,6 +167,7 @@ class FrontEnd {
   bool dailyAtStart_ = false;  // --daily: the briefing over the menu's first frame
 
   std::string notice_, overlay_, saveProblem_;
+  std::string saveLine_;  // the save-problem line's text, alive until the frame is drawn
   int noticeTicks_ = 0;
 };
 

@@ -37,8 +37,9 @@ double comradeSpeed(double level);
 // creature is left alive: a mission with kills still to make is then lost.
 bool wavesSpent(const World& w);
 
-// The on-screen up control of the march: held, it raises the up key.
-inline constexpr Box kUpControl{984, 420, 1116, 552};
+// The on-screen up control of the march: held, it raises the up key. On the
+// right edge, below the display's top lines and above the weapon keys.
+inline constexpr Box kUpControl{996, 236, 1124, 364};
 
 void registerCampaignSprites(Registry& reg);
 void registerMarch(Registry& reg);

@@ -55,7 +55,8 @@ void BriefingControl::onDrawScreen(Canvas& canvas) {
     case kModeRescue:
       canvas.text(150, 230, b.line, kSpacing, kWrap);
       canvas.text(600, 310, wholeNumber(s.res_level), kSpacing, kWrap);
-      facing = "REACH " + wholeNumber(rescueGoal(s.res_level)) + " COMRADES. DON'T SHOOT THEM";
+      facing = "PICK UP " + wholeNumber(rescueGoal(s.res_level)) +
+               " COMRADES: STOP ON THEIR ROW. DON'T SHOOT THEM";
       break;
     default:
       canvas.text(150, 230, b.line, kSpacing, kWrap);

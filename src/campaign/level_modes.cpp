@@ -189,9 +189,9 @@ HudLines CampaignLevelMode::hudLines(const LevelController& lc) const {
       break;
     case kModeRescue:
       lines.readyText =
-          "READY? Reach " + shownCount(s.rescue_require) + " comrades. Don't shoot them!";
-      lines.topMiddle =
-          "COMRADES LEFT " + shownCount(s.rescue_require) + "  LOST " + shownCount(lost);
+          "READY? Stop on a comrade's row to pick him up: " + shownCount(s.rescue_require) +
+          " to go!";
+      lines.topMiddle = "COMRADES LEFT " + shownCount(s.rescue_require);
       break;
     default:
       lines.readyText = "READY? Defeat the boss!";
@@ -300,6 +300,14 @@ void CampaignLevelMode::drawSummary(const LevelController& lc, Canvas& c) const 
 
 void CampaignLevelMode::drawScreen(LevelController& lc, Canvas& c) {
   const World& w = lc.world();
+  const GameState& s = gameOf(w).state;
+  if (mode_ == kModeRescue && nearlyEqual(s.ready_go, 1)) {
+    // The comrades lost, under the count still to bring home.
+    c.setFont(lc.hudAssets().fontGold);
+    c.setColour(kWound);
+    c.setAlign(HAlign::Left, VAlign::Top);
+    c.text(450, 40, "LOST " + shownCount(lost), 80, 900);
+  }
   drawMarks(w, c);
   if (marches(mode_) && !lc.summary().shown) {
     // The up control: held, the march goes at its faster pace.

@@ -207,10 +207,10 @@ class RescueSpawner : public GameObject {
       w.each(w.kindId(kind), [&](Instance& c) {
         if (const auto* cr = dynamic_cast<const Creature*>(&c); cr && cr->hp <= 0)
           return;  // shot: it falls in its own step, counted below
-        // Reached: the march meets it, not just its shadow at the player's
-        // side (near the player a comrade is drawn large).
-        if (s.rescue_require > kEpsilon && player && std::abs(c.x - player->x) < kReach &&
-            std::abs(c.y - player->y) < kReachRow) {
+        // Reached: the player stands still on the comrade's row and it walks
+        // into the player's arms.
+        if (s.rescue_require > kEpsilon && player && player->speed() < kEpsilon &&
+            std::abs(c.x - player->x) < kReach && std::abs(c.y - player->y) < kReachRow) {
           s.rescue_require -= 1;
           if (mode) mode->comradeHome(c.x, c.y, w.frameCount());
           c.destroy();
@@ -252,11 +252,11 @@ class RescueSpawner : public GameObject {
   };
   // A comrade waits this long to be reached, so that a rescue always ends
   // (a march that stands still does not wait it out).
-  static constexpr std::int64_t kComradeWait = 1800;
+  static constexpr std::int64_t kComradeWait = 2400;
   std::vector<std::uint64_t> fallen_;  // falls of comrades already counted
   std::vector<Sent> sent_;             // comrades sent, and when
   static constexpr double kComradeMargin = 70;
-  static constexpr double kReach = 50, kReachRow = 30;
+  static constexpr double kReach = 40, kReachRow = 40;
 };
 
 class Goal : public GameObject {
@@ -352,7 +352,7 @@ class FrontCreature : public Creature {
 double spareComrades(double level) {
   // The share of the column to be met rises a little, from 38 to 42 in a hundred.
   const double need = rescueGoal(level);
-  const double share = 0.38 + 0.04 * std::clamp(level - 1, 0.0, 21.0) / 21;
+  const double share = 0.33 + 0.05 * std::clamp(level - 1, 0.0, 21.0) / 21;
   return std::ceil(need / share) - need;
 }
 // Comrades walk at one pace at every level: a slower one would keep the

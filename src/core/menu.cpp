@@ -4,7 +4,7 @@
 #include "core/save.h"
 #include "core/settings.h"
 #include "runtime/canvas.h"
-#include "screens/links.h"
+#include "core/links.h"
 
 namespace eg {
 

@@ -120,9 +120,6 @@ class Canvas {
 
   const std::vector<DrawCommand>& commands() const { return commands_; }
   std::vector<DrawCommand>& commands() { return commands_; }
-  // Characters for a command added to commands() by hand: held as the
-  // canvas's own texts are (until its next clear).
-  std::string_view keepText(std::string_view s) { return texts_.keep(s); }
 
  private:
   std::vector<DrawCommand> commands_;

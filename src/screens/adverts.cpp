@@ -2,9 +2,16 @@
 
 #include <cmath>
 
+#include "core/settings.h"
 #include "runtime/whole.h"
 
 namespace eg {
+
+void Ads::onCreate() {
+  platform().adBannerAdd(settings::kAdBannerUnit, kBannerSize, kBannerX, kBannerY);
+}
+
+void registerAds(Registry& reg) { reg.kind<Ads>("ads"); }
 
 void countedLevelEnd(GameState& s, Platform& p) {
   s.ad_time += 1;

@@ -1,9 +1,20 @@
 #pragma once
-// When the full-screen advert is shown at the end of a level.
-#include "core/game_state.h"
-#include "runtime/platform.h"
+// The adverts: the banner object, which shows the advert banner at the middle
+// of the top edge from the screen that holds it until a level or ground
+// selection removes it, and when the full-screen advert is shown at the end
+// of a level.
+#include "core/game.h"
 
 namespace eg {
+
+class Ads : public GameObject {
+ public:
+  static constexpr int kBannerSize = 1;
+  static constexpr double kBannerX = 568, kBannerY = 0;
+  void onCreate() override;
+};
+
+void registerAds(Registry& reg);
 
 // A counted level end: raises ad_time and shows the interstitial at the 3rd,
 // 6th, 9th, 12th and 15th.

@@ -41,15 +41,6 @@ bool groundUnlocked(const GroundButtonInfo& info, double diem) {
   return info.ground == 1 || diem >= info.threshold - kEpsilon;
 }
 
-void drawGoldCounter(Canvas& canvas, const Registry& reg, double gold) {
-  canvas.sprite(reg.sprites().find("spr_khung"), 0, 0, 0);
-  canvas.sprite(reg.sprites().find("spr_goldshow"), 0, 0, 0);
-  canvas.setFont(reg.fonts().find("font0"));
-  canvas.setColour(kYellow);
-  canvas.setAlign(HAlign::Left, VAlign::Top);
-  canvas.text(100, 10, wholeNumber(gold));
-}
-
 // ---------------------------------------------------------------- control
 
 void LevelSelectControl::onCreate() {
@@ -117,25 +108,6 @@ void CupButton::onDraw(Canvas& canvas) {
     canvas.text(x - 150, y + 100, "HIGH SCORE " + wholeNumber(*gs().groundScore(info_.ground)), 80,
                 900);
   }
-}
-
-// ---------------------------------------------------------------- scrolling
-
-void Pan::onPress() {
-  dragging = 1;
-  dragX = world().pointerX();
-  dragY = world().pointerY();
-}
-
-void Pan::onStep() {
-  if (dragging < 0.5) return;
-  World& w = world();
-  double vx = dragX - w.pointerScreenX();
-  double vy = dragY - w.pointerScreenY();
-  vx = std::max(std::min(vx, w.room().width - World::kViewWidth), 0.0);
-  vy = std::max(std::min(vy, w.room().height - World::kViewHeight), 0.0);
-  w.viewX = vx;
-  w.viewY = vy;
 }
 
 // ---------------------------------------------------------------- the rest

@@ -1,11 +1,10 @@
 #pragma once
 // The ground selection screen: its control object, the eight ground buttons,
-// drag-to-scroll (also used by the hunting fields), the way back to the main
-// menu and the gold counter.
+// the way back to the main menu and the gold counter's object.
 #include <string>
 
 #include "core/game.h"
-#include "runtime/whole_number.h"  // the screens print their numbers with it
+#include "core/widgets.h"
 
 namespace eg {
 
@@ -23,12 +22,6 @@ const GroundButtonInfo* groundButton(int ground);
 const GroundButtonInfo* standardGroundButton(int ground);
 // Whether ground n is open at total score `diem`.
 bool groundUnlocked(const GroundButtonInfo& info, double diem);
-
-// The longest press (in frames, the press frame included) that is a tap.
-inline constexpr double kTapFrames = 8;
-
-// The gold counter: frame, gold panel and the amount, on the screen layer.
-void drawGoldCounter(Canvas& canvas, const Registry& reg, double gold);
 
 class LevelSelectControl : public GameObject {
  public:
@@ -55,23 +48,6 @@ class CupButton : public GameObject {
  private:
   const GroundButtonInfo& info_;
   int lock_ = -1, font_ = -1;
-};
-
-// Drag-to-scroll: the room point under the finger at the press stays under
-// it; the view never leaves the room.
-class Pan : public GameObject {
- public:
-  void onCreate() override { dragging = 0; }
-  void onPress() override;
-  void onRelease() override { dragging = 0; }
-  void onStep() override;
-  void fields(FieldVisitor& v) override {
-    v.field("dragging", dragging);
-    v.field("drag_x", dragX);
-    v.field("drag_y", dragY);
-  }
-
-  double dragging = 0, dragX = 0, dragY = 0;
 };
 
 class BackToMenu : public GameObject {

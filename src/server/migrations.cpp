@@ -28,6 +28,11 @@ const std::vector<const char*>& sqliteMigrations() {
       // need not count them all.
       "CREATE TABLE days(day TEXT PRIMARY KEY, players INTEGER NOT NULL);"
       "INSERT INTO days(day, players) SELECT day, COUNT(*) FROM best GROUP BY day;",
+      // 3: players by score bucket (see scoreBucket), for ranks.
+      "CREATE TABLE score_buckets(day TEXT NOT NULL, bucket INTEGER NOT NULL,"
+      " players INTEGER NOT NULL, PRIMARY KEY(day, bucket));"
+      "INSERT INTO score_buckets(day, bucket, players) SELECT day,"
+      " CASE WHEN score >= 0 THEN score / 1024 ELSE -1 END, COUNT(*) FROM best GROUP BY 1, 2;",
   };
   return steps;
 }
@@ -65,6 +70,11 @@ const std::vector<const char*>& postgresMigrations() {
       // 3: how many players each day's board holds.
       "CREATE TABLE days(day TEXT PRIMARY KEY, players BIGINT NOT NULL);"
       "INSERT INTO days(day, players) SELECT day, COUNT(*) FROM best GROUP BY day;",
+      // 4: players by score bucket (see scoreBucket), for ranks.
+      "CREATE TABLE score_buckets(day TEXT NOT NULL, bucket BIGINT NOT NULL,"
+      " players BIGINT NOT NULL, PRIMARY KEY(day, bucket));"
+      "INSERT INTO score_buckets(day, bucket, players) SELECT day,"
+      " CASE WHEN score >= 0 THEN score / 1024 ELSE -1 END, COUNT(*) FROM best GROUP BY 1, 2;",
   };
   return steps;
 }

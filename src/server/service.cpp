@@ -183,10 +183,7 @@ Verification Service::check(const std::string& replay) {
   return v;
 }
 
-Reply Service::finishRun(const std::string& tokenHash, const std::string& name,
-                         const std::string& replaySha, std::int64_t runId, const VerifiedRun& run) {
-  (void)name;
-  (void)replaySha;
+Reply Service::finishRun(const std::string& tokenHash, std::int64_t runId, const VerifiedRun& run) {
   const std::int64_t rank = store_.rankOf(run.date, tokenHash);
   return {201, json{{"id", runId},
                     {"date", run.date},
@@ -265,7 +262,7 @@ Reply Service::submit(const std::string& body, const std::string& client) {
   }
   const Added a = store_.addRun({tokenHash, *name, replaySha, *replay, *v.run});
   if (a.duplicate) return error(409, "this run is on the board already");
-  return finishRun(tokenHash, *name, replaySha, a.runId, *v.run);
+  return finishRun(tokenHash, a.runId, *v.run);
 }
 
 Reply Service::submissionStatus(std::int64_t id) {
@@ -278,7 +275,7 @@ Reply Service::submissionStatus(std::int64_t id) {
   // Verified: the stored figures are the server's own.
   const auto b = store_.runInfo(s->runId);
   if (!b) return error(500, "the run is missing");
-  return finishRun(b->tokenHash, b->name, "", s->runId, b->run);
+  return finishRun(b->tokenHash, s->runId, b->run);
 }
 
 namespace {
@@ -402,7 +399,7 @@ void Service::routes(httplib::Server& http) {
              send(res, submissionStatus(std::stoll(req.matches[1])));
            });
   http.Get("/healthz", [this](const httplib::Request&, httplib::Response& res) {
-    store_.runCount();
+    store_.ping();
     send(res, {200, json{{"status", "ok"}, {"engine", store_.engine()}}.dump()});
   });
   http.Get("/metrics", [this](const httplib::Request&, httplib::Response& res) {

@@ -61,8 +61,8 @@ class Service {
   std::string yesterday() const;
 
  private:
-  Reply finishRun(const std::string& tokenHash, const std::string& name,
-                  const std::string& replaySha, std::int64_t runId, const VerifiedRun& run);
+  // The answer for a stored run: its figures and the player's rank.
+  Reply finishRun(const std::string& tokenHash, std::int64_t runId, const VerifiedRun& run);
   Verification verifyNow(const std::string& replay, std::int64_t frameCap);
 
   Store& store_;

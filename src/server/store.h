@@ -68,6 +68,12 @@ struct Added {
   std::int64_t runId = 0;
 };
 
+// A day's players by score, in buckets of 1024 points, kept beside the board
+// so a rank is a sum over a few buckets and a count within one, not a count
+// of everyone ahead.
+inline std::int64_t scoreBucket(std::int64_t score) { return score >= 0 ? score / 1024 : -1; }
+inline std::int64_t bucketTop(std::int64_t bucket) { return bucket >= 0 ? (bucket + 1) * 1024 : 0; }
+
 class Store {
  public:
   virtual ~Store() = default;
@@ -83,6 +89,8 @@ class Store {
   virtual std::optional<std::string> replay(std::int64_t runId) = 0;
   virtual std::optional<StoredRun> runInfo(std::int64_t runId) = 0;
   virtual std::int64_t runCount() = 0;
+  // Throws StoreError when the database does not answer.
+  virtual void ping() = 0;
   virtual std::int64_t rejectionCount() = 0;
 
   // The queue for verification workers (PostgreSQL).

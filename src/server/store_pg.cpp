@@ -2,6 +2,7 @@
 // request in flight), parameters always sent apart from the statement text.
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 
@@ -87,21 +88,45 @@ Added insertRun(PGconn* c, const NewRun& r) {
        str(r.run.kills), str(r.run.frames), r.run.hash, r.replaySha, r.replay});
   if (ins.rows() == 0) return {true, 0};
   const std::int64_t id = ins.i64(0, 0);
-  // xmax is 0 on a row this statement inserted: a player new to the day.
-  const Result best = run(c,
-                          "INSERT INTO best(day, token_hash, run_id, score, frames) "
-                          "VALUES($1,$2,$3,$4,$5) "
-                          "ON CONFLICT(day, token_hash) DO UPDATE SET run_id = excluded.run_id, "
-                          "score = excluded.score, frames = excluded.frames "
-                          "WHERE excluded.score > best.score OR "
-                          "(excluded.score = best.score AND excluded.frames < best.frames) "
-                          "RETURNING (xmax = 0)",
-                          {r.run.date, r.tokenHash, str(id), str(r.run.score), str(r.run.frames)});
-  if (best.rows() && best.text(0, 0) == "t")
+  const auto bump = [&](std::int64_t bucket, std::int64_t by) {
+    run(c,
+        "INSERT INTO score_buckets(day, bucket, players) VALUES($1,$2,$3) "
+        "ON CONFLICT(day, bucket) DO UPDATE SET players = score_buckets.players + "
+        "excluded.players",
+        {r.run.date, str(bucket), str(by)});
+  };
+  // Locks are taken in one order (the player's row, the day's count, buckets
+  // from low to high) so that concurrent runs never wait on each other in a
+  // circle.
+  const Result fresh = run(c,
+                           "INSERT INTO best(day, token_hash, run_id, score, frames) "
+                           "VALUES($1,$2,$3,$4,$5) ON CONFLICT(day, token_hash) DO NOTHING "
+                           "RETURNING 1",
+                           {r.run.date, r.tokenHash, str(id), str(r.run.score), str(r.run.frames)});
+  if (fresh.rows()) {
     run(c,
         "INSERT INTO days(day, players) VALUES($1, 1) "
         "ON CONFLICT(day) DO UPDATE SET players = days.players + 1",
         {r.run.date});
+    bump(scoreBucket(r.run.score), 1);
+    return {false, id};
+  }
+  const Result old = run(c,
+                         "SELECT score, frames FROM best WHERE day = $1 AND token_hash = $2 "
+                         "FOR UPDATE",
+                         {r.run.date, r.tokenHash});
+  const std::int64_t oldScore = old.i64(0, 0), oldFrames = old.i64(0, 1);
+  if (r.run.score > oldScore || (r.run.score == oldScore && r.run.frames < oldFrames)) {
+    run(c,
+        "UPDATE best SET run_id = $3, score = $4, frames = $5 WHERE day = $1 AND "
+        "token_hash = $2",
+        {r.run.date, r.tokenHash, str(id), str(r.run.score), str(r.run.frames)});
+    const std::int64_t from = scoreBucket(oldScore), to = scoreBucket(r.run.score);
+    if (from != to) {
+      bump(std::min(from, to), from < to ? -1 : 1);
+      bump(std::max(from, to), from < to ? 1 : -1);
+    }
+  }
   return {false, id};
 }
 
@@ -167,14 +192,20 @@ class PgStore final : public Store {
                           "token_hash = $2",
                           {date, tokenHash});
     if (!me.rows()) return 0;
-    // Those ahead: more score; as much in fewer frames; the same, earlier.
-    const Result r = run(c.conn,
-                         "SELECT (SELECT COUNT(*) FROM best WHERE day = $1 AND score > $2)"
-                         " + (SELECT COUNT(*) FROM best WHERE day = $1 AND score = $2 AND "
-                         "frames < $3)"
-                         " + (SELECT COUNT(*) FROM best WHERE day = $1 AND score = $2 AND "
-                         "frames = $3 AND run_id < $4) + 1",
-                         {date, me.text(0, 0), me.text(0, 1), me.text(0, 2)});
+    // Those ahead: in higher score buckets; in the same bucket with more
+    // score; as much in fewer frames; the same, earlier.
+    const std::int64_t bucket = scoreBucket(me.i64(0, 0));
+    const Result r = run(
+        c.conn,
+        "SELECT COALESCE((SELECT SUM(players) FROM score_buckets WHERE day = $1 "
+        "AND bucket > $5), 0)"
+        " + (SELECT COUNT(*) FROM best WHERE day = $1 AND score > $2 AND "
+        "score < $6)"
+        " + (SELECT COUNT(*) FROM best WHERE day = $1 AND score = $2 AND "
+        "frames < $3)"
+        " + (SELECT COUNT(*) FROM best WHERE day = $1 AND score = $2 AND "
+        "frames = $3 AND run_id < $4) + 1",
+        {date, me.text(0, 0), me.text(0, 1), me.text(0, 2), str(bucket), str(bucketTop(bucket))});
     return r.i64(0, 0);
   }
 
@@ -196,6 +227,11 @@ class PgStore final : public Store {
                      VerifiedRun{r.text(0, 2), static_cast<int>(r.i64(0, 3)), r.i64(0, 4),
                                  static_cast<int>(r.i64(0, 5)), static_cast<int>(r.i64(0, 6)),
                                  r.i64(0, 7), r.text(0, 8)}};
+  }
+
+  void ping() override {
+    auto c = lease();
+    run(c.conn, "SELECT 1");
   }
 
   std::int64_t runCount() override {

@@ -4,6 +4,8 @@
 #include <sqlite3.h>
 
 #include <mutex>
+#include <optional>
+#include <utility>
 
 #include "server/migrations.h"
 #include "server/store.h"
@@ -135,26 +137,40 @@ class SqliteStore final : public Store {
     const std::int64_t id = ins.i64(0);
     while (ins.step()) {
     }
-    bool newPlayer = false;
+    // The player's best of the day so far, and whether this run beats it.
+    std::optional<std::pair<std::int64_t, std::int64_t>> old;
     {
-      Stmt had(writer_, "SELECT 1 FROM best WHERE day = ? AND token_hash = ?");
-      newPlayer = !had.bind(r.run.date).bind(r.tokenHash).step();
+      Stmt had(writer_, "SELECT score, frames FROM best WHERE day = ? AND token_hash = ?");
+      if (had.bind(r.run.date).bind(r.tokenHash).step()) old = {had.i64(0), had.i64(1)};
     }
-    Stmt best(writer_,
-              "INSERT INTO best(day, token_hash, run_id, score, frames) VALUES(?,?,?,?,?) "
-              "ON CONFLICT(day, token_hash) DO UPDATE SET run_id = excluded.run_id, "
-              "score = excluded.score, frames = excluded.frames "
-              "WHERE excluded.score > best.score OR "
-              "(excluded.score = best.score AND excluded.frames < best.frames)");
-    best.bind(r.run.date).bind(r.tokenHash).bind(id).bind(r.run.score).bind(r.run.frames).step();
-    if (newPlayer) {
-      Stmt days(writer_,
-                "INSERT INTO days(day, players) VALUES(?, 1) "
-                "ON CONFLICT(day) DO UPDATE SET players = players + 1");
-      days.bind(r.run.date).step();
+    const bool better = !old || r.run.score > old->first ||
+                        (r.run.score == old->first && r.run.frames < old->second);
+    if (better) {
+      Stmt best(writer_,
+                "INSERT INTO best(day, token_hash, run_id, score, frames) VALUES(?,?,?,?,?) "
+                "ON CONFLICT(day, token_hash) DO UPDATE SET run_id = excluded.run_id, "
+                "score = excluded.score, frames = excluded.frames");
+      best.bind(r.run.date).bind(r.tokenHash).bind(id).bind(r.run.score).bind(r.run.frames);
+      best.step();
+      if (!old) {
+        Stmt days(writer_,
+                  "INSERT INTO days(day, players) VALUES(?, 1) "
+                  "ON CONFLICT(day) DO UPDATE SET players = players + 1");
+        days.bind(r.run.date).step();
+      } else {
+        bump(r.run.date, scoreBucket(old->first), -1);
+      }
+      bump(r.run.date, scoreBucket(r.run.score), 1);
     }
     tx.commit();
     return {false, id};
+  }
+
+  void bump(const std::string& day, std::int64_t bucket, std::int64_t by) {
+    Stmt s(writer_,
+           "INSERT INTO score_buckets(day, bucket, players) VALUES(?,?,?) "
+           "ON CONFLICT(day, bucket) DO UPDATE SET players = players + excluded.players");
+    s.bind(day).bind(bucket).bind(by).step();
   }
 
   void addRejection(const Rejection& r) override {
@@ -194,14 +210,18 @@ class SqliteStore final : public Store {
     auto db = reader();
     Stmt me(*db, "SELECT score, frames, run_id FROM best WHERE day = ? AND token_hash = ?");
     if (!me.bind(date).bind(tokenHash).step()) return 0;
-    // Those ahead: more score; as much in fewer frames; the same, earlier.
-    // Three ranges of the board's index.
+    // Those ahead: in higher score buckets; in the same bucket with more
+    // score; as much in fewer frames; the same, earlier.
+    const std::int64_t score = me.i64(0), bucket = scoreBucket(score);
     Stmt s(*db,
-           "SELECT (SELECT COUNT(*) FROM best WHERE day = ?1 AND score > ?2)"
+           "SELECT COALESCE((SELECT SUM(players) FROM score_buckets WHERE day = ?1 AND "
+           "bucket > ?5), 0)"
+           " + (SELECT COUNT(*) FROM best WHERE day = ?1 AND score > ?2 AND score < ?6)"
            " + (SELECT COUNT(*) FROM best WHERE day = ?1 AND score = ?2 AND frames < ?3)"
            " + (SELECT COUNT(*) FROM best WHERE day = ?1 AND score = ?2 AND frames = ?3"
            " AND run_id < ?4) + 1");
-    s.bind(date).bind(me.i64(0)).bind(me.i64(1)).bind(me.i64(2)).step();
+    s.bind(date).bind(score).bind(me.i64(1)).bind(me.i64(2)).bind(bucket).bind(bucketTop(bucket));
+    s.step();
     return s.i64(0);
   }
 
@@ -223,6 +243,8 @@ class SqliteStore final : public Store {
         VerifiedRun{s.text(2), static_cast<int>(s.i64(3)), s.i64(4), static_cast<int>(s.i64(5)),
                     static_cast<int>(s.i64(6)), s.i64(7), s.text(8)}};
   }
+
+  void ping() override { count("SELECT 1"); }
 
   std::int64_t runCount() override { return count("SELECT COUNT(*) FROM runs"); }
   std::int64_t rejectionCount() override { return count("SELECT COUNT(*) FROM rejections"); }

@@ -1,7 +1,7 @@
 // Kinds and room of the upgrade store, and the banner object it shares with
 // the main menu.
 #include "core/game.h"
-#include "screens/ads.h"
+#include "screens/adverts.h"
 #include "store/panel.h"
 #include "store/stock.h"
 #include "store/store.h"

@@ -290,6 +290,17 @@ TEST(MarchTest, RescueComradesComeHomeByContactAndAreLostBehindOrShot) {
   r.step(2);
   EXPECT_DOUBLE_EQ(own(*ctl, "lost"), 2);
   EXPECT_EQ(r.state().rescue_require, 3);  // and one more to bring home
+
+  // Marching straight through a comrade does not pick it up: the player
+  // has to stand still on its row.
+  Instance* player = first(r, "player");
+  player->setMotion(90, 3);
+  r.make("enemy4_l", player->x, player->y - 3);
+  r.step(1);
+  EXPECT_DOUBLE_EQ(own(*ctl, "home"), 1);
+  player->setSpeed(0);
+  r.step(1);
+  EXPECT_DOUBLE_EQ(own(*ctl, "home"), 2);
 }
 
 // Comrades walk the strip from edge to edge at a slow pace and never leave

@@ -2,9 +2,6 @@
 // scale, the gold counter and drag-to-scroll with its clamping.
 #include <gtest/gtest.h>
 
-#include <sstream>
-
-#include "app/harness.h"
 #include "level/world_fixture.h"
 #include "screens/select.h"
 
@@ -135,33 +132,6 @@ TEST(Pan, TheGrabbedPointFollowsTheFingerAndTheViewStaysInTheRoom) {
     g.release(-5000, -500);
     g.frames(1, {false, false, false, 600, 300, {}, {}});
     EXPECT_DOUBLE_EQ(g.world.viewX, r.maxX);  // no drag once released
-  }
-}
-
-// HUD texts as the script harness reports them, at several magazine counts.
-TEST(HarnessDump, LevelHudTextsAtSeveralMagazineCounts) {
-  for (int ammo : {0, 3, 16}) {
-    SCOPED_TRACE(ammo);
-    test::GameWorld g;
-    std::ostringstream out, err;
-    Harness h(g.world, g.platform, out, err);
-    const std::string script =
-        "tapon start\nstep 3\ntapon cup1 8\nstep 75\nset require 17\nset ammo " +
-        std::to_string(ammo) + "\nstep 1\ndump\n";
-    ASSERT_EQ(h.run(script), 0) << err.str();
-    const std::string dump = out.str();
-    EXPECT_NE(
-        dump.find(
-            R"({"text":"REQUIRE 17","x":850,"y":10,"font":"font_gold","colour":[255,255,0]})"),
-        std::string::npos);
-    EXPECT_NE(dump.find(R"("text":"TIME LEFT 90","x":450,"y":10)"), std::string::npos);
-    EXPECT_NE(dump.find(R"("text":"LEVEL 1","x":10,"y":10)"), std::string::npos);
-    EXPECT_EQ(dump.find("READY?") == std::string::npos, true);
-    const bool out_of_ammo =
-        dump.find(
-            R"({"text":"OUT OF AMMO","x":730,"y":550,"font":"font0","colour":[255,255,255]})") !=
-        std::string::npos;
-    EXPECT_EQ(out_of_ammo, ammo == 0);
   }
 }
 

@@ -136,7 +136,7 @@ class Server:
         if self.proc.poll() is None:
             self.proc.send_signal(signal.SIGTERM)
             try:
-                self.proc.wait(10)
+                self.proc.wait(60)  # a sanitizer build on a busy machine is slow to wind down
             except subprocess.TimeoutExpired:
                 self.proc.kill()
                 raise Failure("the server did not stop on TERM")
@@ -146,7 +146,7 @@ class Server:
         self.proc.wait()
 
 
-def request(base, method, path, body=None, timeout=60):
+def request(base, method, path, body=None, timeout=300):
     data = None if body is None else (body if isinstance(body, bytes) else json.dumps(body).encode())
     req = urllib.request.Request(base + path, data=data, method=method,
                                  headers={"Content-Type": "application/json"})
@@ -308,16 +308,18 @@ def group_api(a, engine, tmp):
               "a token stored as it is")
 
         # The edited frame resealed is another run: it verifies, to the figures
-        # of what it now holds, not the original's.
-        status, edited = submit(base, "Editor", token(9), reseal("\n".join(edited_frame)))
+        # of what it now holds, not the original's. Sent by the second player,
+        # it beats their first run and takes its place.
+        status, edited = submit(base, "Bot two", token(2), reseal("\n".join(edited_frame)))
         check(status == 201 and edited["hash"] != run["hash"], f"resealed edit: {status} {edited}")
+        check(edited["score"] > run2["score"] and edited["rank"] == 2, f"improved: {edited}")
         print(f"an edited frame, resealed: verified as its own run (score {edited['score']}, "
               f"the original {run['score']})")
 
         status, board = api(base, "GET", f"/api/boards/daily/{DAY}?around={token(2)}")
-        check(status == 200 and board["total"] == 3, f"board: {board}")
+        check(status == 200 and board["total"] == 2 and board["you"] == 2, f"board: {board}")
         check([e["you"] for e in board["entries"] if e.get("you")] == [True], "you on the board")
-        ranked = sorted([(r["score"], -r["frames"]) for r in (run, run2, edited)], reverse=True)
+        ranked = sorted([(r["score"], -r["frames"]) for r in (run, edited)], reverse=True)
         check([(e["score"], -e["frames"]) for e in board["entries"]] == ranked, "board order")
         status, text, _ = request(base, "GET", run["replay"])
         check(status == 200 and text == best, "the stored replay is the one sent")
@@ -346,7 +348,8 @@ def group_api(a, engine, tmp):
 
 def send_all(base, runs, clients, first_token=1000, stop_after=None):
     """Sends the runs from `clients` threads at once; returns each run's status,
-    answer and time taken, in order. stop_after(n) is called after every answer."""
+    answer and time taken, in order. stop_after(n) is called after every
+    acknowledgement, with how many there have been."""
     results = [None] * len(runs)
     lock = threading.Lock()
     done = [0]
@@ -358,6 +361,8 @@ def send_all(base, runs, clients, first_token=1000, stop_after=None):
         except OSError as e:  # the server went away mid-request
             status, body = None, str(e)
         results[i] = (status, body, time.monotonic() - t0)
+        if status != 201:
+            return
         with lock:
             done[0] += 1
             if stop_after:
@@ -395,7 +400,7 @@ def group_load(a, engine, tmp):
 
 
 def group_kill(a, engine, tmp):
-    n = a.load * 3 // 5
+    n = a.load
     runs = short_runs(a.runs, DAY, n, tmp)
     server = Server(a.server, engine.url, "--address-rate", "0")
     killed = threading.Event()

@@ -252,6 +252,33 @@ TEST(Store, MigrationsRunOnceAndRunsSurviveAReopen) {
   EXPECT_THROW(openSqlite((dir.path() / "missing" / "b.db").string()), StoreError);
 }
 
+TEST(Store, RanksMatchTheBoardsOrderAsPlayersImprove) {
+  // Scores across many buckets, ties on score and on frames, and players
+  // beating (and failing to beat) their own best.
+  eg::test::TempDir dir;
+  auto s = openSqlite((dir.path() / "b.db").string());
+  std::uint64_t x = 12345;
+  const auto next = [&](std::uint64_t n) {
+    x = x * 6364136223846793005ULL + 1442695040888963407ULL;
+    return static_cast<std::int64_t>((x >> 33) % n);
+  };
+  for (int i = 0; i < 400; ++i) {
+    const std::string player = "p" + std::to_string(next(60));
+    const VerifiedRun v{kToday, 3, next(6) * 700 + next(3) - 1, 1, 1, next(4) * 10, "h"};
+    s->addRun({player, player, "sha" + std::to_string(i), "r", v});
+  }
+  const Board b = s->board(kToday, 0, 100);
+  ASSERT_EQ(b.total, static_cast<std::int64_t>(b.entries.size()));
+  for (std::size_t i = 0; i < b.entries.size(); ++i) {
+    const BoardEntry& e = b.entries[i];
+    EXPECT_EQ(s->rankOf(kToday, e.tokenHash), e.rank) << e.tokenHash;
+    if (i == 0) continue;
+    const BoardEntry& up = b.entries[i - 1];
+    EXPECT_TRUE(up.score > e.score || (up.score == e.score && up.frames <= e.frames)) << i;
+  }
+  EXPECT_EQ(s->rankOf(kToday, "nobody"), 0);
+}
+
 TEST(Isolation, ACrashOrARunawayReplayCostsTheChildAlone) {
   GameRules r = standInRules();
   r.verify = [](std::string_view text, std::int64_t) -> Verification {

@@ -1,4 +1,4 @@
-#include "screens/links.h"
+#include "core/links.h"
 
 #include "core/settings.h"
 

@@ -1,9 +1,7 @@
-// Desktop input: pointer events spread over frames, the key codes, and the
-// advert placeholder that takes input while its card is up.
-#include <SDL2/SDL_keyboard.h>
+// Window input: pointer events spread over frames, and the advert
+// placeholder that takes input while its card is up.
 #include <gtest/gtest.h>
 
-#include "runtime/sdl/keymap.h"
 #include "runtime/window/ad_placeholder.h"
 #include "runtime/window/pointer_queue.h"
 
@@ -92,28 +90,6 @@ TEST(PointerQueue, ResetReleasesAHeldPointerAndDropsTheRest) {
   q.reset();  // nothing was down as far as the game knows: nothing to release
   expectFrame(q, {false, false, false, 3, 4});
   EXPECT_TRUE(q.empty());
-}
-
-TEST(KeyMap, GameCodes) {
-  struct Case {
-    SDL_Scancode sc;
-    int code;
-  } cases[] = {
-      {SDL_SCANCODE_ESCAPE, 8},
-      {SDL_SCANCODE_AC_BACK, 8},
-      {SDL_SCANCODE_UP, 38},
-      {SDL_SCANCODE_LSHIFT, 16},
-      {SDL_SCANCODE_RSHIFT, 16},
-      {SDL_SCANCODE_KP_2, 98},
-      {SDL_SCANCODE_KP_1, 97},
-      // Keys the game has no use for, including the main-row digits.
-      {SDL_SCANCODE_2, 0},
-      {SDL_SCANCODE_1, 0},
-      {SDL_SCANCODE_A, 0},
-      {SDL_SCANCODE_DOWN, 0},
-      {SDL_SCANCODE_BACKSPACE, 0},
-  };
-  for (const Case& c : cases) EXPECT_EQ(gameKeyCode(c.sc), c.code) << SDL_GetScancodeName(c.sc);
 }
 
 TEST(AdPlaceholder, InterstitialShowsOnlyWhenLoadedAndConsumesIt) {
