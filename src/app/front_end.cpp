@@ -349,9 +349,15 @@ void FrontEnd::drawSaveProblem() {
   line.x = 12, line.y = 600;
   line.colour = {255, 255, 255};
   // The directory's own problem first; else a save that failed, until one is kept.
-  // The draw command only points at its text, so the text lives in a member.
-  saveLine_ =
-      !saveProblem_.empty() ? saveProblem_ : "Progress not saved: " + platform_.saveFailure();
+  if (!saveProblem_.empty()) {
+    saveLine_ = saveProblem_;
+  } else {
+    // The reason, without the save directory's path: the line has room for a few words.
+    std::string why = platform_.saveFailure();
+    const std::string dir = platform_.saveDir().string() + "/";
+    for (std::size_t at; (at = why.find(dir)) != std::string::npos;) why.erase(at, dir.size());
+    saveLine_ = "Progress not saved: " + why;
+  }
   line.text = saveLine_;
   list.push_back(line);
 }

@@ -155,7 +155,7 @@ lock)
     sleep 0.05
   done
   expect_run "second game, autoplay" 2 "another game is using .*one" "" -- --headless --autoplay \
-    --ground 3 --levels 1 --save-dir "$work/one"
+    --levels 1 --save-dir "$work/one"
   expect_run "second game, script" 2 "another game is using .*one" "" -- --headless \
     --save-dir "$work/one" --script -
   # In a window: told on a card (and on standard error), and nothing played.
@@ -235,6 +235,25 @@ signals)
     [ -z "$left" ] || fail "$sig: left $left"
     rm -rf "${TMPDIR:?}"/*
   done
+  ;;
+saveline)
+  # In a window, a save that fails puts a line along the bottom of the
+  # screen: white text on the darkened band, where a game whose saves are
+  # kept shows none (the same frame of the same autoplay).
+  mkdir -p "$work/ok" "$work/bad/save.sav"
+  for d in ok bad; do  # both at once: each plays in real time
+    "$bin" --no-ads --seed 1 --autoplay --levels 2 --save-dir "$work/$d" \
+      --screenshot "$work/$d.png" --screenshot-frame 600 >/dev/null 2>&1 &
+  done
+  wait
+  [ -f "$work/ok.png" ] && [ -f "$work/bad.png" ] || fail "the window runs took no screenshot"
+  white() {
+    convert "$1" -crop 1136x44+0+596 -colorspace gray -threshold 90% -format "%[fx:mean*1000]" info:
+  }
+  ok=$(white "$work/ok.png")
+  bad=$(white "$work/bad.png")
+  awk -v ok="$ok" -v bad="$bad" 'BEGIN { exit !(ok < 5 && bad > 20) }' ||
+    fail "the bottom line: white per mille $ok with saves kept, $bad with saves failing"
   ;;
 *)
   echo "unknown group $group"
