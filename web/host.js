@@ -535,6 +535,7 @@
       return;
     }
     replays.attach(mod);
+    if (!replays.watching()) window.eightGroundsDaily.start(mod);
     resize();
     listen();
     await fontsReady;

@@ -260,8 +260,8 @@ int runDailyAutoplay(const AppOptions& options, std::ostream& out, std::ostream&
   BotOptions bo = botOptionsFor(*skill);
   bo.ground = c->ground;
   bo.levels = kDailyLevelCap + 1;
-  bo.seed = 1;       // the built-in player's own randomness
-  bo.store = false;  // leaving the field ends the run
+  bo.seed = options.botSeed.value_or(c->seed);  // each seed: another player of the day
+  bo.store = false;                             // leaving the field ends the run
   Bot bot(g.world, bo);
   std::optional<ReplayRecorder> recorder;
   if (!options.record.empty()) {

@@ -21,6 +21,7 @@ constexpr Button kBriefBack{{300, 420, 540, 500}, "BACK"};
 constexpr Button kBriefPlay{{596, 420, 836, 500}, "PLAY"};
 // Result
 constexpr Button kResultDone{{214, 440, 434, 520}, "DONE"};
+constexpr Button kResultDoneAlone{{458, 440, 678, 520}, "DONE"};  // no server to send to
 constexpr Button kResultSubmit{{458, 440, 678, 520}, "SUBMIT"};
 constexpr Button kResultBoard{{702, 440, 922, 520}, "BOARD"};
 // Board
@@ -29,6 +30,10 @@ constexpr double kBoardTop = 120, kBoardRow = 34;
 constexpr int kBoardRows = 12;
 
 bool inside(const Box& b, double x, double y) { return b.contains(x, y); }
+
+std::string streakText(int days) {
+  return "STREAK " + std::to_string(days) + (days == 1 ? " DAY" : " DAYS");
+}
 
 DrawCommand rectCommand(const Box& b, Colour colour, double alpha, bool filled = true) {
   DrawCommand c;
@@ -138,7 +143,7 @@ bool DailySession::tick(const FrameInput& in) {
       if (hit(kBriefPlay)) phase_ = Phase::Playing;
       break;
     case Phase::Result:
-      if (back || hit(kResultDone)) phase_ = Phase::Finished;
+      if (back || hit(serverSet_ ? kResultDone : kResultDoneAlone)) phase_ = Phase::Finished;
       if (serverSet_ && hit(kResultSubmit)) action_ = Action::Submit;
       if (serverSet_ && hit(kResultBoard)) action_ = Action::Board;
       break;
@@ -198,9 +203,9 @@ void DailySession::drawCards(std::vector<DrawCommand>& out) const {
   };
   const double cx = kScreenWidth / 2;
   const std::string ground = "GROUND " + std::to_string(challenge_.ground);
-  out.push_back(rectCommand({0, 0, kScreenWidth, kScreenHeight}, kBlack, 0.45));
+  out.push_back(rectCommand({0, 0, kScreenWidth, kScreenHeight}, kBlack, 0.55));
   if (phase_ == Phase::Briefing) {
-    out.push_back(rectCommand({248, 90, 888, 540}, kPanel, 0.92));
+    out.push_back(rectCommand({248, 90, 888, 540}, kPanel, 0.97));
     out.push_back(rectCommand({248, 90, 888, 540}, kGold, 1, false));
     text(cx, 136, "DAILY HUNT", "font0", kGold);
     text(cx, 196, ground, "font0", kWhite);
@@ -210,14 +215,13 @@ void DailySession::drawCards(std::vector<DrawCommand>& out) const {
     text(cx, 346,
          best ? "TODAY'S BEST " + wholeNumber(static_cast<double>(*best)) : "FIRST RUN TODAY",
          "font_small", kWhite);
-    text(cx, 376, "STREAK " + std::to_string(record_.streakOn(challenge_.date)) + " DAYS",
-         "font_small", kWhite);
+    text(cx, 376, streakText(record_.streakOn(challenge_.date)), "font_small", kWhite);
     button(kBriefBack, {90, 90, 100});
     button(kBriefPlay, kGreen);
     return;
   }
   if (phase_ == Phase::Result && result_) {
-    out.push_back(rectCommand({168, 60, 968, 560}, kPanel, 0.92));
+    out.push_back(rectCommand({168, 60, 968, 560}, kPanel, 0.97));
     out.push_back(rectCommand({168, 60, 968, 560}, kGold, 1, false));
     text(cx, 104, "DAILY HUNT  " + ground + "  " + challenge_.date, "font_gold", kGold);
     text(cx, 170, "SCORE " + wholeNumber(static_cast<double>(result_->score)), "font0", kWhite);
@@ -228,10 +232,9 @@ void DailySession::drawCards(std::vector<DrawCommand>& out) const {
     const auto best = record_.bestOf(challenge_.date);
     text(cx, 286, "TODAY'S BEST " + wholeNumber(static_cast<double>(best.value_or(0))), "font_gold",
          kGold);
-    text(cx, 330, "STREAK " + std::to_string(record_.streakOn(challenge_.date)) + " DAYS",
-         "font_gold", kWhite);
+    text(cx, 330, streakText(record_.streakOn(challenge_.date)), "font_gold", kWhite);
     if (!status_.empty()) text(cx, 390, status_, "font_small", kWhite);
-    button(kResultDone, {90, 90, 100});
+    button(serverSet_ ? kResultDone : kResultDoneAlone, {90, 90, 100});
     if (serverSet_) {
       button(kResultSubmit, kGreen);
       button(kResultBoard, {60, 110, 190});

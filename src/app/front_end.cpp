@@ -121,7 +121,9 @@ bool FrontEnd::tick() {
       advanced = true;
       if (std::exchange(game_->daily.tapped, false)) startDaily(todayUtc());
       if (std::exchange(dailyAtStart_, false))
-        startDaily(options_.date.empty() ? todayUtc() : options_.date);
+        startDaily(!dailyDate_.empty()     ? dailyDate_
+                   : options_.date.empty() ? todayUtc()
+                                           : options_.date);
     }
   }
   if (hooks_) hooks_->ticked(advanced);

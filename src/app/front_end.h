@@ -103,7 +103,13 @@ class FrontEnd {
   // on the menu meanwhile)
   // Opens the day's briefing (nothing for a date that is not one).
   void startDaily(const std::string& date);
+  // The same after the next frame of the main game (empty date: today).
+  void startDailySoon(std::string date) {
+    dailyAtStart_ = true;
+    dailyDate_ = std::move(date);
+  }
   DailySession* daily() { return daily_.get(); }
+  const DailySession* daily() const { return daily_.get(); }
   // The built-in player's daily run ended a few seconds ago.
   bool dailyAutoplayDone() const { return dailyBot_ && dailyResultTicks_ > 90; }
 
@@ -165,6 +171,7 @@ class FrontEnd {
   std::optional<Bot> dailyBot_;  // --autoplay --daily: the day's player
   int dailyResultTicks_ = 0;
   bool dailyAtStart_ = false;  // --daily: the briefing over the menu's first frame
+  std::string dailyDate_;
 
   std::string notice_, overlay_, saveProblem_;
   std::string saveLine_;  // the save-problem line's text, alive until the frame is drawn

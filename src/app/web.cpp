@@ -120,6 +120,15 @@ class WebGame final : FrontEnd::Hooks {
       s += std::string(",\"replay\":{\"speed\":") + std::to_string(fe_.replaySpeed()) +
            ",\"ended\":" + flag(fe_.replayEnded()) + ",\"paused\":" + flag(fe_.replayPaused()) +
            "}";
+    if (const DailySession* d = fe_.daily()) {
+      static const char* const kPhases[] = {"briefing", "playing", "result", "board", "finished"};
+      s += std::string(",\"daily\":{\"date\":\"") + d->challenge().date + "\",\"phase\":\"" +
+           kPhases[static_cast<int>(d->phase())] + "\"";
+      if (d->result())
+        s += ",\"score\":" + std::to_string(d->result()->score) +
+             ",\"levelsWon\":" + std::to_string(d->result()->levelsWon);
+      s += "}";
+    }
     s += ",\"gold\":" + std::to_string(fe_.game().state.gold);
     s += "}";
     return s;
@@ -139,6 +148,12 @@ class WebGame final : FrontEnd::Hooks {
     // A page cannot close itself: the page says the game is over and a tap
     // starts it again.
     if (fe_.over()) js::status(status().c_str());
+  }
+
+  // A daily run plays with the page's sound, over its own save directory
+  // (outside /save, so never mirrored to the browser's storage).
+  std::unique_ptr<Platform> dailyPlatform(const std::filesystem::path& dir) override {
+    return std::make_unique<WebPlatform>(WebPlatformSettings{options_.platform, dir}, ads_);
   }
 
   // The page shows the pause card: it hears when the card comes and goes.
@@ -276,6 +291,11 @@ EMSCRIPTEN_KEEPALIVE void eg_replay_pause() {
 EMSCRIPTEN_KEEPALIVE void eg_replay_speed(int speed) {
   if (eg::game) eg::game->frontEnd().setReplaySpeed(speed);
 }
+// ?daily: the day's briefing (date empty: today, UTC) over the menu.
+EMSCRIPTEN_KEEPALIVE void eg_daily(const char* date) {
+  if (eg::game) eg::game->frontEnd().startDailySoon(date ? date : "");
+}
+
 EMSCRIPTEN_KEEPALIVE void eg_play_again() {
   if (eg::game) eg::game->playAgain();
 }

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <functional>
 
+#include "app/daily_file.h"
 #include "app/replay.h"
 #include "core/prefs.h"
 #include "core/save.h"
@@ -112,6 +113,17 @@ std::vector<GameFile> gameFiles() {
          return writeFileAtomically(dir / "run.egr", replayText(), error) ? std::string("done")
                                                                           : "refused " + error;
        }},
+      {"daily", "daily.ini", "[best]\n2027-01-01=77\n",
+       [=](const fs::path& dir) {
+         return game(dir, [](Platform& p) {
+           return std::string(loadDailyRecord(p).bests.empty() ? "empty" : "read");
+         });
+       },
+       [=](const fs::path& dir) {
+         return game(dir, [](Platform& p) {
+           return std::string(recordDailyRun(p, "2027-01-02", 5) ? "done" : "failed");
+         });
+       }},
       {"save for a replay", "save.sav", "[save1]\ngold=77\n",
        [](const fs::path& dir) {
          std::string error;
@@ -134,10 +146,10 @@ struct Hostile {
   // False when this machine does not let the test make it.
   std::function<bool(const fs::path& at, const fs::path& outside, const GameFile& f)> make;
   // Substrings the outcomes must hold, by file (save, settings, replay,
-  // save for a replay, script); a write's outcome also tells what became of
+  // daily, save for a replay, script); a write's outcome also tells what became of
   // the file.
-  const char* read[5];
-  const char* write[3];
+  const char* read[6];
+  const char* write[4];
 };
 
 bool makeNode(const fs::path& p) {
@@ -153,28 +165,31 @@ TEST(HostileFiles, EveryFileTheGameUsesMeetsThemSafely) {
        [](const fs::path& at, const fs::path&, const GameFile&) {
          return ::mkfifo(at.c_str(), 0600) == 0;
        },
-       {refusedPipe, "defaults", refusedPipe, refusedPipe, refusedPipe},
-       {"is a pipe, not a regular file; not written", "is a pipe", "is a pipe"}},
+       {refusedPipe, "defaults", refusedPipe, refusedPipe, refusedPipe, refusedPipe},
+       {"is a pipe, not a regular file; not written", "is a pipe", "is a pipe",
+        "is a pipe, not a regular file; not written"}},
       {"a device",
        [](const fs::path& at, const fs::path&, const GameFile&) { return makeNode(at); },
-       {refusedDevice, "defaults", refusedDevice, refusedDevice, refusedDevice},
-       {"is a device, not a regular file; not written", "is a device", "is a device"}},
+       {refusedDevice, "defaults", refusedDevice, refusedDevice, refusedDevice, refusedDevice},
+       {"is a device, not a regular file; not written", "is a device", "is a device",
+        "is a device, not a regular file; not written"}},
       {"a link to a device",
        [](const fs::path& at, const fs::path& outside, const GameFile&) {
          if (!makeNode(outside / "zero")) return false;
          fs::create_symlink(outside / "zero", at);
          return true;
        },
-       {refusedDevice, "defaults", refusedDevice, refusedDevice, refusedDevice},
-       {"is a link to a device", "is a link to a device", "is a link to a device"}},
+       {refusedDevice, "defaults", refusedDevice, refusedDevice, refusedDevice, refusedDevice},
+       {"is a link to a device", "is a link to a device", "is a link to a device",
+        "is a link to a device"}},
       {"a link to a game file elsewhere",
        [](const fs::path& at, const fs::path& outside, const GameFile& f) {
          put(outside / "theirs", f.good);
          fs::create_symlink(outside / "theirs", at);
          return true;
        },
-       {"read", "read", "read", "read", "read"},
-       {"done", "done", "done"}},
+       {"read", "read", "read", "read", "read", "read"},
+       {"done", "done", "done", "done"}},
       {"a link to the player's own file",
        [](const fs::path& at, const fs::path& outside, const GameFile&) {
          put(outside / "notes.txt", "export PATH=$HOME/bin:$PATH\n");
@@ -182,38 +197,40 @@ TEST(HostileFiles, EveryFileTheGameUsesMeetsThemSafely) {
          return true;
        },
        {"defaults gold 0 | eightgrounds: cannot read the save file", "defaults",
-        "not a replay of this game", "read", "read"},
-       {"kept as", "kept as", "done"}},
+        "not a replay of this game", "empty | eightgrounds: cannot read", "read", "read"},
+       {"kept as", "kept as", "done", "kept as"}},
       {"a link to nothing",
        [](const fs::path& at, const fs::path& outside, const GameFile&) {
          fs::create_symlink(outside / "missing", at);
          return true;
        },
-       {"defaults gold 0", "defaults", "no such file", "none", "refused"},
-       {"is a link to nothing; not written", "is a link to nothing", "is a link to nothing"}},
+       {"defaults gold 0", "defaults", "no such file", "empty", "none", "refused"},
+       {"is a link to nothing; not written", "is a link to nothing", "is a link to nothing",
+        "is a link to nothing; not written"}},
       {"huge",
        [](const fs::path& at, const fs::path&, const GameFile&) {
          put(at, "");
          fs::resize_file(at, kMaxReplayBytes + 1);  // sparse: no disk to speak of
          return true;
        },
-       {"larger than 1048576 bytes", "defaults", "larger than 67108864 bytes", "larger than",
-        "larger than 16777216 bytes"},
-       {"kept as", "kept as", "done"}},
+       {"larger than 1048576 bytes", "defaults", "larger than 67108864 bytes",
+        "larger than 1048576 bytes", "larger than", "larger than 16777216 bytes"},
+       {"kept as", "kept as", "done", "kept as"}},
       {"garbage",
        [](const fs::path& at, const fs::path&, const GameFile&) {
          put(at, std::string("\x00\xff\x01garbage\n[[[\n", 14));
          return true;
        },
-       {"no [save1] section", "defaults", "not a replay of this game", "read", "read"},
-       {"kept as", "kept as", "done"}},
+       {"no [save1] section", "defaults", "not a replay of this game",
+        "no [best] or [streak] section", "read", "read"},
+       {"kept as", "kept as", "done", "kept as"}},
       {"a byte-order mark",
        [](const fs::path& at, const fs::path&, const GameFile& f) {
          put(at, "\xEF\xBB\xBF" + f.good);
          return true;
        },
-       {"read", "read", "read", "read", "read"},
-       {"done", "done", "done"}},
+       {"read", "read", "read", "read", "read", "read"},
+       {"done", "done", "done", "done"}},
       {"a file it may not read",
        [](const fs::path& at, const fs::path&, const GameFile& f) {
          put(at, f.good);
@@ -221,16 +238,17 @@ TEST(HostileFiles, EveryFileTheGameUsesMeetsThemSafely) {
          return true;
        },
        {"Permission denied", "defaults", "Permission denied", "Permission denied",
-        "Permission denied"},
-       {"kept as", "kept as", "done"}},
+        "Permission denied", "Permission denied"},
+       {"kept as", "kept as", "done", "kept as"}},
       {"a directory",
        [](const fs::path& at, const fs::path&, const GameFile&) {
          fs::create_directory(at);
          return true;
        },
        {"a directory, not a regular file", "defaults", "a directory, not a regular file",
-        "a directory", "a directory"},
-       {"is a directory, not a regular file; not written", "is a directory", "is a directory"}},
+        "a directory, not a regular file", "a directory", "a directory"},
+       {"is a directory, not a regular file; not written", "is a directory", "is a directory",
+        "is a directory, not a regular file; not written"}},
   };
   const std::vector<GameFile> files = gameFiles();
   for (const Hostile& h : cases) {

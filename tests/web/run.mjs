@@ -151,6 +151,26 @@ test('a level played by the built-in player, as natively', async () => {
   await context.close();
 });
 
+test('the daily hunt: a tap on its menu button opens the briefing; ?daily plays as natively', async () => {
+  const viewport = { width: 1136, height: 640 };
+  let { context, page, errors } = await open('?seed=1&no-ads&no-sw', { viewport }, 10);
+  const [x, y] = cssPoint(viewport, [968, 64]);  // the DAILY button
+  await page.mouse.click(x, y);
+  await page.waitForFunction(() => (window.eightGrounds.status().daily || {}).phase === 'briefing',
+    null, { timeout: 10000 });
+  await context.close();
+  ({ context, page, errors } = await open('?daily&date=2027-02-14&autoplay&speed=8&skill=casual&no-ads&no-sw'));
+  await page.waitForFunction(() => (window.eightGrounds.status().daily || {}).phase === 'result',
+    null, { timeout: 120000 });
+  const daily = (await status(page)).daily;
+  const played = JSON.parse(execFileSync(native, ['--headless', '--autoplay', '--daily', '--date',
+    '2027-02-14', '--skill', 'casual']).toString());
+  check(daily.score === played.score && daily.levelsWon === played.levelsWon,
+    `browser ${JSON.stringify(daily)} vs native ${JSON.stringify(played)}`);
+  check(errors.length === 0, errors.join('; '));
+  await context.close();
+});
+
 test('the save survives a reload', async () => {
   const { context, page } = await open('?seed=1&no-ads&autoplay&speed=16&no-sw');
   await page.waitForFunction(() => window.eightGrounds.levels.length >= 1, null, { timeout: 90000 });
