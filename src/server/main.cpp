@@ -84,6 +84,9 @@ int main(int argc, char** argv) {
     return app.exit(e);
   }
   opt.maxBodyBytes = opt.maxReplayBytes * 2 + 4096;
+#ifdef EG_SERVER_IN_PROCESS
+  opt.isolate = false;
+#endif
   opt.tokenBurst = std::max(1.0, opt.tokenPerMinute);
   opt.ipBurst = std::max(1.0, opt.ipPerMinute / 2);
 
