@@ -227,7 +227,7 @@ bool Bot::steerRescue(std::int64_t now) {
   for (const char* kind : {"enemy4_l", "enemy4_r"})
     world_.each(world_.kindId(kind), [&](Instance& c) {
       const double dy = p->y - c.y;
-      if (dy > -28 && dy < 32) onRow = true;
+      if (dy > -43 && dy < 47) onRow = true;
     });
   if (marching && onRow) return tapInstance("stopbutt");
   if (!marching && !onRow) return tapInstance("movebutt");

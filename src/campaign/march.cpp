@@ -256,7 +256,7 @@ class RescueSpawner : public GameObject {
   std::vector<std::uint64_t> fallen_;  // falls of comrades already counted
   std::vector<Sent> sent_;             // comrades sent, and when
   static constexpr double kComradeMargin = 70;
-  static constexpr double kReach = 40, kReachRow = 40;
+  static constexpr double kReach = 40, kReachRow = 55;
 };
 
 class Goal : public GameObject {
@@ -297,7 +297,7 @@ constexpr FrontTraits kFronts[] = {
 constexpr double kLevelSpeed = 0.1;   // extra speed per level
 constexpr double kLevelHealth = 5.0;  // extra health per level from level 3
 // A mission is all fighting: its enemies toughen faster.
-constexpr double kMissionLevelHealth = 7.5;
+constexpr double kMissionLevelHealth = 8.5;
 // A rescue is about meeting the comrades: its enemies stay lighter.
 constexpr double kRescueLevelHealth = 2.5;
 
@@ -333,9 +333,13 @@ class FrontCreature : public Creature {
         player && y >= player->y) {
       // Past the defenders' line it costs a life; past a mission's march it
       // is still to be fought, so the kill counts again.
-      if (campaignMode(gs()) == kModeDefend)
-        if (CampaignLevelMode* m = CampaignLevelMode::of(world())) m->enemyThrough();
-      if (campaignMode(gs()) == kModeMission) gs().enemy_require += 1;
+      // Once the level is over nothing more is counted.
+      const LevelController* lc = LevelController::of(world());
+      if (lc && lc->ta < 0.5 && nearlyEqual(gs().die, 0)) {
+        if (campaignMode(gs()) == kModeDefend)
+          if (CampaignLevelMode* m = CampaignLevelMode::of(world())) m->enemyThrough();
+        if (campaignMode(gs()) == kModeMission) gs().enemy_require += 1;
+      }
       destroy();
       return;
     }
@@ -350,9 +354,10 @@ class FrontCreature : public Creature {
 }  // namespace
 
 double spareComrades(double level) {
-  // The share of the column to be met rises a little, from 38 to 42 in a hundred.
+  // The share of the column to be picked up rises a little, from 30 to 38
+  // in a hundred.
   const double need = rescueGoal(level);
-  const double share = 0.33 + 0.05 * std::clamp(level - 1, 0.0, 21.0) / 21;
+  const double share = 0.30 + 0.08 * std::clamp(level - 1, 0.0, 21.0) / 21;
   return std::ceil(need / share) - need;
 }
 // Comrades walk at one pace at every level: a slower one would keep the

@@ -300,7 +300,7 @@ void glow(Canvas& c, double x, double y, double rx, double ry, Colour colour, do
   for (int i = 0; i < kRings; ++i) {
     const double k = 1 - static_cast<double>(i) / kRings;
     c.rect(x - rx * k, y - ry * std::sqrt(k), x + rx * k, y + ry * std::sqrt(k), colour,
-           alpha / kRings * 1.6);
+           alpha / kRings);
   }
 }
 
@@ -374,12 +374,12 @@ void drawBlastMarks(Canvas& c, const Registry& reg, const World& world, Game& ga
       if (age < 3) glow(c, sx, sy, 150, 60, {255, 220, 150}, fewer ? 0.3 : 0.7);
     }
     // Debris: clods thrown out and falling back.
-    for (int k = 0; k < 8 && age < 22; ++k) {
-      const double vx = (scatter(seed, 10 + k) - 0.5) * 16;
-      const double vy = -8 - scatter(seed, 20 + k) * 10;
-      const double px = sx + vx * age, py = sy + vy * age + 0.7 * age * age;
-      const double size = 4 + scatter(seed, 30 + k) * 5;
-      c.rect(px - size, py - size, px + size, py + size, {58, 44, 32}, 1 - age / 22);
+    for (int k = 0; k < 8 && age >= 2 && age < 22; ++k) {
+      const double vx = (scatter(seed, 10 + k) - 0.5) * 24;
+      const double vy = -9 - scatter(seed, 20 + k) * 10;
+      const double px = sx + vx * age, py = sy + vy * age + 0.8 * age * age;
+      const double size = 2 + scatter(seed, 30 + k) * 3;
+      c.rect(px - size, py - size, px + size, py + size, {96, 74, 50}, 0.9 * (1 - age / 22));
     }
     if (age < 8) shake = std::max(shake, 10 * (1 - age / 8));
   }
