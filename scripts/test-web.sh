@@ -13,9 +13,10 @@ if [ "${1:-}" = --no-build ]; then
   site=build/web/site
 else
   site=$(scripts/web.sh --build | tail -n 1)
-  # The native harness to compare with.
+  # The native harness to compare with, and the board server the daily
+  # hunt's page talks to.
   cmake --preset release >/dev/null
-  cmake --build --preset release --target eightgrounds
+  cmake --build --preset release --target eightgrounds eightgrounds-server
   (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
   tests/web/compare-native.sh build/release/eightgrounds build/web/eightgrounds.js || status=1
 fi

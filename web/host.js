@@ -575,7 +575,7 @@
       return;
     }
     replays.attach(mod);
-    if (!replays.watching()) window.eightGroundsDaily.start(mod);
+    if (!replays.watching()) await window.eightGroundsDaily.start(mod);
     resize();
     listen();
     await fontsReady;

@@ -119,10 +119,10 @@ bool FrontEnd::tick() {
       if (!saveProblem_.empty() || !platform_.saveFailure().empty()) drawSaveProblem();
       cur_ = drawnFrame(*world_);
       advanced = true;
-      if (std::exchange(game_->daily.tapped, false)) startDaily(todayUtc());
+      if (std::exchange(game_->daily.tapped, false)) startDaily(today());
       if (std::exchange(dailyAtStart_, false))
         startDaily(!dailyDate_.empty()     ? dailyDate_
-                   : options_.date.empty() ? todayUtc()
+                   : options_.date.empty() ? today()
                                            : options_.date);
     }
   }
@@ -130,9 +130,16 @@ bool FrontEnd::tick() {
   return advanced;
 }
 
+std::string FrontEnd::today() const { return dailyToday_.empty() ? todayUtc() : dailyToday_; }
+
+void FrontEnd::setDailyServer(std::string today) {
+  dailyServer_ = true;
+  if (dailyChallenge(today)) dailyToday_ = std::move(today);
+  if (!replay_) offerDailyButton();
+}
+
 void FrontEnd::offerDailyButton() {
-  if (const auto today = dailyChallenge(todayUtc()))
-    offerDaily(*game_, *today, loadDailyRecord(platform_));
+  if (const auto c = dailyChallenge(today())) offerDaily(*game_, *c, loadDailyRecord(platform_));
 }
 
 void FrontEnd::startDaily(const std::string& date) {
@@ -143,7 +150,7 @@ void FrontEnd::startDaily(const std::string& date) {
       if (auto p = hooks_->dailyPlatform(dir)) return p;
     return std::make_unique<HeadlessPlatform>(options_.platform, dir);
   };
-  daily_ = std::make_unique<DailySession>(*c, platform_, make, game_->prefs, *world_, false);
+  daily_ = std::make_unique<DailySession>(*c, platform_, make, game_->prefs, *world_, dailyServer_);
   if (!daily_->problem().empty()) {
     notice("Daily hunt: " + daily_->problem());
     daily_.reset();

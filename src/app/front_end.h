@@ -108,6 +108,10 @@ class FrontEnd {
     dailyAtStart_ = true;
     dailyDate_ = std::move(date);
   }
+  // A board server answers (the page's own origin): the result card offers
+  // SUBMIT and BOARD, and `today` (the server's date, empty: the clock's)
+  // is the day the DAILY button opens.
+  void setDailyServer(std::string today);
   DailySession* daily() { return daily_.get(); }
   const DailySession* daily() const { return daily_.get(); }
   // The built-in player's daily run ended a few seconds ago.
@@ -172,6 +176,9 @@ class FrontEnd {
   int dailyResultTicks_ = 0;
   bool dailyAtStart_ = false;  // --daily: the briefing over the menu's first frame
   std::string dailyDate_;
+  bool dailyServer_ = false;
+  std::string dailyToday_;  // the server's date, when one said it
+  std::string today() const;
 
   std::string notice_, overlay_, saveProblem_;
   std::string saveLine_;  // the save-problem line's text, alive until the frame is drawn

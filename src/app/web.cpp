@@ -295,6 +295,35 @@ EMSCRIPTEN_KEEPALIVE void eg_replay_speed(int speed) {
 EMSCRIPTEN_KEEPALIVE void eg_daily(const char* date) {
   if (eg::game) eg::game->frontEnd().startDailySoon(date ? date : "");
 }
+// The page's origin answered /api/daily with `date`: the result card offers
+// SUBMIT and BOARD, and the DAILY button opens the server's day.
+EMSCRIPTEN_KEEPALIVE void eg_daily_server(const char* date) {
+  if (eg::game) eg::game->frontEnd().setDailyServer(date ? date : "");
+}
+// What the player tapped on the result card since the last call: "submit",
+// "board" or "" (the page talks to the server).
+EMSCRIPTEN_KEEPALIVE const char* eg_daily_action() {
+  eg::DailySession* d = eg::game ? eg::game->frontEnd().daily() : nullptr;
+  switch (d ? d->takeAction() : eg::DailySession::Action::None) {
+    case eg::DailySession::Action::Submit:
+      return "submit";
+    case eg::DailySession::Action::Board:
+      return "board";
+    default:
+      return "";
+  }
+}
+// The daily run's replay, once it is over ("" before).
+EMSCRIPTEN_KEEPALIVE const char* eg_daily_replay() {
+  const eg::DailySession* d = eg::game ? eg::game->frontEnd().daily() : nullptr;
+  eg::bugReportText = d && d->result() ? d->replayText() : std::string();
+  return eg::bugReportText.c_str();
+}
+// The line under the result card's figures (the rank, a kept submission).
+EMSCRIPTEN_KEEPALIVE void eg_daily_status(const char* line) {
+  if (eg::DailySession* d = eg::game ? eg::game->frontEnd().daily() : nullptr)
+    d->setStatus(line ? line : "");
+}
 
 EMSCRIPTEN_KEEPALIVE void eg_play_again() {
   if (eg::game) eg::game->playAgain();

@@ -50,6 +50,7 @@ for (const name of engineNames) {
       engine: name,
       root,
       native,
+      site,
       async open(query, o = {}) {
         const options = { viewport: { width: 1136, height: 640 }, scale: 1, frames: 3, ...o };
         const base = o.base || server.base;

@@ -9,7 +9,7 @@
 //               check with its reason. Pages are closed after the check.
 //   t.serve(files)   a server of its own for the site, with extra files
 //               ({ name: text }) beside it: { base, stop() }
-//   t.root, t.native   the repository and the native game binary
+//   t.root, t.native, t.site   the repository, the native game binary and the built site
 // A page has goto(url), reload(), eval(fn, arg), waitFor(fn, arg, timeout),
 // click(x, y), tap(x, y), key(name), resize(width, height), screenshot()
 // (PNG), download(action) ({ name, text } of the file the action saves),
