@@ -25,6 +25,9 @@ const Tuning* activeTuning() { return installed() ? &installed()->tuning : nullp
 void installTuning(std::optional<Tuning> tuning) {
   auto& slot = installed();
   slot.reset();
+  // Ground selection asks for its buttons through a source, so that it needs
+  // nothing of this folder.
+  setGroundButtonSource(tuning ? &tunedGroundButton : nullptr);
   if (!tuning) return;
   slot.emplace();
   slot->tuning = std::move(*tuning);

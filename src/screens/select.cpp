@@ -4,7 +4,6 @@
 #include <array>
 #include <cmath>
 
-#include "level/tuning.h"
 #include "runtime/whole.h"
 #include "runtime/whole_number.h"
 
@@ -25,10 +24,15 @@ constexpr std::array<GroundButtonInfo, 8> kGroundButtons{{
     {8, 7000000, "7000000 to unlock", "room_level1"},
 }};
 
+GroundButtonSource gButtonSource = nullptr;
+
 }  // namespace
 
+void setGroundButtonSource(GroundButtonSource source) { gButtonSource = source; }
+
 const GroundButtonInfo* groundButton(int ground) {
-  if (const GroundButtonInfo* tuned = tunedGroundButton(ground)) return tuned;
+  if (gButtonSource)
+    if (const GroundButtonInfo* tuned = gButtonSource(ground)) return tuned;
   return standardGroundButton(ground);
 }
 

@@ -18,6 +18,11 @@ struct GroundButtonInfo {
 
 // Ground n (1..8); nullptr outside that range.
 const GroundButtonInfo* groundButton(int ground);
+// Where a tuned balance run's ground buttons come from, set by the tuning
+// while no game runs (nullptr: the game's own table). A source that answers
+// nullptr for a ground leaves that ground's button as the game has it.
+using GroundButtonSource = const GroundButtonInfo* (*)(int ground);
+void setGroundButtonSource(GroundButtonSource source);
 // The game's own, whatever a balance run's tuning says.
 const GroundButtonInfo* standardGroundButton(int ground);
 // Whether ground n is open at total score `diem`.
