@@ -41,19 +41,21 @@ int fail(const char* what) {
   return 2;
 }
 
-int run(int argc, char** argv) {
-  eg::AppOptions o;
-  CLI::App app{"Eight Grounds: a hunting shooter. Without options it opens the game in a window."};
-  app.name("eightgrounds");
-  std::uint64_t seed = 0;
+// The seeds and their options: a seed given is told apart from the default.
+struct SeedOptions {
+  std::uint64_t seed = 0, botSeed = 0;
+  CLI::Option* seedOpt = nullptr;
+  CLI::Option* botSeedOpt = nullptr;
+};
+
+void addOptions(CLI::App& app, eg::AppOptions& o, SeedOptions& seeds) {
   app.add_flag("--headless", o.headless, "Run without a window (needs --script or --autoplay)");
   app.add_option("--script", o.script, "Script of harness commands to run headless ('-' = stdin)");
-  auto* seedOpt =
-      app.add_option("--seed", seed, "Seed of the random generator (default: varies per run)")
+  seeds.seedOpt =
+      app.add_option("--seed", seeds.seed, "Seed of the random generator (default: varies per run)")
           ->check(wholeIn(0, std::numeric_limits<std::uint64_t>::max()));
-  std::uint64_t botSeed = 0;
-  auto* botSeedOpt =
-      app.add_option("--bot-seed", botSeed,
+  seeds.botSeedOpt =
+      app.add_option("--bot-seed", seeds.botSeed,
                      "Autoplay: seed of the built-in player's own randomness (default: --seed)")
           ->check(wholeIn(0, std::numeric_limits<std::uint64_t>::max()));
   app.add_option("--save-dir", o.saveDir,
@@ -111,81 +113,74 @@ int run(int argc, char** argv) {
                "Play the day's daily hunt (headless with --autoplay: print the run's JSON line)");
   app.add_option("--date", o.date,
                  "The daily hunt: the day to play, YYYY-MM-DD (default: today, UTC)");
-  bool skillGiven = false;
-  try {
-    app.parse(argc, argv);
-    skillGiven = app.count("--skill") > 0;
-    o.groundsGiven = app.count("--grounds") > 0;
-    // An autoplay's --levels may be a list (1-15): the levels one game of
-    // the balance grid plays, from the grid's own start.
-    const bool levelPlan = o.autoplay && o.levelsText.find_first_of("-,") != std::string::npos;
-    if (levelPlan && !o.saveDir.empty())
-      throw CLI::ValidationError(
-          "--levels as a list plays from the balance grid's own start, without --save-dir");
-    if (levelPlan && !o.headless) throw CLI::ValidationError("--levels as a list needs --headless");
-    if (!o.levelsText.empty() && !o.balance && !levelPlan) {
-      constexpr auto kMaxLevels = static_cast<std::uint64_t>(std::numeric_limits<int>::max());
-      if (const std::string e = wholeError(o.levelsText, 1, kMaxLevels); !e.empty())
-        throw CLI::ValidationError("--levels: " + e);
-      o.levels = std::stoi(o.levelsText);
-    }
-    if (!o.balance && skillGiven) {
-      if (o.skills != "casual" && o.skills != "average" && o.skills != "expert")
-        throw CLI::ValidationError("--skill must be casual, average or expert");
-      o.skill = o.skills;
-    }
-    if ((o.balance || !o.compare.empty()) && o.out.empty())
-      throw CLI::ValidationError(o.balance ? "--balance needs --out DIR"
-                                           : "--compare needs --out DIR");
-    if (!o.doc.empty() && !o.balance) throw CLI::ValidationError("--doc belongs to --balance");
-    if (!o.tune.empty() && !o.balance)
-      throw CLI::ValidationError(
-          "--tune belongs to --balance: a player's game and a replay play the game's own numbers");
-    if (!o.compare.empty() && (o.balance || o.autoplay || o.headless || !o.replay.empty()))
-      throw CLI::ValidationError("--compare stands alone (with --out)");
-    if (!o.balance &&
-        (app.count("--grounds") || app.count("--seeds") || app.count("--jobs") ||
-         (!o.out.empty() && o.compare.empty()) || !o.modes.empty() || !o.modeLevelsText.empty()))
-      throw CLI::ValidationError(
-          "--grounds, --modes, --mode-levels, --seeds, --jobs and --out belong to --balance");
-    if (!o.balance && !o.store.empty() && !o.autoplay)
-      throw CLI::ValidationError("--store needs --autoplay or --balance");
-    if (!o.balance && !o.store.empty() && o.store != "off" && o.store != "on" &&
-        o.store != "profile")
-      throw CLI::ValidationError("--store must be off, on or profile");
-    if (!o.replay.empty() && (o.autoplay || !o.script.empty() || !o.record.empty()))
-      throw CLI::ValidationError("--replay excludes --autoplay, --script and --record");
-    if (!o.record.empty() && !o.script.empty() && !o.balance)
-      throw CLI::ValidationError(
-          "--record works with play in a window and --autoplay, not with --script");
-    if (o.hash && !o.headless) throw CLI::ValidationError("--hash needs --headless");
-    if (o.perLevel && (o.replay.empty() || !o.headless))
-      throw CLI::ValidationError("--per-level needs --headless --replay FILE");
-    if (*botSeedOpt && !o.autoplay) throw CLI::ValidationError("--bot-seed needs --autoplay");
-    if (o.autoplay && !o.script.empty())
-      throw CLI::ValidationError("--autoplay and --script exclude each other");
-    if (!o.date.empty() && !o.daily) throw CLI::ValidationError("--date needs --daily");
-    if (o.daily && (!o.script.empty() || !o.replay.empty() || o.balance || *seedOpt ||
-                    app.count("--ground") || app.count("--levels") || app.count("--mode")))
-      throw CLI::ValidationError(
-          "--daily plays the day's own ground, levels and seed: it excludes --script, --replay, "
-          "--balance, --seed, --ground, --levels and --mode");
-    if (o.daily && o.headless && !o.autoplay)
-      throw CLI::ValidationError("--headless --daily needs --autoplay");
-    if (o.headless && o.script.empty() && !o.autoplay && o.replay.empty())
-      throw CLI::ValidationError("--headless needs --script FILE, --autoplay or --replay FILE");
-    if (!o.headless && !o.script.empty()) throw CLI::ValidationError("--script needs --headless");
-  } catch (const CLI::CallForHelp& e) {
-    return app.exit(e);
-  } catch (const CLI::ParseError& e) {
-    std::cerr << "eightgrounds: " << e.what() << " (see --help)\n";
-    return 2;
+}
+
+// The combinations the options allow, each refused with what is wrong.
+void checkOptions(const CLI::App& app, eg::AppOptions& o, const SeedOptions& seeds) {
+  const bool skillGiven = app.count("--skill") > 0;
+  o.groundsGiven = app.count("--grounds") > 0;
+  // An autoplay's --levels may be a list (1-15): the levels one game of
+  // the balance grid plays, from the grid's own start.
+  const bool levelPlan = o.autoplay && o.levelsText.find_first_of("-,") != std::string::npos;
+  if (levelPlan && !o.saveDir.empty())
+    throw CLI::ValidationError(
+        "--levels as a list plays from the balance grid's own start, without --save-dir");
+  if (levelPlan && !o.headless) throw CLI::ValidationError("--levels as a list needs --headless");
+  if (!o.levelsText.empty() && !o.balance && !levelPlan) {
+    constexpr auto kMaxLevels = static_cast<std::uint64_t>(std::numeric_limits<int>::max());
+    if (const std::string e = wholeError(o.levelsText, 1, kMaxLevels); !e.empty())
+      throw CLI::ValidationError("--levels: " + e);
+    o.levels = std::stoi(o.levelsText);
   }
-  if (*seedOpt) o.seed = seed;
-  if (*botSeedOpt) o.botSeed = botSeed;
-#ifdef EG_PARSE_ONLY
-  return 0;  // the command-line fuzz target stops here
-#endif
+  if (!o.balance && skillGiven) {
+    if (o.skills != "casual" && o.skills != "average" && o.skills != "expert")
+      throw CLI::ValidationError("--skill must be casual, average or expert");
+    o.skill = o.skills;
+  }
+  if ((o.balance || !o.compare.empty()) && o.out.empty())
+    throw CLI::ValidationError(o.balance ? "--balance needs --out DIR"
+                                         : "--compare needs --out DIR");
+  if (!o.doc.empty() && !o.balance) throw CLI::ValidationError("--doc belongs to --balance");
+  if (!o.tune.empty() && !o.balance)
+    throw CLI::ValidationError(
+        "--tune belongs to --balance: a player's game and a replay play the game's own numbers");
+  if (!o.compare.empty() && (o.balance || o.autoplay || o.headless || !o.replay.empty()))
+    throw CLI::ValidationError("--compare stands alone (with --out)");
+  if (!o.balance &&
+      (app.count("--grounds") || app.count("--seeds") || app.count("--jobs") ||
+       (!o.out.empty() && o.compare.empty()) || !o.modes.empty() || !o.modeLevelsText.empty()))
+    throw CLI::ValidationError(
+        "--grounds, --modes, --mode-levels, --seeds, --jobs and --out belong to --balance");
+  if (!o.balance && !o.store.empty() && !o.autoplay)
+    throw CLI::ValidationError("--store needs --autoplay or --balance");
+  if (!o.balance && !o.store.empty() && o.store != "off" && o.store != "on" && o.store != "profile")
+    throw CLI::ValidationError("--store must be off, on or profile");
+  if (!o.replay.empty() && (o.autoplay || !o.script.empty() || !o.record.empty()))
+    throw CLI::ValidationError("--replay excludes --autoplay, --script and --record");
+  if (!o.record.empty() && !o.script.empty() && !o.balance)
+    throw CLI::ValidationError(
+        "--record works with play in a window and --autoplay, not with --script");
+  if (o.hash && !o.headless) throw CLI::ValidationError("--hash needs --headless");
+  if (o.perLevel && (o.replay.empty() || !o.headless))
+    throw CLI::ValidationError("--per-level needs --headless --replay FILE");
+  if (*seeds.botSeedOpt && !o.autoplay) throw CLI::ValidationError("--bot-seed needs --autoplay");
+  if (o.autoplay && !o.script.empty())
+    throw CLI::ValidationError("--autoplay and --script exclude each other");
+  if (!o.date.empty() && !o.daily) throw CLI::ValidationError("--date needs --daily");
+  if (o.daily && (!o.script.empty() || !o.replay.empty() || o.balance || *seeds.seedOpt ||
+                  app.count("--ground") || app.count("--levels") || app.count("--mode")))
+    throw CLI::ValidationError(
+        "--daily plays the day's own ground, levels and seed: it excludes --script, --replay, "
+        "--balance, --seed, --ground, --levels and --mode");
+  if (o.daily && o.headless && !o.autoplay)
+    throw CLI::ValidationError("--headless --daily needs --autoplay");
+  if (o.headless && o.script.empty() && !o.autoplay && o.replay.empty())
+    throw CLI::ValidationError("--headless needs --script FILE, --autoplay or --replay FILE");
+  if (!o.headless && !o.script.empty()) throw CLI::ValidationError("--script needs --headless");
+}
+
+// Runs what the command line asked for.
+int dispatch(const eg::AppOptions& o) {
   if (o.balance) return eg::runBalance(o);
   if (!o.compare.empty()) return eg::runCompare(o.compare[0], o.compare[1], o.out);
   if (!o.replay.empty() && o.headless) return eg::runReplay(o);
@@ -198,6 +193,29 @@ int run(int argc, char** argv) {
   std::cerr << "eightgrounds: this build has no window; use --headless --script FILE\n";
   return 2;
 #endif
+}
+
+int run(int argc, char** argv) {
+  eg::AppOptions o;
+  CLI::App app{"Eight Grounds: a hunting shooter. Without options it opens the game in a window."};
+  app.name("eightgrounds");
+  SeedOptions seeds;
+  addOptions(app, o, seeds);
+  try {
+    app.parse(argc, argv);
+    checkOptions(app, o, seeds);
+  } catch (const CLI::CallForHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::ParseError& e) {
+    std::cerr << "eightgrounds: " << e.what() << " (see --help)\n";
+    return 2;
+  }
+  if (*seeds.seedOpt) o.seed = seeds.seed;
+  if (*seeds.botSeedOpt) o.botSeed = seeds.botSeed;
+#ifdef EG_PARSE_ONLY
+  return 0;  // the command-line fuzz target stops here
+#endif
+  return dispatch(o);
 }
 
 }  // namespace

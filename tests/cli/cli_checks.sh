@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # Command-line and process-level checks of the game binary, one group per
-# ctest test: cli_checks.sh BINARY GROUP.
+# ctest test: cli_checks.sh BINARY GROUP [window|no-window]. A build without
+# a window skips the cases that open one.
 set -uo pipefail
 bin=$1
 group=$2
+window=${3:-window}
 work=$(mktemp -d "${TMPDIR:-/tmp}/eg-cli-XXXXXX")
 trap 'chmod -R u+rwx "$work" 2>/dev/null; rm -rf "$work"' EXIT
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 failures=0
+windowed() { [ "$window" = window ]; }
 fail() {
   echo "FAIL: $*"
   failures=$((failures + 1))
@@ -55,7 +58,7 @@ errors)
   expect_run "levels of 400 digits" 2 "--levels.*out of range" "" -- --headless --autoplay --levels "$(printf '9%.0s' $(seq 400))"
   expect_run "frame 0" 2 "--screenshot-frame" "" -- --screenshot-frame 0
   mkdir -p "$work/locked"
-  expect_run "windowed locked ground" 2 "ground 8 is locked" "" -- --autoplay --ground 8 --no-ads --save-dir "$work/locked"
+  windowed && expect_run "windowed locked ground" 2 "ground 8 is locked" "" -- --autoplay --ground 8 --no-ads --save-dir "$work/locked"
   expect_run "headless locked ground" 2 "ground 8 is locked" "" -- --headless --autoplay --ground 8 --save-dir "$work/locked"
   # A save value that is not valid UTF-8 is replaced in the JSON of dump.
   mkdir -p "$work/utf8"
@@ -105,13 +108,15 @@ savedir)
   fi
   # In a window the game goes on without a usable directory, and says so;
   # a missing one is created.
-  err=$("$bin" --no-ads --save-dir "$work/file" --screenshot "$work/shot.png" --screenshot-frame 3 2>&1)
-  status=$?
-  [ "$status" -eq 0 ] && grep -q "cannot use save directory" <<<"$err" ||
-    fail "windowed, save dir is a file: exit $status ($err)"
-  "$bin" --no-ads --save-dir "$work/win/deeper" --screenshot "$work/shot.png" --screenshot-frame 3 \
-    >/dev/null 2>&1
-  [ -d "$work/win/deeper" ] || fail "windowed: missing save dir was not created"
+  if windowed; then
+    err=$("$bin" --no-ads --save-dir "$work/file" --screenshot "$work/shot.png" --screenshot-frame 3 2>&1)
+    status=$?
+    [ "$status" -eq 0 ] && grep -q "cannot use save directory" <<<"$err" ||
+      fail "windowed, save dir is a file: exit $status ($err)"
+    "$bin" --no-ads --save-dir "$work/win/deeper" --screenshot "$work/shot.png" --screenshot-frame 3 \
+      >/dev/null 2>&1
+    [ -d "$work/win/deeper" ] || fail "windowed: missing save dir was not created"
+  fi
   # A missing directory is created.
   expect_run "missing save dir" 0 "" "expect room == room_menu\n" -- --headless --save-dir "$work/new/deeper" --script -
   [ -d "$work/new/deeper" ] || fail "missing save dir was not created"
@@ -159,11 +164,13 @@ lock)
   expect_run "second game, script" 2 "another game is using .*one" "" -- --headless \
     --save-dir "$work/one" --script -
   # In a window: told on a card (and on standard error), and nothing played.
-  err=$("$bin" --no-ads --save-dir "$work/one" --screenshot "$work/shot.png" --screenshot-frame 3 2>&1)
-  status=$?
-  [ "$status" -eq 2 ] && grep -q "another game is using" <<<"$err" ||
-    fail "windowed second game: exit $status ($err)"
-  [ ! -e "$work/shot.png" ] || fail "windowed second game: it played"
+  if windowed; then
+    err=$("$bin" --no-ads --save-dir "$work/one" --screenshot "$work/shot.png" --screenshot-frame 3 2>&1)
+    status=$?
+    [ "$status" -eq 2 ] && grep -q "another game is using" <<<"$err" ||
+      fail "windowed second game: exit $status ($err)"
+    [ ! -e "$work/shot.png" ] || fail "windowed second game: it played"
+  fi
   printf 'expect save(set) == 2\n' >&3
   exec 3>&-
   wait "$first" || fail "first game: exit $? ($(cat "$work/first.out"))"
