@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "campaign/campaign.h"
+#include "campaign/map.h"
 #include "level/world_fixture.h"
 
 namespace eg {
@@ -108,6 +109,56 @@ TEST(CampaignMap, LevelsBelowTheCurrentOneAreMarkedDone) {
       EXPECT_EQ(marks[static_cast<std::size_t>(n - 1)], std::make_pair(x, y)) << "level " << n;
     }
   }
+}
+
+// Each level's number on a plate of its own in the picture: no two plates
+// touch, none runs into the frame, and the number drawn sits on it.
+TEST(CampaignMap, EveryNumberHasItsOwnPlateClearOfTheFrame) {
+  std::ifstream in(std::string(EG_ASSET_DIR) + "/sprites/spr_map.svg");
+  std::stringstream text;
+  text << in.rdbuf();
+  test::GameWorld g;
+  g.state().level = 1;
+  g.world.startRoom("room_map");
+  g.frames(1);
+  std::vector<Box> plates;
+  for (int n = 1; n <= kMapLevels; ++n) {
+    SCOPED_TRACE(n);
+    double x = 0, y = 0;
+    mapPoint(n, x, y);
+    const double ly = mapLabelY(n, y);
+    const Box plate{x - 20, ly - 13, x + 20, ly + 13};
+    const std::string rect = "<rect x=\"" + std::to_string(static_cast<int>(plate.left)) +
+                             "\" y=\"" + std::to_string(static_cast<int>(plate.top)) +
+                             "\" width=\"40\" height=\"26\"";
+    EXPECT_NE(text.str().find(rect), std::string::npos);
+    EXPECT_GE(plate.top, 20);
+    EXPECT_LE(plate.bottom, 640 - 20);
+    for (const Box& other : plates) EXPECT_FALSE(plate.overlaps(other));
+    plates.push_back(plate);
+    const DrawCommand* label = g.text(Layer::World, std::to_string(n));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->x, x);
+    EXPECT_EQ(label->y, ly);
+  }
+}
+
+// The map opens on the mission to play and says it can be dragged, until it
+// has been.
+TEST(CampaignMap, OpensOnTheMissionAndShowsTheDragHintUntilDragged) {
+  test::GameWorld g;
+  g.state().level = 20;
+  g.world.startRoom("room_map");
+  g.frames(1);
+  EXPECT_EQ(g.world.viewX, 1440 - 1136);  // as far as the right edge lets it
+  constexpr const char* kHint = "\u25C0  DRAG THE MAP  \u25B6";
+  EXPECT_NE(g.text(Layer::Overlay, kHint), nullptr);
+  g.press(800, 300);
+  g.hold(900, 300, 3);
+  g.release(900, 300);
+  g.frames(1);
+  EXPECT_LT(g.world.viewX, 304 - 40);
+  EXPECT_EQ(g.text(Layer::Overlay, kHint), nullptr);
 }
 
 }  // namespace
