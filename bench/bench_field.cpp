@@ -165,10 +165,11 @@ class FieldFloor {
  public:
   explicit FieldFloor(std::uint64_t seed) : random_(seed) {}
 
+  // A creature joins the order at the next frame, as the newcomers do.
   void spawn() {
     C c = make();
     step(c);
-    records_.insert(std::upper_bound(records_.begin(), records_.end(), c, before), c);
+    fresh_.push_back(c);
   }
 
   void frame() {
@@ -186,7 +187,6 @@ class FieldFloor {
     }
     // The dead are replaced: their newcomers take their first step now, to
     // know their place in the order.
-    fresh_.clear();
     for (std::size_t d = 0; d < dead_; ++d) {
       C c = make();
       step(c);
@@ -239,6 +239,7 @@ class FieldFloor {
     }
     next_.resize(static_cast<std::size_t>(out - next_.data()));
     records_.swap(next_);
+    fresh_.clear();
     // A creature whose depth changed takes its new place, and the frame is
     // drawn again in the new order (never in this workload, where nothing
     // moves up or down the view).
