@@ -2,6 +2,7 @@
 // titles, and the map picture's points against the marker's table.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -12,15 +13,22 @@
 namespace eg {
 namespace {
 
-TEST(Briefings, TextsInWhiteFont0WrappedAt950With60BetweenLinesAboveWhatTheLevelAsks) {
+TEST(Briefings, TextsInWhiteFont0WrappedAt950With60BetweenLinesAboveHowToWinAndAPicture) {
   const struct {
     const char* room;
-    std::vector<std::string> texts;  // heading, line, number
+    std::vector<std::string> texts;    // heading, line, number
+    std::vector<const char*> figures;  // kinds whose pictures the briefing shows
   } cases[] = {
-      {"room_mission", {"MISSION MODE", "MISSION 4: THE STRONG BASE "}},
-      {"room_defend", {"DEFEND MODE", "DEFEND YOUR BASE PART", "7"}},
-      {"room_rescue", {"RESCUE MODE", "RESCUE YOUR COMRADES PART", "5"}},
-      {"room_duel", {"DUEL MODE", "DEFEAT THE BOSS RANK ", "9990"}},
+      {"room_mission",
+       {"MISSION MODE", "MISSION 4: THE STRONG BASE "},
+       {"player", "metalbox", "enemy1_front", "enemy2_front", "enemy3_front"}},
+      {"room_defend",
+       {"DEFEND MODE", "DEFEND YOUR BASE PART", "7"},
+       {"base1", "player", "grenade", "enemy1_front"}},
+      {"room_rescue",
+       {"RESCUE MODE", "RESCUE YOUR COMRADES PART", "5"},
+       {"player", "enemy4_l", "enemy4_r"}},
+      {"room_duel", {"DUEL MODE", "DEFEAT THE BOSS RANK ", "9990"}, {"player", "boss_l", "boss_r"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.room);
@@ -31,8 +39,12 @@ TEST(Briefings, TextsInWhiteFont0WrappedAt950With60BetweenLinesAboveWhatTheLevel
     g.state().duel_rank = 9990;
     g.world.startRoom(c.room);
     g.frames(1);
-    const auto texts = g.drawn(Layer::Screen);
-    ASSERT_EQ(texts.size(), c.texts.size() + 1);  // and the line of what the level asks
+    std::vector<DrawCommand> texts;
+    std::vector<DrawCommand> sprites;
+    for (const DrawCommand& d : g.drawn(Layer::Screen))
+      (d.type == DrawCommand::Type::Text ? texts : sprites).push_back(d);
+    // and the two lines on how to win
+    ASSERT_EQ(texts.size(), c.texts.size() + 2);
     double lowest = 0;
     for (std::size_t i = 0; i < c.texts.size(); ++i) {
       const DrawCommand& d = texts[i];
@@ -45,9 +57,26 @@ TEST(Briefings, TextsInWhiteFont0WrappedAt950With60BetweenLinesAboveWhatTheLevel
       EXPECT_DOUBLE_EQ(d.lineSpacing, 60);
       lowest = std::max(lowest, d.y);
     }
-    // One line (60) below the lowest of the briefing's own texts at least.
-    EXPECT_GE(texts.back().y, lowest + 60);
-    EXPECT_EQ(texts.back().halign, HAlign::Left);
+    // One line (60) below the lowest of the briefing's own texts at least,
+    // and the how under the what.
+    const DrawCommand& goal = texts[c.texts.size()];
+    EXPECT_GE(goal.y, lowest + 60);
+    EXPECT_EQ(goal.halign, HAlign::Left);
+    EXPECT_GT(texts.back().y, goal.y);
+    EXPECT_FALSE(texts.back().text.empty());
+    // The picture is made of the field's own pictures, each inside the
+    // board's right part, clear of the texts on its left.
+    for (const char* kind : c.figures) {
+      SCOPED_TRACE(kind);
+      const int sprite = g.world.registry().kindInfo(g.world.kindId(kind)).sprite;
+      const auto it = std::find_if(sprites.begin(), sprites.end(),
+                                   [&](const DrawCommand& d) { return d.sprite == sprite; });
+      ASSERT_NE(it, sprites.end());
+      EXPECT_GT(it->x, 690);
+      EXPECT_LT(it->x, 1014);
+      EXPECT_GT(it->y, 268);
+      EXPECT_LT(it->y, 364);
+    }
   }
 }
 
