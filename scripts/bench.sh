@@ -59,3 +59,6 @@ taskset -c "$core" "$bench" --benchmark_filter='Hunt|Render' "$@"
 # they take the frame's own time slices, and its worst frame becomes the
 # scheduler's).
 taskset -c "$core,$((core + 1))" "$bench" --benchmark_filter='Startup|LevelStart' "$@"
+# The window: CPU share of a core over a running level's frames, and peak
+# memory, of the ground 8 hunt under Xvfb (see window_figures.sh).
+scripts/window_figures.sh
