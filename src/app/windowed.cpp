@@ -15,6 +15,7 @@
 #endif
 
 #include "app/app.h"
+#include "app/cpu_watch.h"
 #include "app/daily.h"
 #include "app/front_end.h"
 #include "app/replay.h"
@@ -169,6 +170,7 @@ class WindowedGame final : FrontEnd::Hooks {
       const double elapsed = static_cast<double>(now - last) / freq;
       last = now;
       const bool stepped = fe_.advance(elapsed) > 0;
+      if (cpuWatch_.on()) cpuWatch_.turn(levelRunning(fe_.world()));
       watchWindowSize();
       saves_.poll();  // a failed save is told as soon as it is known
       if (interpolating_ && !paused() && !ads_.cardShowing()) {
@@ -523,6 +525,7 @@ class WindowedGame final : FrontEnd::Hooks {
   bool shotDue_ = false, shotTaken_ = false, saveF12_ = false;
   int exitCode_ = 0;
   std::optional<SaveDirLock> dirLock_;  // held while this game plays
+  CpuWatch cpuWatch_;                   // $EG_CPU_REPORT: the figures scripts' account
 };
 
 }  // namespace
