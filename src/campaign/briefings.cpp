@@ -67,14 +67,15 @@ constexpr Figure kDuelScene[] = {
 // The picture's window on the board, clear of the briefing's own texts.
 constexpr Box kPicture{690, 268, 1014, 364};
 
-void drawScene(Canvas& c, const Registry& reg, std::span<const Figure> scene) {
+void drawScene(Canvas& c, const Registry& reg, Game& game, std::span<const Figure> scene) {
   c.rect(kPicture.left, kPicture.top, kPicture.right, kPicture.bottom, {20, 26, 20}, 0.55);
   c.rect(kPicture.left, kPicture.top, kPicture.right, kPicture.bottom, {255, 205, 70}, 0.9, false);
   const double ground = kPicture.bottom - 10;
   for (const Figure& f : scene) {
     const KindId kind = reg.kindId(f.kind);
     if (kind < 0) continue;
-    const int sprite = reg.kindInfo(kind).sprite;
+    // As the mode's field draws it.
+    const int sprite = game.shownSprite(reg, reg.kindInfo(kind).sprite);
     if (sprite < 0) continue;
     const SpriteInfo& info = reg.sprites()[sprite];
     const double scale =
@@ -138,7 +139,7 @@ void BriefingControl::onDrawScreen(Canvas& canvas) {
   canvas.setFont(reg.fonts().find("font_gold"));
   canvas.setColour(kWhite);
   canvas.text(150, 414, how);
-  drawScene(canvas, reg, scene);
+  drawScene(canvas, reg, game(), scene);
 }
 
 void Khung::onReleaseOn() {

@@ -15,20 +15,27 @@ namespace {
 
 TEST(Briefings, TextsInWhiteFont0WrappedAt950With60BetweenLinesAboveHowToWinAndAPicture) {
   const struct {
+    int mode;
     const char* room;
     std::vector<std::string> texts;    // heading, line, number
     std::vector<const char*> figures;  // kinds whose pictures the briefing shows
   } cases[] = {
-      {"room_mission",
+      {1,
+       "room_mission",
        {"MISSION MODE", "MISSION 4: THE STRONG BASE "},
        {"player", "metalbox", "enemy1_front", "enemy2_front", "enemy3_front"}},
-      {"room_defend",
+      {2,
+       "room_defend",
        {"DEFEND MODE", "DEFEND YOUR BASE PART", "7"},
        {"base1", "player", "grenade", "enemy1_front"}},
-      {"room_rescue",
+      {3,
+       "room_rescue",
        {"RESCUE MODE", "RESCUE YOUR COMRADES PART", "5"},
        {"player", "enemy4_l", "enemy4_r"}},
-      {"room_duel", {"DUEL MODE", "DEFEAT THE BOSS RANK ", "9990"}, {"player", "boss_l", "boss_r"}},
+      {4,
+       "room_duel",
+       {"DUEL MODE", "DEFEAT THE BOSS RANK ", "9990"},
+       {"player", "boss_l", "boss_r"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.room);
@@ -37,6 +44,7 @@ TEST(Briefings, TextsInWhiteFont0WrappedAt950With60BetweenLinesAboveHowToWinAndA
     g.state().def_level = 7;
     g.state().res_level = 5;
     g.state().duel_rank = 9990;
+    g.state().mode = c.mode;
     g.world.startRoom(c.room);
     g.frames(1);
     std::vector<DrawCommand> texts;
@@ -68,7 +76,9 @@ TEST(Briefings, TextsInWhiteFont0WrappedAt950With60BetweenLinesAboveHowToWinAndA
     // board's right part, clear of the texts on its left.
     for (const char* kind : c.figures) {
       SCOPED_TRACE(kind);
-      const int sprite = g.world.registry().kindInfo(g.world.kindId(kind)).sprite;
+      // in the picture the mode's field draws it with
+      const Registry& reg = g.world.registry();
+      const int sprite = g.game.shownSprite(reg, reg.kindInfo(g.world.kindId(kind)).sprite);
       const auto it = std::find_if(sprites.begin(), sprites.end(),
                                    [&](const DrawCommand& d) { return d.sprite == sprite; });
       ASSERT_NE(it, sprites.end());
