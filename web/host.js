@@ -13,6 +13,7 @@
   const SAVE_DIR = '/save';
   const ASCENT = 0.928;  // DejaVu's ascent, as a share of the font size
   const MAX_VOICES = 16;
+  const MAX_RATIO = 2;
   const KEYS = {
     Escape: 8, BrowserBack: 8, ArrowUp: 38, ShiftLeft: 16, ShiftRight: 16, Numpad2: 98,
     Numpad1: 97,
@@ -423,7 +424,10 @@
   // ---- layout
 
   function resize() {
-    const dpr = window.devicePixelRatio || 1;
+    // At most MAX_RATIO canvas pixels to a CSS pixel: past two, a phone's
+    // finer pixels are too small to see at arm's length, and every frame's
+    // cost follows the canvas's pixels (the browser scales the canvas up).
+    const dpr = Math.min(window.devicePixelRatio || 1, MAX_RATIO);
     const w = Math.max(1, Math.round(window.innerWidth * dpr));
     const h = Math.max(1, Math.round(window.innerHeight * dpr));
     canvas.style.width = `${window.innerWidth}px`;
