@@ -236,6 +236,26 @@ Instance* World::create(std::string_view kind, double x, double y) {
   return create(registry_.kindId(kind), x, y);
 }
 
+World::Extra& World::extra(Instance& inst) {
+  if (inst.extra_ < 0) {
+    if (freeExtras_.empty()) {
+      inst.extra_ = static_cast<std::int32_t>(extras_.size());
+      extras_.emplace_back();
+    } else {
+      inst.extra_ = freeExtras_.back();
+      freeExtras_.pop_back();
+      extras_[static_cast<std::size_t>(inst.extra_)] = Extra{};
+    }
+  }
+  return extras_[static_cast<std::size_t>(inst.extra_)];
+}
+
+bool Instance::due(int timer, std::int64_t phase) const {
+  return (armed_ >> timer & 1) &&
+         world_->extras_[static_cast<std::size_t>(extra_)]
+                 .timers[static_cast<std::size_t>(timer)] == static_cast<std::uint32_t>(phase);
+}
+
 void World::onDestroyed(Instance& inst) { --liveCount_[static_cast<std::size_t>(inst.kind_)]; }
 
 int World::count(KindId kindOrGroup) const {
@@ -563,23 +583,24 @@ void World::runSteps() {
 void World::moveOnPath(Instance& i) {
   const double len = pathLength(i.path_);
   const auto& pts = registry_.paths()[i.path_].points;
-  i.pathPos_ += i.pathSpeed_;
+  Extra& e = extras_[static_cast<std::size_t>(i.extra_)];
+  e.pathPos += e.pathSpeed;
   // At the end the path runs again from where the instance is now: every
   // whole lap moves the origin by the path's end-to-start offset. In
   // constant time, however many laps one frame covers.
-  if (!std::isfinite(i.pathPos_)) i.pathPos_ = 0;
-  if (i.pathPos_ >= len) {
-    const double laps = std::floor(i.pathPos_ / len);
-    i.pathOriginX_ += laps * (pts.back().first - pts.front().first);
-    i.pathOriginY_ += laps * (pts.back().second - pts.front().second);
-    i.pathPos_ -= laps * len;
+  if (!std::isfinite(e.pathPos)) e.pathPos = 0;
+  if (e.pathPos >= len) {
+    const double laps = std::floor(e.pathPos / len);
+    e.pathOriginX += laps * (pts.back().first - pts.front().first);
+    e.pathOriginY += laps * (pts.back().second - pts.front().second);
+    e.pathPos -= laps * len;
     // Rounding may leave the position a hair outside one lap.
-    if (i.pathPos_ >= len || i.pathPos_ < 0) i.pathPos_ = 0;
+    if (e.pathPos >= len || e.pathPos < 0) e.pathPos = 0;
   }
   double px, py;
-  pathPoint(i.path_, i.pathPos_, px, py);
-  i.x = i.pathOriginX_ + px - pts.front().first;
-  i.y = i.pathOriginY_ + py - pts.front().second;
+  pathPoint(i.path_, e.pathPos, px, py);
+  i.x = e.pathOriginX + px - pts.front().first;
+  i.y = e.pathOriginY + py - pts.front().second;
 }
 
 inline void World::move(Instance& i, const SpriteShape* sprites) {
