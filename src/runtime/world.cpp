@@ -807,8 +807,11 @@ void World::runDraw() {
     if (i + kAhead < n) prefetch(order[i + kAhead].inst, 1);
     const DrawKey k = order[i];
     Instance* inst = k.inst;
+    // Stored in any case (the place is its own or an earlier, free one),
+    // kept only if it stays.
+    order[kept] = k;
     if (inst->alive_ && inst->visible && inst->depth == k.depth)
-      order[kept++] = k;
+      ++kept;
     else if (inst->alive_ && !place(inst))
       hidden_.push_back(inst);
   }
@@ -824,19 +827,30 @@ void World::runDraw() {
   // lists.
   const DrawKey* const keys = drawOrder_.data();
   const DrawKey* const movedKeys = moved_.data();
-  DrawKey* const out = merged_.data();
+  DrawKey* out = merged_.data();
   const std::size_t keptEnd = kept, movedEnd = moved_.size();
-  std::size_t a = 0, b = 0, slot = 0;
-  for (;; ++slot) {
-    if (a + kAhead < keptEnd) prefetch(keys[a + kAhead].inst);
+  // The kept keys go in runs, each up to where the next moved key goes (a
+  // kept key goes first among equals), found by a binary search: the keys
+  // of a run are taken without a comparison each.
+  const auto runEnd = [&](std::size_t from, std::size_t next) {
+    return next == movedEnd
+               ? keptEnd
+               : static_cast<std::size_t>(
+                     std::upper_bound(keys + from, keys + keptEnd, movedKeys[next], before) - keys);
+  };
+  std::size_t a = 0, b = 0, end = runEnd(0, 0);
+  for (;;) {
     const DrawKey* k;
-    if (a < keptEnd && (b == movedEnd || !before(movedKeys[b], keys[a])))
+    if (a < end) {
+      if (a + kAhead < keptEnd) prefetch(keys[a + kAhead].inst);
       k = &keys[a++];
-    else if (b < movedEnd)
+    } else if (b < movedEnd) {
       k = &movedKeys[b++];
-    else
+      end = runEnd(a, b);
+    } else {
       break;
-    out[slot] = *k;
+    }
+    *out++ = *k;
     Instance& inst = *k->inst;
     if (!inst.alive_) continue;
     canvas_.setOwner(inst.id_);
@@ -847,7 +861,7 @@ void World::runDraw() {
       inst.onDraw(canvas_);
     if (mode & kDrawsScreen) screenDrawers_.push_back(&inst);
   }
-  merged_.resize(slot);
+  merged_.resize(static_cast<std::size_t>(out - merged_.data()));
   drawOrder_.swap(merged_);
   canvas_.setLayer(Layer::Screen);
   for (Instance* i : screenDrawers_)
