@@ -804,7 +804,7 @@ void World::runDraw() {
   const std::size_t n = drawOrder_.size();
   std::size_t kept = 0;
   for (std::size_t i = 0; i < n; ++i) {
-    if (i + kAhead < n) prefetch(order[i + kAhead].inst, 1);
+    if (i + kDrawAhead < n) prefetch(order[i + kDrawAhead].inst, 1);
     const DrawKey k = order[i];
     Instance* inst = k.inst;
     // Stored in any case (the place is its own or an earlier, free one),
@@ -842,7 +842,7 @@ void World::runDraw() {
   for (;;) {
     const DrawKey* k;
     if (a < end) {
-      if (a + kAhead < keptEnd) prefetch(keys[a + kAhead].inst);
+      if (a + kDrawAhead < keptEnd) prefetch(keys[a + kDrawAhead].inst);
       k = &keys[a++];
     } else if (b < movedEnd) {
       k = &movedKeys[b++];

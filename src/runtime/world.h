@@ -146,7 +146,9 @@ class World {
   // Instances lie apart in memory: a pass over them asks for the ones a few
   // places ahead while it works on this one, for the cache lines of the
   // instance it reads (bit n: the n-th line; the first two by default).
-  static constexpr std::size_t kAhead = 8;
+  // The drawing pass goes in depth order, which has nothing to do with
+  // where instances lie, so it asks further ahead.
+  static constexpr std::size_t kAhead = 8, kDrawAhead = 24;
   static constexpr unsigned kFirstLines = 3, kMotionLines = 7;
   static void prefetch(const void* p, unsigned lines = kFirstLines) {
 #if defined(__GNUC__) || defined(__clang__)
