@@ -26,7 +26,7 @@ constexpr Button kResultSubmit{{458, 440, 678, 520}, "SUBMIT"};
 constexpr Button kResultBoard{{702, 440, 922, 520}, "BOARD"};
 // Board: two columns of lines
 constexpr Button kBoardBack{{448, 560, 688, 620}, "BACK"};
-constexpr double kBoardTop = 108, kBoardRow = 30, kBoardColumn = 410;
+constexpr double kBoardTop = 108, kBoardRow = 30, kBoardColumn = 538;
 constexpr std::size_t kBoardRows = 13;  // a column
 // Name
 constexpr Button kNameBack{{330, 420, 550, 500}, "BACK"};
@@ -115,7 +115,7 @@ void DailySession::play() {
 DailySession::Action DailySession::takeAction() { return std::exchange(action_, Action::None); }
 
 Box DailySession::boardLine(std::size_t i) {
-  const double left = 168 + kBoardColumn * static_cast<double>(i / kBoardRows);
+  const double left = 40 + kBoardColumn * static_cast<double>(i / kBoardRows);
   const double top = kBoardTop + kBoardRow * static_cast<double>(i % kBoardRows);
   return {left, top, left + kBoardColumn - 10, top + kBoardRow};
 }
@@ -271,8 +271,8 @@ void DailySession::drawCards(std::vector<DrawCommand>& out) const {
     return;
   }
   if (phase_ == Phase::Board) {
-    out.push_back(rectCommand({148, 40, 988, 630}, kPanel, 0.94));
-    out.push_back(rectCommand({148, 40, 988, 630}, kGold, 1, false));
+    out.push_back(rectCommand({20, 40, kScreenWidth - 20, 630}, kPanel, 0.94));
+    out.push_back(rectCommand({20, 40, kScreenWidth - 20, 630}, kGold, 1, false));
     text(cx, 74, boardTitle_, "font_gold", kGold);
     if (board_.empty()) text(cx, 300, "NO RUNS ON THE BOARD YET", "font_gold", kWhite);
     for (std::size_t i = 0; i < board_.size() && i < kBoardLines; ++i) {
@@ -280,8 +280,8 @@ void DailySession::drawCards(std::vector<DrawCommand>& out) const {
       const Box b = boardLine(i);
       const double y = (b.top + b.bottom) / 2;
       if (l.mine) out.push_back(rectCommand(b, kGold, 0.25));
-      text(b.left + 56, y, std::to_string(l.rank), "font_small", kWhite, HAlign::Right);
-      text(b.left + 70, y, l.name, "font_small", kWhite, HAlign::Left);
+      text(b.left + 80, y, std::to_string(l.rank), "font_small", kWhite, HAlign::Right);
+      text(b.left + 94, y, l.name, "font_small", kWhite, HAlign::Left);
       text(b.right - 100, y, wholeNumber(static_cast<double>(l.score)), "font_small", kWhite,
            HAlign::Right);
       if (!l.replayUrl.empty()) {

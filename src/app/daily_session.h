@@ -67,9 +67,14 @@ class DailySession {
   // What the player asked of the server on the result card, once.
   Action takeAction();
   // The line under the result's figures (a rank, a queued submission...).
-  void setStatus(std::string line) { status_ = std::move(line); }
+  void setStatus(std::string line) {
+    status_ = std::move(line);
+    paint();
+  }
+  const std::string& status() const { return status_; }
   // The board to show (after a BOARD tap): top runs and the player's neighbours.
   void showBoard(std::vector<BoardLine> lines, std::string title);
+  const std::vector<BoardLine>& board() const { return board_; }
   // The board line whose WATCH was tapped (valid after Action::Watch).
   const BoardLine& watched() const { return watched_; }
   // The card that asks the player's name for the board, over the result;
