@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "alloc_counter.h"
@@ -127,7 +128,7 @@ void BM_Field(benchmark::State& state) {
       static_cast<double>(bench::allocations() - allocs), benchmark::Counter::kAvgIterations);
   state.counters["instances"] = static_cast<double>(world.live().size());
 }
-BENCHMARK(BM_Field)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Field)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // A field of creatures that turn by being replaced; the cost per instance
 // should not grow with their number.
@@ -150,18 +151,124 @@ void BM_FieldTurning(benchmark::State& state) {
 }
 BENCHMARK(BM_FieldTurning)->Arg(1200)->Arg(9700)->Unit(benchmark::kMillisecond);
 
-// The floor: the same workload written by hand over plain arrays, with no
-// runtime at all (no kinds, no events, no phases beyond what the work needs):
-// creatures in one array, their hit boxes bucketed into strips once a frame,
-// the shots and blasts tested against the strips, the draw order sorted by
-// depth and recorded into the same draw list.
+// The floor: the same workload written by hand as tightly as it goes, with
+// no runtime at all. The creatures are kept in draw order as 64-byte
+// records, so one pass in sequence over them does each one's whole frame:
+// its timer, its step, its movement and the room's edge, its test against
+// the frame's shots (against the box around all of them first) and its
+// drawing. The dead of a frame's hits are replaced at the start of the next,
+// and their newcomers are merged into the order by the same pass, which
+// writes the records into a second array.
 class FieldFloor {
   struct C;
 
  public:
   explicit FieldFloor(std::uint64_t seed) : random_(seed) {}
 
-  void spawn() { creatures_.push_back(make()); }
+  // A creature joins the order at the next frame, as the newcomers do.
+  void spawn() {
+    C c = make();
+    step(c);
+    fresh_.push_back(c);
+  }
+
+  void frame() {
+    // Last frame's shots and blasts end; this frame's are made, and the box
+    // around all of them.
+    shots_.clear();
+    Box all{kInf, kInf, -kInf, -kInf};
+    for (int i = 0; i < 8; ++i) {
+      const double x = viewX_ + static_cast<double>(random_.integer(0, 1136));
+      const double y = viewY_ + static_cast<double>(random_.integer(0, 640));
+      const S s = i < 3 ? S{{x, y, x + 1, y + 1}, 70} : S{{x - 50, y - 50, x + 50, y + 50}, 1};
+      shots_.push_back(s);
+      all = {std::min(all.left, s.box.left), std::min(all.top, s.box.top),
+             std::max(all.right, s.box.right), std::max(all.bottom, s.box.bottom)};
+    }
+    // The dead are replaced: their newcomers take their first step now, to
+    // know their place in the order.
+    for (std::size_t d = 0; d < dead_; ++d) {
+      C c = make();
+      step(c);
+      fresh_.push_back(c);
+    }
+    dead_ = 0;
+    std::sort(fresh_.begin(), fresh_.end(), before);
+    next_.resize(records_.size() + fresh_.size());
+    canvas_.clear();
+    const C* in = records_.data();
+    const C* const inEnd = in + records_.size();
+    const C* f = fresh_.data();
+    const C* const fEnd = f + fresh_.size();
+    C* out = next_.data();
+    bool reorder = false;
+    for (;;) {
+      while (in != inEnd && in->hp <= 0) ++in;
+      C c;
+      if (f != fEnd && (in == inEnd || before(*f, *in)))
+        c = *f++;
+      else if (in != inEnd)
+        c = *in++;
+      else
+        break;
+      if (--c.timer == 0) {
+        c.hs = -c.hs;
+        c.timer = static_cast<int>(random_.integer(30, 300));
+      }
+      const double depth = c.depth;
+      step(c);
+      reorder |= c.depth != depth;
+      c.x += c.hs;
+      const double hw = std::fabs(60 * c.scale), hh = std::fabs(40 * c.scale);
+      const Box b{c.x - hw, c.y - hh, c.x + hw, c.y + hh};
+      const std::uint8_t room = b.right < 0 || b.left > kW || b.bottom < 0 || b.top > kH ? kOutside
+                                : b.left < 0 || b.right > kW || b.top < 0 || b.bottom > kH
+                                    ? kTouching
+                                    : kInside;
+      if (room != c.room) {
+        c.room = room;
+        if (room == kTouching) c.hs = -c.hs;
+      }
+      if (b.overlaps(all)) {
+        for (const S& s : shots_)
+          if (b.overlaps(s.box)) c.hp -= s.damage;
+        dead_ += c.hp <= 0;
+      }
+      canvas_.sprite(0, 0, c.x, c.y, c.scale, c.scale);
+      *out++ = c;
+    }
+    next_.resize(static_cast<std::size_t>(out - next_.data()));
+    records_.swap(next_);
+    fresh_.clear();
+    // A creature whose depth changed takes its new place, and the frame is
+    // drawn again in the new order (never in this workload, where nothing
+    // moves up or down the view).
+    if (reorder) {
+      std::stable_sort(records_.begin(), records_.end(), before);
+      canvas_.clear();
+      for (const C& c : records_) canvas_.sprite(0, 0, c.x, c.y, c.scale, c.scale);
+    }
+    for (std::size_t i = 0; i < shots_.size(); ++i)
+      canvas_.sprite(i < 3 ? 1 : 2, 0, shots_[i].box.left + (i < 3 ? 0 : 50),
+                     shots_[i].box.top + (i < 3 ? 0 : 50));
+  }
+  std::size_t size() const { return records_.size(); }
+
+ private:
+  static constexpr double kW = 5120, kH = 800;
+  static constexpr double kInf = std::numeric_limits<double>::infinity();
+  static constexpr std::uint8_t kInside = 0, kTouching = 1, kOutside = 2;
+  struct alignas(64) C {
+    double x = 0, y = 0, hs = 0, hp = 20, scale = 1, depth = 0;
+    std::uint64_t id = 0;
+    std::int32_t timer = 0;
+    std::uint8_t room = kInside;  // where its box was against the room
+  };
+  static_assert(sizeof(C) == 64);
+  struct S {
+    Box box;
+    double damage;
+  };
   C make() {
     C c;
     c.x = static_cast<double>(random_.integer(0, 5119));
@@ -171,129 +278,22 @@ class FieldFloor {
     c.id = nextId_++;
     return c;
   }
-
-  void frame() {
-    // Timers: turn; last frame's shots and blasts end.
-    for (C& c : creatures_)
-      if (--c.timer == 0) {
-        c.hs = -c.hs;
-        c.timer = static_cast<int>(random_.integer(30, 300));
-      }
-    shots_.clear();
-    // Steps: the dead are replaced, the living take their perspective.
-    const std::size_t n = creatures_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-      if (creatures_[i].hp <= 0) {
-        creatures_[i] = make();  // takes the dead one's slot; drawn from the next frame
-        continue;
-      }
-      C& c = creatures_[i];
-      const double ky = c.y - viewY_;
-      if (ky > 0) {
-        c.scale = 0.003 * ky;
-        c.depth = 5000 - ky;
-      }
+  // The perspective rule.
+  void step(C& c) const {
+    const double ky = c.y - viewY_;
+    if (ky > 0) {
+      c.scale = 0.003 * ky;
+      c.depth = 5000 - ky;
     }
-    for (int i = 0; i < 8; ++i) {
-      const double x = viewX_ + static_cast<double>(random_.integer(0, 1136));
-      const double y = viewY_ + static_cast<double>(random_.integer(0, 640));
-      shots_.push_back({x, y, i < 3 ? 0.0 : 50.0, i < 3 ? 70.0 : 1.0});
-    }
-    // Movement, hit boxes, the room's edge.
-    for (C& c : creatures_) {
-      c.x += c.hs;
-      const double hw = 60 * c.scale, hh = 40 * c.scale;
-      c.box = {c.x - std::fabs(hw), c.y - std::fabs(hh), c.x + std::fabs(hw), c.y + std::fabs(hh)};
-      const bool touching =
-          c.box.left < 0 || c.box.right > kW || c.box.top < 0 || c.box.bottom > kH;
-      if (touching && !c.touching) c.hs = -c.hs;
-      c.touching = touching;
-    }
-    // Collisions through strips of the room.
-    std::fill(start_.begin(), start_.end(), 0);
-    double maxW = 0;
-    for (const C& c : creatures_) {
-      ++start_[static_cast<std::size_t>(strip(c.box.left)) + 1];
-      maxW = std::max(maxW, c.box.right - c.box.left);
-    }
-    for (std::size_t s = 1; s < start_.size(); ++s) start_[s] += start_[s - 1];
-    fill_.assign(start_.begin(), start_.end() - 1);
-    bucket_.resize(creatures_.size());
-    for (std::size_t i = 0; i < creatures_.size(); ++i)
-      bucket_[static_cast<std::size_t>(
-          fill_[static_cast<std::size_t>(strip(creatures_[i].box.left))]++)] = static_cast<int>(i);
-    for (const S& s : shots_) {
-      const Box b{s.x - s.half, s.y - s.half, s.x + s.half + (s.half == 0 ? 1 : 0),
-                  s.y + s.half + (s.half == 0 ? 1 : 0)};
-      for (int st = strip(b.left - maxW); st <= strip(b.right); ++st)
-        for (int e = start_[static_cast<std::size_t>(st)];
-             e < start_[static_cast<std::size_t>(st) + 1]; ++e) {
-          C& c = creatures_[static_cast<std::size_t>(bucket_[static_cast<std::size_t>(e)])];
-          if (c.box.overlaps(b)) c.hp -= s.damage;
-        }
-    }
-    // Drawing in order of depth.
-    // The order is kept from the last frame: the replaced drop out, those
-    // whose depth changed are taken out with the newcomers, sorted, and
-    // merged back in.
-    const auto before = [](const Key& a, const Key& b) {
-      return a.depth > b.depth || (a.depth == b.depth && a.id < b.id);
-    };
-    changed_.clear();
-    std::erase_if(order_, [&](const Key& k) {
-      const C& c = creatures_[static_cast<std::size_t>(k.index)];
-      if (c.id != k.id) return true;
-      if (c.depth == k.depth) return false;
-      changed_.push_back({c.depth, c.id, k.index});
-      return true;
-    });
-    drawn_.resize(creatures_.size(), 0);
-    for (std::size_t i = 0; i < creatures_.size(); ++i)
-      if (drawn_[i] != creatures_[i].id) {
-        drawn_[i] = creatures_[i].id;
-        changed_.push_back({creatures_[i].depth, creatures_[i].id, static_cast<int>(i)});
-      }
-    std::sort(changed_.begin(), changed_.end(), before);
-    merged_.resize(order_.size() + changed_.size());
-    std::merge(order_.begin(), order_.end(), changed_.begin(), changed_.end(), merged_.begin(),
-               before);
-    order_.swap(merged_);
-    canvas_.clear();
-    for (const Key& k : order_) {
-      const C& c = creatures_[static_cast<std::size_t>(k.index)];
-      canvas_.sprite(0, 0, c.x, c.y, c.scale, c.scale);
-    }
-    for (const S& s : shots_) canvas_.sprite(s.half == 0 ? 1 : 2, 0, s.x, s.y);
   }
-  std::size_t size() const { return creatures_.size(); }
-
- private:
-  static constexpr double kW = 5120, kH = 800, kStrip = 128;
-  static int strip(double x) {
-    return std::clamp(static_cast<int>(std::floor(x / kStrip)) + 1, 0, kStrips - 1);
+  // Draw order: higher depth first, equal depths in creation order.
+  static bool before(const C& a, const C& b) {
+    return a.depth > b.depth || (a.depth == b.depth && a.id < b.id);
   }
-  static constexpr int kStrips = static_cast<int>(kW / kStrip) + 2;
-  struct C {
-    double x = 0, y = 0, hs = 0, hp = 20, scale = 1, depth = 0;
-    Box box;
-    int timer = 0;
-    bool touching = false;
-    std::uint64_t id = 0;
-  };
-  struct S {
-    double x, y, half, damage;
-  };
-  struct Key {
-    double depth;
-    std::uint64_t id;
-    int index;
-  };
   Random random_;
-  std::vector<C> creatures_;
+  std::vector<C> records_, next_, fresh_;
   std::vector<S> shots_;
-  std::vector<int> start_ = std::vector<int>(kStrips + 1), fill_, bucket_;
-  std::vector<Key> order_, changed_, merged_;
-  std::vector<std::uint64_t> drawn_;  // id of the creature each slot last put in the order
+  std::size_t dead_ = 0;  // hit to death in the last frame
   Canvas canvas_;
   std::uint64_t nextId_ = 1;
   double viewX_ = 0, viewY_ = 0;
@@ -306,7 +306,12 @@ void BM_FieldFloor(benchmark::State& state) {
   for (auto _ : state) floor.frame();
   state.counters["instances"] = static_cast<double>(floor.size());
 }
-BENCHMARK(BM_FieldFloor)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FieldFloor)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace eg

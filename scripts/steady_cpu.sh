@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Steady-state CPU share of the game in a window under Xvfb: utime + stime
-# from /proc over SAMPLE_S seconds, from WAIT_S seconds after start, so that
-# start-up is left out. By default the built-in player's hunt on ground 8,
-# sampled for 10 s once the level runs (8 s after start); other arguments for
-# the game (the idle menu: --seed 7) measure that run instead.
+# Steady-state CPU share of the game in a window under Xvfb.
+# Without game arguments: the built-in player's hunt on ground 8 over three
+# levels, counted over the frames of a running level only (the game keeps
+# the account itself: process CPU time, every thread, over wall time; ready
+# bands, level ends and the screens between are left out).
+# With game arguments (the idle menu: --seed 7): utime + stime from /proc
+# over SAMPLE_S seconds, from WAIT_S seconds after start.
 #   scripts/steady_cpu.sh [BINARY] [WAIT_S] [SAMPLE_S] [GAME ARGUMENTS...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -11,12 +13,13 @@ bin=$(realpath "${1:-build/release/eightgrounds}")
 wait_s=${2:-8}
 sample_s=${3:-10}
 shift $(($# < 3 ? $# : 3))
-label="hunt steady state (ground 8, $sample_s s)"
-args=(--autoplay --ground 8 --levels 3 --seed 7)
-if [ $# -gt 0 ]; then
-  label="steady state ($sample_s s)"
-  args=("$@")
+if [ $# -eq 0 ]; then
+  read -r share _ < <(scripts/window_run.sh "$bin" nowm 0 --autoplay --ground 8 --levels 3 --seed 7)
+  echo "hunt steady state (ground 8, running-level frames of three levels): CPU $share %"
+  exit 0
 fi
+label="steady state ($sample_s s)"
+args=("$@")
 tmp=$(mktemp -d)
 printf '[save1]\ndiem1=7000000\ngold=50000\n' >"$tmp/save.sav"
 export SDL_AUDIODRIVER=dummy

@@ -1,33 +1,43 @@
 #!/usr/bin/env bash
-# Window figures under Xvfb (software rendering): CPU share and peak memory of
-# the built-in player over three levels of ground 8, and the CPU share of the
-# main menu left idle: over its whole run, start-up included, and once it has
-# settled (utime + stime from /proc over 20 s, from 9 s after start).
-#   scripts/window_figures.sh [BINARY]
+# Window figures under Xvfb (software rendering), with and without a window
+# manager: the built-in player's hunt over three levels of ground 8 (CPU
+# share of one core over the frames of a running level, over the whole run,
+# and peak memory; REPEAT runs each, interleaved, medians), and the CPU share
+# of the main menu left idle, over its whole run and once settled.
+# CPU shares are process CPU time (every thread) over wall time; on a busy
+# machine they only ever come out high, so the load is printed beside them.
+#   [REPEAT=3] scripts/window_figures.sh [BINARY]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bin=$(realpath "${1:-build/release/eightgrounds}")
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-printf '[save1]\ndiem1=7000000\ngold=50000\n' >"$tmp/save.sav"
-export SDL_AUDIODRIVER=dummy
-run() {  # label, seconds (0 = until it quits), arguments...
-  local label=$1 secs=$2
-  shift 2
-  local t=(/usr/bin/time -v -o "$tmp/time")
-  if [ "$secs" != 0 ]; then
-    xvfb-run -a -s "-screen 0 1136x640x24" "${t[@]}" timeout -s INT "$secs" "$bin" "$@" >/dev/null 2>&1 || true
-  else
-    xvfb-run -a -s "-screen 0 1136x640x24" "${t[@]}" "$bin" "$@" >/dev/null 2>&1 || true
-  fi
-  awk -v label="$label" -F': ' '
-    /User time/ {u=$2} /System time/ {s=$2} /Elapsed/ {e=$2} /Maximum resident/ {m=$2}
-    END {n=split(e, p, ":"); secs=0; for (i=1;i<=n;i++) secs=secs*60+p[i];
-         printf "%-34s %6.1f s  CPU %5.1f %%  peak %6.1f MB\n", label, secs, 100*(u+s)/secs, m/1024}' "$tmp/time"
-}
-run "hunt: ground 8, three levels (40 s)" 40 --autoplay --ground 8 --levels 3 --seed 7 --save-dir "$tmp"
-run "idle main menu (20 s)" 20 --seed 7 --save-dir "$tmp"
-
+repeat=${REPEAT:-3}
+hunt=(--autoplay --ground 8 --levels 3 --seed 7)
+out=$(mktemp)
+trap 'rm -f "$out"' EXIT
+echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg) ($(nproc) cores)"
+for i in $(seq "$repeat"); do
+  for wm in nowm wm; do
+    echo "$wm $(scripts/window_run.sh "$bin" "$wm" 0 "${hunt[@]}")" >>"$out"
+  done
+done
+python3 - "$out" <<'PY'
+import statistics, sys
+runs = {}
+for line in open(sys.argv[1]):
+    wm, *v = line.split()
+    runs.setdefault(wm, []).append([float(x) for x in v])
+print("hunt: ground 8, three levels     running-level CPU   whole-run CPU   peak MB   (runs)")
+for wm, label in (("nowm", "no window manager"), ("wm", "openbox")):
+    r = runs.get(wm, [])
+    if not r:
+        continue
+    med = [statistics.median(col) for col in zip(*r)]
+    each = "  ".join(f"{a:.1f}/{b:.1f}/{c:.1f}" for a, b, c in r)
+    print(f"  {label:<30} {med[0]:9.2f} %      {med[1]:9.2f} %   {med[2]:7.1f}   ({each})")
+PY
+echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
+read -r _ idle _ < <(scripts/window_run.sh "$bin" nowm 20 --seed 7)
+printf "%-34s CPU %5.2f %%\n" "idle main menu, whole run (20 s)" "$idle"
 # The idle menu once settled.
 share=$(scripts/steady_cpu.sh "$bin" 9 20 --seed 7 | awk '{print $(NF - 1)}')
-printf "%-34s %6.1f s  CPU %5.2f %%\n" "idle main menu, settled (20 s)" 20 "$share"
+printf "%-34s CPU %5.2f %%\n" "idle main menu, settled (20 s)" "$share"

@@ -14,6 +14,8 @@
 #include <string>
 #include <system_error>
 
+#include "runtime/safe_file.h"
+
 namespace eg {
 namespace {
 
@@ -112,11 +114,14 @@ TempDir::TempDir(const std::string& prefix) {
   sweepDeadRuns(tmp, prefix);
   std::string pattern = (tmp / (prefix + "-" + std::to_string(::getpid()) + "-XXXXXX")).string();
   if (::mkdtemp(pattern.data())) path_ = pattern;
+  // Removed at the end of the run: nothing in it needs to outlive a crash.
+  if (!path_.empty()) markScratchDir(path_);
 }
 
 TempDir::~TempDir() {
   std::error_code ec;
   if (path_.empty()) return;
+  unmarkScratchDir(path_);
   if (std::strcmp(gSignalDir, path_.c_str()) == 0) gSignalDir[0] = '\0';
   std::filesystem::remove_all(path_, ec);
 }

@@ -2,7 +2,8 @@
 // Where a run keeps its save file: the directory asked for, or a fresh
 // temporary one that is removed again at the end of the run (also when the
 // run is stopped by a signal; one left by a run that died outright is
-// removed by the next run).
+// removed by the next run). Files in a temporary one are written without
+// flushing them to the disk (see markScratchDir).
 #include <filesystem>
 #include <optional>
 #include <string>

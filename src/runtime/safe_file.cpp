@@ -10,6 +10,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <mutex>
 #include <system_error>
 #include <vector>
 
@@ -101,11 +102,41 @@ std::string refusal(const std::filesystem::path& path, const std::filesystem::pa
   return path.string() + " is " + what + ", not a regular file; not written";
 }
 
+std::atomic<std::uint64_t> gFlushes{0};
+
+int flush(int fd) {
+  gFlushes.fetch_add(1, std::memory_order_relaxed);
+  return ::fsync(fd);
+}
+
 void flushDir(const std::filesystem::path& dir) {
   if (const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dfd >= 0) {
-    ::fsync(dfd);
+    flush(dfd);
     ::close(dfd);
   }
+}
+
+std::mutex gScratchMutex;
+std::vector<std::filesystem::path> gScratch;  // absolute, normalised
+
+// Links in the way followed, so that a link inside a scratch directory to
+// a directory elsewhere does not count as inside.
+std::filesystem::path normalised(const std::filesystem::path& dir) {
+  std::error_code ec;
+  std::filesystem::path p = std::filesystem::weakly_canonical(dir, ec);
+  if (ec) p = std::filesystem::absolute(dir, ec);
+  if (ec) p = dir;
+  p = p.lexically_normal();
+  if (p.has_filename() || p == p.root_path()) return p;
+  return p.parent_path();  // without the trailing separator
+}
+
+// `dir` is `root` or lies below it (by name: links were followed before).
+bool within(const std::filesystem::path& dir, const std::filesystem::path& root) {
+  auto d = dir.begin();
+  for (auto r = root.begin(); r != root.end(); ++r, ++d)
+    if (d == dir.end() || *d != *r) return false;
+  return true;
 }
 
 }  // namespace
@@ -228,7 +259,8 @@ bool writeFileSafely(const std::filesystem::path& path, std::string_view data, s
   std::string tmp;
   const int fd = createTemporary(target, tmp, 0600);
   if (fd < 0) return fail("cannot create a file in " + dir.string() + ": " + errorText(errno));
-  bool ok = ::fchmod(fd, mode) == 0 && writeAll(fd, data) && ::fsync(fd) == 0;
+  const bool durable = !isScratchDir(dir);
+  bool ok = ::fchmod(fd, mode) == 0 && writeAll(fd, data) && (!durable || flush(fd) == 0);
   int err = ok ? 0 : errno;
   if (::close(fd) != 0 && ok) ok = false, err = errno;
   const auto discard = [&](std::string why) {
@@ -255,9 +287,31 @@ bool writeFileSafely(const std::filesystem::path& path, std::string_view data, s
   if (::rename(tmp.c_str(), target.c_str()) != 0)
     return discard("cannot replace " + target.string() + ": " + errorText(errno));
   // The rename itself is made durable by flushing the directory.
-  flushDir(dir);
+  if (durable) flushDir(dir);
   return true;
 }
+
+void markScratchDir(const std::filesystem::path& dir) {
+  const std::lock_guard<std::mutex> hold(gScratchMutex);
+  gScratch.push_back(normalised(dir));
+}
+
+void unmarkScratchDir(const std::filesystem::path& dir) {
+  const std::filesystem::path p = normalised(dir);
+  const std::lock_guard<std::mutex> hold(gScratchMutex);
+  if (const auto it = std::find(gScratch.begin(), gScratch.end(), p); it != gScratch.end())
+    gScratch.erase(it);
+}
+
+bool isScratchDir(const std::filesystem::path& dir) {
+  const std::lock_guard<std::mutex> hold(gScratchMutex);
+  if (gScratch.empty()) return false;
+  const std::filesystem::path p = normalised(dir);
+  return std::any_of(gScratch.begin(), gScratch.end(),
+                     [&](const std::filesystem::path& root) { return within(p, root); });
+}
+
+std::uint64_t diskFlushCount() { return gFlushes.load(std::memory_order_relaxed); }
 
 bool isTemporaryOf(std::string_view fileName, std::string_view name) {
   if (fileName.size() <= name.size() || fileName.substr(0, name.size()) != name) return false;

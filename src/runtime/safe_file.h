@@ -10,6 +10,7 @@
 // NAME.tmp-XXXXXX and created exclusively (never through a link); it is
 // flushed, renamed over the target and the directory flushed, so a reader
 // never sees half a file and a crash or full disk leaves the old one whole.
+// In a scratch directory (below) the two flushes are left out.
 // A target that is there and is not a regular file is refused, never
 // replaced; a link is followed only to a regular file that is there.
 #include <cstddef>
@@ -55,6 +56,19 @@ bool checkWritable(const std::filesystem::path& path, std::string& error);
 
 // The file a write of `path` replaces: its links followed (a bounded number).
 std::filesystem::path resolveLinks(const std::filesystem::path& path);
+
+// Scratch directories: ones the game made for itself and removes at its end
+// (a harness run's own save directory). A file written in one, or below it,
+// need not outlive a crash, so its write skips the flushes to the disk,
+// which cost far more than the write itself. A directory the player named
+// is never one. A link out of a scratch directory is flushed as usual: what
+// counts is where the file lands.
+void markScratchDir(const std::filesystem::path& dir);
+void unmarkScratchDir(const std::filesystem::path& dir);
+bool isScratchDir(const std::filesystem::path& dir);
+
+// The flushes to the disk (fsync) the writer has made in this process.
+std::uint64_t diskFlushCount();
 
 // True for a name the writer gives its temporary files of `name`.
 bool isTemporaryOf(std::string_view fileName, std::string_view name);
