@@ -56,8 +56,13 @@ void CampaignLevelMode::setUp(LevelController& lc) {
   killsAtStart_ = s.kill;
   hpAtStart_ = s.hp;
   bossAtStart_ = s.boss_hp;
-  // On a phone the march's faster pace needs a control of its own.
-  if (marches(mode_)) w.addKeyArea(kUpControl, kKeyUp);
+  // On a phone the march's faster pace needs a control of its own; the
+  // other battlefields must not keep it from a march played before (the
+  // duel's player still answers the up key).
+  if (marches(mode_))
+    w.addKeyArea(kUpControl, kKeyUp);
+  else
+    w.removeKeyArea(kUpControl, kKeyUp);
 }
 
 void CampaignLevelMode::comradeHome(double x, double y, std::int64_t frame) {
