@@ -210,9 +210,10 @@ class SdlRenderer {
   SDL_Texture* newTexture(Uint32 format, int w, int h);
   SDL_Texture* textureFrom(SDL_Surface* surface);
   SDL_Texture* uploaded(Uint32 format, SDL_Surface* pixels);  // its bytes as they are
-  // With the software renderer, a picture drawn 1:1 with plain blending is
-  // blended straight into the surface SDL draws into (SDL's own blit does
-  // one pixel at a time). False: SDL is to draw it.
+  // With the software renderer, a picture drawn 1:1 blended (tinted and
+  // faded too, into RGB888 pixels) is blended straight into the surface SDL
+  // draws into (SDL's own blit does one pixel at a time). False: SDL is to
+  // draw it.
   bool blendDirect(SDL_Texture* t, const SDL_Rect* src, const SDL_Rect& dst);
   SDL_Surface* directTarget();  // null: everything goes through SDL
   // Before drawing into `target` here: SDL's drawing so far done, and `dst`
@@ -266,6 +267,10 @@ class SdlRenderer {
   bool coversView(const std::vector<DrawCommand>& commands, double viewX, double viewY) const;
   template <class Painter>
   friend void paintCommands(const std::vector<DrawCommand>&, double, double, Painter&);
+  // Whether SDL would stretch a picture drawn at `at` whole (so a kept
+  // stretched copy, cut to the view, gives the same pixels).
+  bool stretchesWhole(const SDL_Rect& at) const;
+  bool outsideView(const SDL_Rect& at) const;  // nothing of `at` in this frame's view
   void drawSprite(const DrawCommand& c, double shiftX, double shiftY);
   void drawRect(const DrawCommand& c, double shiftX, double shiftY);
   void drawText(const DrawCommand& c, double shiftX, double shiftY);
