@@ -351,6 +351,25 @@ void SdlRenderer::drawSprite(const DrawCommand& c, double shiftX, double shiftY)
     queue(c.sprite);
     return;
   }
+  if (slot->solidOnly) {
+    if (c.angle == 0 && flip == 0 && alpha == 255 && c.colour == kWhite && at.w == src.w &&
+        at.h == src.h) {
+      if (trace_) {  // as a plain loop would draw it: a blended fill of its pixel
+        TracedDraw d;
+        d.dst = dst;
+        d.r = static_cast<Uint8>(slot->solidPixel >> 16);
+        d.g = static_cast<Uint8>(slot->solidPixel >> 8);
+        d.b = static_cast<Uint8>(slot->solidPixel);
+        d.a = static_cast<Uint8>(slot->solidPixel >> 24);
+        trace_->push_back(d);
+      }
+      if (outside || drawSolid(*slot, at)) return;
+    }
+    slot->wantTexture = true;  // drawn some other way: made as a texture
+    slot->queuedGeneration = slot->queuedTier = 0;
+    queue(c.sprite);
+    return;
+  }
   // An opaque picture drawn whole and unturned covers what is under it: no
   // blending needed.
   const SDL_BlendMode blend =

@@ -175,6 +175,20 @@ bool SdlRenderer::drawPacked(const SpriteSlot& slot, const SDL_Rect& src, const 
   return true;
 }
 
+bool SdlRenderer::drawSolid(const SpriteSlot& slot, const SDL_Rect& dst) {
+  SDL_Surface* target = directTarget();
+  if (!target) return false;
+  SDL_Rect to{};
+  if (!startDirect(target, dst, to)) return true;
+  solidRow_.assign(static_cast<std::size_t>(to.w), slot.solidPixel);
+  if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
+  auto* d = static_cast<std::uint32_t*>(target->pixels) +
+            static_cast<std::ptrdiff_t>(to.y) * (target->pitch / 4) + to.x;
+  blendOver(solidRow_.data(), 0, d, target->pitch / 4, to.w, to.h);  // the one row, every row
+  if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+  return true;
+}
+
 bool SdlRenderer::stretchInto(SDL_Texture* source, Uint32 format, const SDL_Rect& src,
                               SDL_Texture* to, int w, int h) {
   int access = 0, sw = 0, sh = 0;
