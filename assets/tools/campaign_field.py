@@ -1,6 +1,6 @@
-"""The battlefield of the war-game modes: the marching player, the animals
-charging head-on, gun post, bullet, grenade, blood splash, base, flags, the
-move/stop buttons and the three battlefield grounds."""
+"""The battlefield of the war-game modes: the marching player, gun post,
+bullet, grenade, blood splash, base, flags, the move/stop buttons and the
+three battlefield grounds (the troops are in campaign_troops.py)."""
 import math
 import random
 
@@ -37,66 +37,6 @@ def player(defs, i):
     s.append(path("M32,38 Q32,14 50,14 Q68,14 68,38 Z", fill="#56663a", stroke=OUT, sw=4))
     s.append(path("M38,22 Q46,17 56,18", stroke="#ffffff", sw=3, op=0.35))
     return "".join(s)
-
-
-# ---- animals charging head-on (the hunt's deer, hen and boar, from the front)
-def charger(w, h, body, dark, i, head, extra=None):
-    cx = w / 2
-    bob = [0, 3, 0, 3][i]
-    legs = []
-    for k, dx in enumerate((-0.22, 0.22)):
-        lift = 10 if (i + k) % 2 else 0
-        x = cx + dx * w
-        legs.append(stroke_line([(x, h * 0.55 + bob), (x, h - 8 - lift)], dark, w * 0.09, ow=2.5))
-        legs.append(ellipse(x, h - 6 - lift, w * 0.06, 4, fill=OUT))
-    s = [shadow(cx, h - 5, w * 0.36)] + legs
-    s.append(ellipse(cx, h * 0.52 + bob, w * 0.34, h * 0.2, fill=body, stroke=OUT, sw=4))
-    s.append(head(cx, h * 0.33 + bob))
-    if extra:
-        s.append(extra(cx, h * 0.33 + bob))
-    return "".join(s)
-
-
-def eyes(cx, y, gap, r):
-    return "".join(circle(cx + d, y, r, fill=OUT) + circle(cx + d + r * 0.3, y - r * 0.35, r * 0.35, fill="#ffffff")
-                   for d in (-gap, gap))
-
-
-def deer_front(defs, i):
-    def head(cx, y):
-        s = [stroke_line([(cx - 10, y - 18), (cx - 26, y - 48), (cx - 40, y - 56)], "#6b4a2a", 5, ow=2),
-             stroke_line([(cx - 24, y - 42), (cx - 36, y - 40)], "#6b4a2a", 4, ow=2),
-             stroke_line([(cx + 10, y - 18), (cx + 26, y - 48), (cx + 40, y - 56)], "#6b4a2a", 5, ow=2),
-             stroke_line([(cx + 24, y - 42), (cx + 36, y - 40)], "#6b4a2a", 4, ow=2),
-             ellipse(cx - 22, y - 12, 10, 6, fill="#b5713a", stroke=OUT, sw=3, rot=-30),
-             ellipse(cx + 22, y - 12, 10, 6, fill="#b5713a", stroke=OUT, sw=3, rot=30),
-             path(smooth([(cx - 16, y - 18), (cx + 16, y - 18), (cx + 10, y + 14), (cx, y + 22), (cx - 10, y + 14)]),
-                  fill="#b5713a", stroke=OUT, sw=3.5),
-             ellipse(cx, y + 14, 8, 6, fill="#f1d2b0"), circle(cx, y + 12, 3.5, fill=OUT),
-             eyes(cx, y - 6, 8, 4)]
-        return "".join(s)
-    return charger(90, 150, "#b5713a", "#8a5129", i, head)
-
-
-def hen_front(defs, i):
-    def head(cx, y):
-        return (path(smooth([(cx - 8, y - 30), (cx, y - 42), (cx + 8, y - 30), (cx + 4, y - 24)]), fill="#e8293d", stroke=OUT, sw=3) +
-                circle(cx, y - 12, 17, fill="#f6f0e4", stroke=OUT, sw=3.5) +
-                poly([(cx - 6, y - 8), (cx + 6, y - 8), (cx, y + 4)], fill="#f0a020", stroke=OUT, sw=2.5) +
-                path(f"M{cx - 3},{y + 3} q3,9 6,0", fill="#e8293d", stroke=OUT, sw=2) + eyes(cx, y - 16, 7, 3))
-    return charger(80, 120, "#f6f0e4", "#f0a020", i, head)
-
-
-def boar_front(defs, i):
-    def head(cx, y):
-        return (ellipse(cx - 20, y - 14, 9, 7, fill="#5a4234", stroke=OUT, sw=3, rot=-25) +
-                ellipse(cx + 20, y - 14, 9, 7, fill="#5a4234", stroke=OUT, sw=3, rot=25) +
-                circle(cx, y, 20, fill="#5a4234", stroke=OUT, sw=3.5) +
-                ellipse(cx, y + 10, 11, 8, fill="#c98a7a", stroke=OUT, sw=3) +
-                circle(cx - 4, y + 10, 2.5, fill=OUT) + circle(cx + 4, y + 10, 2.5, fill=OUT) +
-                path(f"M{cx - 12},{y + 12} q-6,-6 -4,-14 M{cx + 12},{y + 12} q6,-6 4,-14", stroke="#fff8e0", sw=4) +
-                eyes(cx, y - 6, 8, 3.5))
-    return charger(80, 120, "#5a4234", "#3e2d23", i, head)
 
 
 # ---- gun post: 150 x 110, sandbags with a machine gun, foot at (75, 100)
@@ -236,9 +176,6 @@ def arena(defs, i=0):
 
 def main():
     save("spr_player", 100, 150, 4, player)
-    save("spr_enemy1_front", 90, 150, 4, deer_front)
-    save("spr_enemy2_front", 80, 120, 4, hen_front)
-    save("spr_enemy3_front", 80, 120, 4, boar_front)
     save("spr_sungmay", 150, 110, 1, gun_post)
     save("spr_dan_enemy", 18, 18, 1, enemy_bullet)
     save("spr_grenade", 64, 64, 2, grenade)

@@ -183,9 +183,11 @@ def briefing_bg(kind):
 
 
 # ---- the campaign map
-def label_y(y):
-    """Where a point's number goes: under it, or over it at the map's foot."""
-    return y - 48 if y > 590 else y + 48
+def label_y(n, y):
+    """Where a point's number goes: under it, or over it where a plate under
+    it would run into the frame at the map's foot; level 15 shares level 8's
+    point and has its plate over it."""
+    return y - 48 if y > 551 or n == 15 else y + 48
 
 
 def near_point(x, y, d):
@@ -232,11 +234,9 @@ def campaign_map(defs, i=0):
     s.append(path(road, stroke=OUT, sw=14, op=0.7) + path(road, stroke="#f3e6c0", sw=8, extra='stroke-dasharray="14,10"'))
     # a point for each level, with a plate under it for its number
     for n, (x, y) in enumerate(MAP_POINTS, 1):
+        s.append(rect(x - 20, label_y(n, y) - 13, 40, 26, fill="#2b211c", op=0.8, rx=8))
         if n == 15:
             continue  # the same point as level 8
-        w = 76 if n == 8 else 40
-        ly = label_y(y)
-        s.append(rect(x - w / 2, ly - 13, w, 26, fill="#2b211c", op=0.8, rx=8))
         s.append(circle(x, y + 3, 18, fill="#000000", op=0.3) + circle(x, y, 18, fill="#c0392b", stroke=OUT, sw=4) +
                  circle(x, y, 8, fill="#ffffff", stroke=OUT, sw=2))
     # a compass rose in the free space at the right

@@ -10,8 +10,9 @@ import backgrounds
 import svgkit
 import campaign_screens
 import campaign_field
+import campaign_troops
 
-MODULES = [creatures, field, arms, ui, backgrounds, campaign_screens, campaign_field]
+MODULES = [creatures, field, arms, ui, backgrounds, campaign_screens, campaign_field, campaign_troops]
 
 if __name__ == "__main__":
     for m in MODULES:

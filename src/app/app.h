@@ -33,7 +33,8 @@ struct AppOptions {
 
   // The daily hunt
   bool daily = false;
-  std::string date;  // --date YYYY-MM-DD; empty: today (UTC)
+  std::string date;    // --date YYYY-MM-DD; empty: today (UTC)
+  std::string server;  // the board server (else settings.ini's server=; none: no board)
 
   // The balance report
   bool balance = false;

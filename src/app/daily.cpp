@@ -1,5 +1,6 @@
 #include "app/daily.h"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <iostream>
@@ -226,7 +227,8 @@ DailyVerdict verifyDailyReplay(std::string_view replayText, std::int64_t frameCa
   return v;
 }
 
-int runDailyAutoplay(const AppOptions& options, std::ostream& out, std::ostream& err) {
+int runDailyAutoplay(const AppOptions& options, std::ostream& out, std::ostream& err,
+                     const DailyFinished& finished) {
   const std::string date = options.date.empty() ? todayUtc() : options.date;
   const auto c = dailyChallenge(date);
   if (!c) {
@@ -264,7 +266,7 @@ int runDailyAutoplay(const AppOptions& options, std::ostream& out, std::ostream&
   bo.store = false;                             // leaving the field ends the run
   Bot bot(g.world, bo);
   std::optional<ReplayRecorder> recorder;
-  if (!options.record.empty()) {
+  if (!options.record.empty() || finished) {
     ReplayHeader h{gameVersion(), options.platform, c->seed, c->startSave};
     h.daily = c->date;
     recorder.emplace(std::move(h));
@@ -280,7 +282,7 @@ int runDailyAutoplay(const AppOptions& options, std::ostream& out, std::ostream&
   out << dailyJson(run.result(g.world)) << '\n';
   out.flush();
   int status = 0;
-  if (recorder) {
+  if (!options.record.empty()) {
     std::string writeError;
     if (!writeFileAtomically(options.record, recorder->text(), writeError)) {
       err << "eightgrounds: " << writeError << '\n';
@@ -290,6 +292,7 @@ int runDailyAutoplay(const AppOptions& options, std::ostream& out, std::ostream&
   if (run.over()) {
     HeadlessPlatform player(options.platform, saveDir);
     if (!recordDailyRun(player, c->date, run.result(g.world).score)) status = 1;
+    if (finished) status = std::max(status, finished(player, c->date, recorder->text()));
   } else {
     err << "eightgrounds: the daily run did not end"
         << (bot.failure().empty() ? "" : ": " + bot.failure()) << '\n';

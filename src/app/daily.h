@@ -6,6 +6,7 @@
 // Everything a run does happens in a save directory of its own: the career's
 // save is never read or written by it.
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -100,6 +101,12 @@ std::string dailyJson(const DailyRunResult& r);
 
 // --headless --autoplay --daily: the built-in player plays the day's run and
 // the run's JSON line is printed.
-int runDailyAutoplay(const AppOptions& options, std::ostream& out, std::ostream& err);
+// `finished`, when given, is handed the finished run (the player's platform,
+// the day and the replay) before the save directory is let go: the board
+// client sends it from there.
+using DailyFinished =
+    std::function<int(const Platform& player, const std::string& date, const std::string& replay)>;
+int runDailyAutoplay(const AppOptions& options, std::ostream& out, std::ostream& err,
+                     const DailyFinished& finished = {});
 
 }  // namespace eg

@@ -24,10 +24,13 @@ constexpr Button kResultDone{{214, 440, 434, 520}, "DONE"};
 constexpr Button kResultDoneAlone{{458, 440, 678, 520}, "DONE"};  // no server to send to
 constexpr Button kResultSubmit{{458, 440, 678, 520}, "SUBMIT"};
 constexpr Button kResultBoard{{702, 440, 922, 520}, "BOARD"};
-// Board
-constexpr Button kBoardBack{{448, 540, 688, 620}, "BACK"};
-constexpr double kBoardTop = 120, kBoardRow = 34;
-constexpr int kBoardRows = 12;
+// Board: two columns of lines
+constexpr Button kBoardBack{{448, 560, 688, 620}, "BACK"};
+constexpr double kBoardTop = 108, kBoardRow = 30, kBoardColumn = 538;
+constexpr std::size_t kBoardRows = 13;  // a column
+// Name
+constexpr Button kNameBack{{330, 420, 550, 500}, "BACK"};
+constexpr Button kNameOk{{586, 420, 806, 500}, "OK"};
 
 bool inside(const Box& b, double x, double y) { return b.contains(x, y); }
 
@@ -111,6 +114,29 @@ void DailySession::play() {
 
 DailySession::Action DailySession::takeAction() { return std::exchange(action_, Action::None); }
 
+Box DailySession::boardLine(std::size_t i) {
+  const double left = 40 + kBoardColumn * static_cast<double>(i / kBoardRows);
+  const double top = kBoardTop + kBoardRow * static_cast<double>(i % kBoardRows);
+  return {left, top, left + kBoardColumn - 10, top + kBoardRow};
+}
+
+Box DailySession::watchBox(std::size_t i) {
+  const Box l = boardLine(i);
+  return {l.right - 90, l.top, l.right, l.bottom};
+}
+
+void DailySession::askName(std::string text) {
+  nameText_ = std::move(text);
+  nameProblem_.clear();
+  phase_ = Phase::Name;
+  paint();
+}
+
+void DailySession::backToResult() {
+  if (phase_ == Phase::Board || phase_ == Phase::Name) phase_ = Phase::Result;
+  paint();
+}
+
 void DailySession::showBoard(std::vector<BoardLine> lines, std::string title) {
   board_ = std::move(lines);
   boardTitle_ = std::move(title);
@@ -152,13 +178,16 @@ bool DailySession::tick(const FrameInput& in) {
         phase_ = Phase::Result;
         break;
       }
-      for (std::size_t i = 0; i < board_.size() && i < kBoardRows; ++i) {
-        const double top = kBoardTop + 40 + kBoardRow * static_cast<double>(i);
-        if (!board_[i].replayUrl.empty() && hit(Button{{788, top, 968, top + kBoardRow}, ""})) {
+      for (std::size_t i = 0; i < board_.size() && i < kBoardLines; ++i) {
+        if (!board_[i].replayUrl.empty() && hit(Button{watchBox(i), ""})) {
           watched_ = board_[i];
           action_ = Action::Watch;
         }
       }
+      break;
+    case Phase::Name:
+      if (back || hit(kNameBack)) phase_ = Phase::Result;
+      if (hit(kNameOk)) action_ = Action::Name;
       break;
     default:
       break;
@@ -242,21 +271,44 @@ void DailySession::drawCards(std::vector<DrawCommand>& out) const {
     return;
   }
   if (phase_ == Phase::Board) {
-    out.push_back(rectCommand({148, 40, 988, 630}, kPanel, 0.94));
-    out.push_back(rectCommand({148, 40, 988, 630}, kGold, 1, false));
-    text(cx, 80, boardTitle_, "font_gold", kGold);
+    out.push_back(rectCommand({20, 40, kScreenWidth - 20, 630}, kPanel, 0.94));
+    out.push_back(rectCommand({20, 40, kScreenWidth - 20, 630}, kGold, 1, false));
+    text(cx, 74, boardTitle_, "font_gold", kGold);
     if (board_.empty()) text(cx, 300, "NO RUNS ON THE BOARD YET", "font_gold", kWhite);
-    for (std::size_t i = 0; i < board_.size() && i < kBoardRows; ++i) {
+    for (std::size_t i = 0; i < board_.size() && i < kBoardLines; ++i) {
       const BoardLine& l = board_[i];
-      const double y = kBoardTop + 40 + kBoardRow * static_cast<double>(i) + kBoardRow / 2;
-      if (l.mine)
-        out.push_back(rectCommand({168, y - kBoardRow / 2, 968, y + kBoardRow / 2}, kGold, 0.25));
-      text(230, y, std::to_string(l.rank), "font_small", kWhite, HAlign::Right);
-      text(260, y, l.name, "font_small", kWhite, HAlign::Left);
-      text(760, y, wholeNumber(static_cast<double>(l.score)), "font_small", kWhite, HAlign::Right);
-      if (!l.replayUrl.empty()) text(878, y, "WATCH", "font_small", kGold);
+      const Box b = boardLine(i);
+      const double y = (b.top + b.bottom) / 2;
+      if (l.rank == 0) {
+        text(b.left + 80, y, "...", "font_small", kWhite, HAlign::Right);
+        continue;
+      }
+      if (l.mine) out.push_back(rectCommand(b, kGold, 0.25));
+      text(b.left + 80, y, std::to_string(l.rank), "font_small", kWhite, HAlign::Right);
+      text(b.left + 94, y, l.name, "font_small", kWhite, HAlign::Left);
+      text(b.right - 100, y, wholeNumber(static_cast<double>(l.score)), "font_small", kWhite,
+           HAlign::Right);
+      if (!l.replayUrl.empty()) {
+        const Box w = watchBox(i);
+        text((w.left + w.right) / 2, y, "WATCH", "font_small", kGold);
+      }
     }
+    if (!status_.empty()) text(cx, 530, status_, "font_small", kWhite);
     button(kBoardBack, {90, 90, 100});
+    return;
+  }
+  if (phase_ == Phase::Name) {
+    out.push_back(rectCommand({248, 110, 888, 540}, kPanel, 0.97));
+    out.push_back(rectCommand({248, 110, 888, 540}, kGold, 1, false));
+    text(cx, 156, "YOUR NAME ON THE BOARD", "font0", kGold);
+    text(cx, 206, "1 to 16 letters, digits, spaces, - and _", "font_small", kWhite);
+    out.push_back(rectCommand({328, 246, 808, 306}, kBlack, 0.9));
+    out.push_back(rectCommand({328, 246, 808, 306}, kWhite, 1, false));
+    text(cx, 276, nameText_ + "_", "font0", kWhite);
+    if (!nameProblem_.empty()) text(cx, 340, nameProblem_, "font_small", {255, 120, 100});
+    text(cx, 380, "ENTER SENDS THE RUN", "font_small", kWhite);
+    button(kNameBack, {90, 90, 100});
+    button(kNameOk, kGreen);
   }
 }
 

@@ -22,7 +22,8 @@
 
 namespace eg {
 
-// One line of a board as the result card shows it.
+// One line of a board as the result card shows it (rank 0: the ranks left
+// out between two lines).
 struct BoardLine {
   int rank = 0;
   std::string name;
@@ -36,8 +37,8 @@ void offerDaily(Game& game, const DailyChallenge& today, const DailyRecord& reco
 
 class DailySession {
  public:
-  enum class Phase { Briefing, Playing, Result, Board, Finished };
-  enum class Action { None, Submit, Board, Watch };
+  enum class Phase { Briefing, Playing, Result, Board, Name, Finished };
+  enum class Action { None, Submit, Board, Watch, Name };
   // Makes the platform the run's world plays on, for its save directory.
   using PlatformMaker = std::function<std::unique_ptr<Platform>(const std::filesystem::path&)>;
 
@@ -67,11 +68,29 @@ class DailySession {
   // What the player asked of the server on the result card, once.
   Action takeAction();
   // The line under the result's figures (a rank, a queued submission...).
-  void setStatus(std::string line) { status_ = std::move(line); }
+  void setStatus(std::string line) {
+    status_ = std::move(line);
+    paint();
+  }
+  const std::string& status() const { return status_; }
   // The board to show (after a BOARD tap): top runs and the player's neighbours.
   void showBoard(std::vector<BoardLine> lines, std::string title);
+  const std::vector<BoardLine>& board() const { return board_; }
   // The board line whose WATCH was tapped (valid after Action::Watch).
   const BoardLine& watched() const { return watched_; }
+  // The card that asks the player's name for the board, over the result;
+  // the front end types into nameText(). Its OK (or the enter key, through
+  // chooseName()) gives Action::Name; BACK returns to the result.
+  void askName(std::string text);
+  std::string& nameText() { return nameText_; }
+  void setNameProblem(std::string why) { nameProblem_ = std::move(why); }
+  void chooseName() { action_ = Action::Name; }
+  // Back to the result card (from the name card or the board).
+  void backToResult();
+  // Where the board's line i is drawn, and its WATCH.
+  static Box boardLine(std::size_t i);
+  static Box watchBox(std::size_t i);
+  static constexpr std::size_t kBoardLines = 26;
 
   const DailyChallenge& challenge() const { return challenge_; }
   // Set once the run is over.
@@ -105,7 +124,7 @@ class DailySession {
   bool serverSet_ = false;
   Phase phase_ = Phase::Briefing;
   Action action_ = Action::None;
-  std::string status_, problem_, boardTitle_;
+  std::string status_, problem_, boardTitle_, nameText_, nameProblem_;
   std::vector<BoardLine> board_;
   BoardLine watched_;
   bool pressed_ = false;

@@ -8,6 +8,10 @@
 #include "app/app.h"
 #include "app/balance_tune.h"
 #include "app/daily.h"
+#include "app/daily_client.h"
+#ifdef EG_WITH_NET
+#include "app/daily_net.h"
+#endif
 
 namespace {
 
@@ -113,6 +117,9 @@ void addOptions(CLI::App& app, eg::AppOptions& o, SeedOptions& seeds) {
                "Play the day's daily hunt (headless with --autoplay: print the run's JSON line)");
   app.add_option("--date", o.date,
                  "The daily hunt: the day to play, YYYY-MM-DD (default: today, UTC)");
+  app.add_option("--server", o.server,
+                 "The daily hunt's board server, http:// or https:// (default: settings.ini's "
+                 "server=)");
 }
 
 // The combinations the options allow, each refused with what is wrong.
@@ -172,6 +179,15 @@ void checkOptions(const CLI::App& app, eg::AppOptions& o, const SeedOptions& see
     throw CLI::ValidationError(
         "--daily plays the day's own ground, levels and seed: it excludes --script, --replay, "
         "--balance, --seed, --ground, --levels and --mode");
+  if (!o.server.empty()) {
+    std::string why;
+    if (!eg::parseServerUrl(o.server, why)) throw CLI::ValidationError("--server: " + why);
+    if (o.headless && !o.daily)
+      throw CLI::ValidationError("--server belongs to the daily hunt (--headless needs --daily)");
+    if (!o.replay.empty() || o.balance)
+      throw CLI::ValidationError(
+          "--server belongs to the daily hunt, not to --replay or --balance");
+  }
   if (o.daily && o.headless && !o.autoplay)
     throw CLI::ValidationError("--headless --daily needs --autoplay");
   if (o.headless && o.script.empty() && !o.autoplay && o.replay.empty())
@@ -184,6 +200,15 @@ int dispatch(const eg::AppOptions& o) {
   if (o.balance) return eg::runBalance(o);
   if (!o.compare.empty()) return eg::runCompare(o.compare[0], o.compare[1], o.out);
   if (!o.replay.empty() && o.headless) return eg::runReplay(o);
+#ifdef EG_WITH_NET
+  if (o.daily && o.headless && !o.server.empty())
+    return eg::runDailyAutoplayOnline(o, std::cout, std::cerr);
+#else
+  if (!o.server.empty()) {
+    std::cerr << "eightgrounds: this build has no board client (--server)\n";
+    return 2;
+  }
+#endif
   if (o.daily && o.headless) return eg::runDailyAutoplay(o, std::cout, std::cerr);
   if (o.autoplay && o.headless) return eg::runAutoplay(o);
   if (o.headless) return eg::runHeadless(o);

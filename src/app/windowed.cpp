@@ -17,6 +17,7 @@
 #include "app/app.h"
 #include "app/cpu_watch.h"
 #include "app/daily.h"
+#include "app/daily_link.h"
 #include "app/front_end.h"
 #include "app/replay.h"
 #include "app/save_dir.h"
@@ -86,15 +87,17 @@ std::string bugReportName() {
 
 class WindowedGame final : FrontEnd::Hooks {
  public:
+  // `fromBoard`: the replay is a board's run, and the back key returns to the game.
   WindowedGame(const AppOptions& options, SDL_Window* window, SDL_Renderer* renderer,
-               const Replay* replay = nullptr)
+               const Replay* replay = nullptr, bool fromBoard = false)
       : options_(options),
         window_(window),
         registry_(gameRegistry()),
         renderer_(renderer, registry_, findAssetDir()),
         ads_(!options.noAds),
         platform_(SdlPlatformSettings{options.platform, options.saveDir}, audio_, ads_),
-        fe_(options, registry_, platform_, ads_, replay) {
+        fe_(options, registry_, platform_, ads_, replay),
+        fromBoard_(fromBoard) {
     // Saves are written on a thread of their own: a slow disk never holds up a frame.
     platform_.setSaveStore(&saves_);
     fe_.setHooks(this);
@@ -105,6 +108,11 @@ class WindowedGame final : FrontEnd::Hooks {
   ~WindowedGame() override { SDL_DelEventWatch(onSystemEvent, this); }
   WindowedGame(const WindowedGame&) = delete;
   WindowedGame& operator=(const WindowedGame&) = delete;
+
+  // A board's run the player asked to watch (its replay text), once run() returned.
+  std::optional<std::string> takeWatch() { return std::exchange(watch_, std::nullopt); }
+  // The player left a board's run with the back key: the game goes on.
+  bool backToGame() const { return backToGame_; }
 
   int run() {
     std::string error;
@@ -133,7 +141,9 @@ class WindowedGame final : FrontEnd::Hooks {
       return 2;
     }
     fe_.start();
+    if (!fe_.watchingReplay()) startBoardClient();
     fe_.game().keyboard = true;  // a window always comes with one
+    if (fromBoard_) fe_.notice("A run from the board: Esc returns to the game");
     // A renderer that keeps up with the display draws at every refresh,
     // between the last two frames; the software one draws each frame once.
     SDL_RendererInfo ri{};
@@ -149,7 +159,7 @@ class WindowedGame final : FrontEnd::Hooks {
         exitCode_ = 1;
       }
     }
-    if (!options_.screenshot.empty() && !shotTaken_) {
+    if (!options_.screenshot.empty() && !shotTaken_ && !watch_) {
       std::fprintf(stderr, "eightgrounds: closed before the screenshot frame; no %s written\n",
                    options_.screenshot.c_str());
       return 1;
@@ -230,6 +240,10 @@ class WindowedGame final : FrontEnd::Hooks {
 
   // After every tick: the built-in player's end, and the screenshot's frame.
   void ticked(bool ran) override {
+    if (link_) {
+      link_->tick();
+      if (auto run = link_->takeWatch()) watch_ = std::move(*run), running_ = false;
+    }
     const Bot* bot = fe_.bot();
     if (ran && bot && bot->done()) {
       if (options_.screenshot.empty()) running_ = false;
@@ -251,6 +265,24 @@ class WindowedGame final : FrontEnd::Hooks {
 
   std::unique_ptr<Platform> dailyPlatform(const std::filesystem::path& dir) override {
     return std::make_unique<SdlPlatform>(SdlPlatformSettings{options_.platform, dir}, audio_, ads_);
+  }
+
+  // The board server of --server or settings.ini's server=, when one is set.
+  void startBoardClient() {
+    const std::string server =
+        options_.server.empty() ? loadDailyIdentity(platform_).server : options_.server;
+    if (server.empty()) return;
+    std::string error;
+    const auto url = parseServerUrl(server, error);
+    if (!url) {
+      std::fprintf(stderr, "eightgrounds: the board server is not used: %s\n", error.c_str());
+      fe_.notice("Board server not used: " + error);
+      return;
+    }
+    net_.emplace(*url, platform_.saveDir() / kDailyQueueFileName);
+    link_.emplace(fe_, platform_, *net_);
+    link_->start();
+    SDL_StartTextInput();
   }
 
   // F9: the replay of the run so far, written beside the save file.
@@ -378,6 +410,21 @@ class WindowedGame final : FrontEnd::Hooks {
 
   void keyEvent(const SDL_KeyboardEvent& k) {
     const SDL_Scancode sc = k.keysym.scancode;
+    const bool windowKey =
+        sc == SDL_SCANCODE_F9 || sc == SDL_SCANCODE_F11 || sc == SDL_SCANCODE_F12;
+    if (link_ && link_->typing() &&
+        !windowKey) {  // the name card takes the keys (text: SDL_TEXTINPUT)
+      if (k.type == SDL_KEYDOWN && sc == SDL_SCANCODE_BACKSPACE) link_->erase();
+      if (k.type == SDL_KEYDOWN && (sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER))
+        link_->enter();
+      if (k.type == SDL_KEYDOWN && sc == SDL_SCANCODE_ESCAPE) link_->cancel();
+      return;
+    }
+    if (fromBoard_ && k.type == SDL_KEYDOWN && gameKeyCode(sc) == kKeyBack) {
+      running_ = false;  // back to the game from a board's run
+      backToGame_ = true;
+      return;
+    }
     if (k.type == SDL_KEYDOWN) {
       if (k.repeat) return;
       if (sc == SDL_SCANCODE_F11) {
@@ -426,6 +473,9 @@ class WindowedGame final : FrontEnd::Hooks {
       case SDL_KEYUP:
         keyEvent(e.key);
         break;
+      case SDL_TEXTINPUT:
+        if (link_) link_->type(e.text.text);
+        break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
         // Touch is handled from the finger events; skip its mouse echo.
@@ -453,33 +503,26 @@ class WindowedGame final : FrontEnd::Hooks {
 
   void windowEvent(const SDL_WindowEvent& w) {
     sizeDirty_ = true;
-    switch (w.event) {
-      case SDL_WINDOWEVENT_FOCUS_LOST:
-        setPauseFlag(focusLost_, true);
-        break;
-      case SDL_WINDOWEVENT_FOCUS_GAINED:
-        setPauseFlag(focusLost_, false);
-        break;
-      case SDL_WINDOWEVENT_MINIMIZED:
-        setPauseFlag(minimised_, true);
-        break;
-      case SDL_WINDOWEVENT_RESTORED:
-      case SDL_WINDOWEVENT_MAXIMIZED:
-        setPauseFlag(minimised_, false);
-        break;
-      case SDL_WINDOWEVENT_HIDDEN:
-        setPauseFlag(hidden_, true);
-        break;
-      case SDL_WINDOWEVENT_SHOWN:
-        setPauseFlag(hidden_, false);
-        break;
-      case SDL_WINDOWEVENT_CLOSE:
-        running_ = false;
-        break;
-      default:  // resized, exposed, moved to another display...
-        fe_.wantDraw();
-        break;
-    }
+    // The window's comings and goings, each setting whether it is away.
+    static constexpr struct {
+      Uint8 event;
+      bool WindowedGame::*flag;
+      bool away;
+    } kAway[] = {
+        {SDL_WINDOWEVENT_FOCUS_LOST, &WindowedGame::focusLost_, true},
+        {SDL_WINDOWEVENT_FOCUS_GAINED, &WindowedGame::focusLost_, false},
+        {SDL_WINDOWEVENT_MINIMIZED, &WindowedGame::minimised_, true},
+        {SDL_WINDOWEVENT_RESTORED, &WindowedGame::minimised_, false},
+        {SDL_WINDOWEVENT_MAXIMIZED, &WindowedGame::minimised_, false},
+        {SDL_WINDOWEVENT_HIDDEN, &WindowedGame::hidden_, true},
+        {SDL_WINDOWEVENT_SHOWN, &WindowedGame::hidden_, false},
+    };
+    for (const auto& a : kAway)
+      if (w.event == a.event) return setPauseFlag(this->*a.flag, a.away);
+    if (w.event == SDL_WINDOWEVENT_CLOSE)
+      running_ = false;
+    else
+      fe_.wantDraw();  // resized, exposed, moved to another display...
   }
 
   // One pointer: the first finger down drives it until it lifts.
@@ -511,6 +554,10 @@ class WindowedGame final : FrontEnd::Hooks {
   SdlPlatform platform_;
   BackgroundSaveStore saves_;  // set as platform_'s save store
   FrontEnd fe_;
+  bool fromBoard_ = false, backToGame_ = false;
+  std::optional<DailyNet> net_;       // the board server's client, when one is set
+  std::optional<DailyLink> link_;     // its ties to the daily cards
+  std::optional<std::string> watch_;  // a board's run to watch next
 
   std::optional<SDL_FingerID> finger_;
   bool running_ = true;
@@ -528,6 +575,53 @@ class WindowedGame final : FrontEnd::Hooks {
   CpuWatch cpuWatch_;                   // $EG_CPU_REPORT: the figures scripts' account
 };
 
+// Sets `options` up to watch `replay`: its own save file in a directory of
+// its own (the player's save is never touched), its seed and platform, no
+// advert card (adverts never change the game). Empty, or why it cannot be.
+std::string watchReplay(AppOptions& options, const Replay& replay, std::optional<TempDir>& dir) {
+  dir.emplace();
+  if (dir->path().empty() || !writeSaveFile(dir->path(), replay.header.save))
+    return "cannot set up a save directory for the replay";
+  options.saveDir = dir->path().string();
+  options.platform = replay.header.platform;
+  options.seed = replay.header.seed;
+  options.noAds = true;
+  options.autoplay = false;
+  options.daily = false;
+  // A daily run plays from its day's start and nothing else.
+  return dailyStartProblem(replay);
+}
+
+// The game in the window; a run the player picks on the board is watched in
+// the same window, and the back key returns to the game (at its menu).
+int playAndWatch(const AppOptions& options, SDL_Window* window, SDL_Renderer* renderer,
+                 const Replay* replay) {
+  AppOptions playing = options;
+  for (;;) {
+    std::optional<std::string> watch;
+    int code = 0;
+    {
+      WindowedGame game(playing, window, renderer, replay);
+      code = game.run();
+      watch = game.takeWatch();
+    }
+    if (!watch) return code;
+    Replay seen;
+    std::string error;
+    std::optional<TempDir> dir;
+    AppOptions watching = options;
+    watching.screenshot.clear();
+    if (!parseReplay(*watch, seen, error) || !(error = watchReplay(watching, seen, dir)).empty()) {
+      std::fprintf(stderr, "eightgrounds: the board's run cannot be watched: %s\n", error.c_str());
+    } else {
+      WindowedGame game(watching, window, renderer, &seen, true);
+      game.run();
+      if (!game.backToGame()) return 0;  // the window was closed
+    }
+    playing.daily = playing.autoplay = false;  // the game goes on at its menu
+  }
+}
+
 }  // namespace
 
 int runWindowed(const AppOptions& given) {
@@ -538,9 +632,6 @@ int runWindowed(const AppOptions& given) {
   // in its heap, whose freed space it seldom gives back.
   mallopt(M_MMAP_THRESHOLD, 256 * 1024);
 #endif
-  // Watching a replay: its own save file in a directory of its own (the
-  // player's save is never touched), its seed and platform, no advert card
-  // (adverts never change the game).
   AppOptions options = given;
   std::optional<Replay> replay;
   std::optional<TempDir> replayDir;
@@ -551,18 +642,7 @@ int runWindowed(const AppOptions& given) {
       std::fprintf(stderr, "eightgrounds: %s\n", error.c_str());
       return 2;
     }
-    replayDir.emplace();
-    if (replayDir->path().empty() || !writeSaveFile(replayDir->path(), replay->header.save)) {
-      std::fprintf(stderr, "eightgrounds: cannot set up a save directory for the replay\n");
-      return 2;
-    }
-    options.saveDir = replayDir->path().string();
-    options.platform = replay->header.platform;
-    options.seed = replay->header.seed;
-    options.noAds = true;
-    options.autoplay = false;
-    // A daily run plays from its day's start and nothing else.
-    if (const std::string why = dailyStartProblem(*replay); !why.empty()) {
+    if (const std::string why = watchReplay(options, *replay, replayDir); !why.empty()) {
       std::fprintf(stderr, "eightgrounds: %s: %s\n", options.replay.c_str(), why.c_str());
       return 2;
     }
@@ -608,8 +688,7 @@ int runWindowed(const AppOptions& given) {
       std::fprintf(stderr, "eightgrounds: cannot draw in the window: %s\n", SDL_GetError());
     } else {
       try {
-        WindowedGame game(options, window, renderer, replay ? &*replay : nullptr);
-        code = game.run();
+        code = playAndWatch(options, window, renderer, replay ? &*replay : nullptr);
       } catch (const std::exception& e) {
         std::fprintf(stderr, "eightgrounds: %s\n", e.what());
         code = 1;

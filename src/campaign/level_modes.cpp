@@ -11,7 +11,7 @@ namespace eg {
 
 namespace {
 
-constexpr Colour kPanel{28, 32, 40}, kGold{255, 205, 70}, kMuted{170, 175, 185};
+constexpr Colour kPanel{28, 32, 40}, kGold{255, 205, 70};
 constexpr Colour kFriend{90, 220, 120}, kWound{255, 70, 60};
 constexpr int kMarkLife = 45;  // frames a home or lost mark stays
 
@@ -74,6 +74,7 @@ void CampaignLevelMode::step(LevelController& lc) {
   World& w = lc.world();
   followPlayer(w);
   GameState& s = gameOf(w).state;
+  hints_.update(w, gameOf(w), mode_, home);
   // A defeat at the goal line is already under way (timer 5, without `ta`).
   if (lc.ta > 0.5 || nearlyEqual(s.die, 1)) return;
   bool lost_ = false, won = false;
@@ -246,17 +247,11 @@ void CampaignLevelMode::drawSummary(const LevelController& lc, Canvas& c) const 
   const LevelSummary& sum = lc.summary();
   const Registry& reg = w.registry();
   c.setLayer(Layer::Overlay);
-  c.rect(318, 78, 818, 238, kPanel, 0.8);
-  c.rect(318, 78, 818, 238, kGold, 1, false);
-  c.setFont(reg.fonts().find("font_small"));
+  drawSummaryPanel(c);
+  const int small = reg.fonts().find("font_small");
   double y = 100;
   const auto line = [&](const std::string& left, const std::string& right) {
-    c.setColour(kMuted);
-    c.setAlign(HAlign::Left, VAlign::Middle);
-    c.text(348, y, left);
-    c.setColour(kWhite);
-    c.setAlign(HAlign::Right, VAlign::Middle);
-    c.text(788, y, right);
+    drawSummaryLine(c, small, y, left, right);
     y += 24;
   };
   line("KILLS", wholeNumber(s.kill - killsAtStart_));
@@ -322,7 +317,10 @@ void CampaignLevelMode::drawScreen(LevelController& lc, Canvas& c) {
     c.text((b.left + b.right) / 2, (b.top + b.bottom) / 2 + 18, "HOLD: RUN");
     c.setLayer(Layer::Screen);
   }
-  if (lc.summary().shown) drawSummary(lc, c);
+  if (lc.summary().shown)
+    drawSummary(lc, c);
+  else if (!lc.paused())
+    hints_.draw(c, w, gameOf(w), mode_);
   c.setAlign(HAlign::Left, VAlign::Top);
 }
 

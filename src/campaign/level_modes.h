@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "campaign/battlefield.h"
+#include "campaign/march_hints.h"
 #include "level/controller.h"
 
 namespace eg {
@@ -54,6 +55,7 @@ class CampaignLevelMode : public LevelMode {
   void drawMarks(const World& w, Canvas& canvas);
   void drawSummary(const LevelController& lc, Canvas& canvas) const;
   std::vector<Mark> marks_;
+  MarchHints hints_;
   bool hopeless_ = false;
   int spentFrames_ = 0;  // frames in a row with every wave sent and gone
   double killsAtStart_ = 0, hpAtStart_ = 0, bossAtStart_ = 0;

@@ -1,5 +1,8 @@
 #include "campaign/map.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "screens/select.h"
 
 namespace eg {
@@ -10,8 +13,13 @@ void MapControl::onCreate() {
   font_ = world().registry().fonts().find("font_gold");
 }
 
+// Where a point's number goes: under it, or over it where a plate under it
+// would run into the frame at the map's foot. Level 15 shares level 8's
+// point and has its number over it.
+double mapLabelY(int n, double py) { return py > 551 || n == 15 ? py - 48 : py + 48; }
+
 // Over the map picture: a mark on every level already played, and each
-// point's number (levels 8 and 15 share a point).
+// point's number on its plate.
 void MapControl::onDraw(Canvas& canvas) {
   const double level = gs().level;
   for (int n = 1; n <= kMapLevels; ++n) {
@@ -23,13 +31,42 @@ void MapControl::onDraw(Canvas& canvas) {
   canvas.setColour(kWhite);
   canvas.setAlign(HAlign::Centre, VAlign::Middle);
   for (int n = 1; n <= kMapLevels; ++n) {
-    if (n == 15) continue;
     double px = 0, py = 0;
     mapPoint(n, px, py);
-    // Under the point, or over it at the foot of the map.
-    canvas.text(px, py > 590 ? py - 48 : py + 48, n == 8 ? "8 / 15" : std::to_string(n));
+    canvas.text(px, mapLabelY(n, py), std::to_string(n));
   }
   canvas.setAlign(HAlign::Left, VAlign::Top);
+}
+
+void MapControl::onStep() {
+  World& w = world();
+  if (!opened_) {
+    // The map opens on the marker, the mission to play, as near the middle
+    // of the screen as the map's edges let it be (the buttons that keep
+    // their place on the screen follow in their own steps).
+    opened_ = true;
+    if (const Instance* marker = w.first(w.kindId("select")))
+      w.viewX = std::clamp(marker->x - World::kViewWidth / 2, 0.0,
+                           std::max(0.0, w.room().width - World::kViewWidth));
+    openedAt_ = w.viewX;
+  }
+  if (std::fabs(w.viewX - openedAt_) > 40) dragged_ = true;
+}
+
+void MapControl::onDrawScreen(Canvas& c) {
+  const World& w = world();
+  if (dragged_ || w.room().width <= World::kViewWidth) return;
+  // Until the map has been dragged: that it can be.
+  c.setLayer(Layer::Overlay);
+  const Box b{400, 596, 736, 632};
+  c.rect(b.left, b.top, b.right, b.bottom, {28, 32, 40}, 0.75);
+  c.rect(b.left, b.top, b.right, b.bottom, {255, 205, 70}, 1, false);
+  c.setFont(w.registry().fonts().find("font_small"));
+  c.setColour(kWhite);
+  c.setAlign(HAlign::Centre, VAlign::Middle);
+  c.text((b.left + b.right) / 2, (b.top + b.bottom) / 2, "\u25C0  DRAG THE MAP  \u25B6");
+  c.setLayer(Layer::Screen);
+  c.setAlign(HAlign::Left, VAlign::Top);
 }
 
 void MapMarker::onCreate() {

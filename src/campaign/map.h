@@ -10,11 +10,18 @@ namespace eg {
 class MapControl : public CampaignScreenControl {
  public:
   void onCreate() override;
+  void onStep() override;
   void onDraw(Canvas& canvas) override;
+  void onDrawScreen(Canvas& canvas) override;
 
  private:
   int done_ = -1, font_ = -1;
+  bool opened_ = false, dragged_ = false;
+  double openedAt_ = 0;
 };
+
+// The y of level n's number on the map, whose point lies at py.
+double mapLabelY(int n, double py);
 
 // The marker: moves to the point of `level` when it is created, once.
 class MapMarker : public GameObject {

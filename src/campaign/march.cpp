@@ -77,6 +77,13 @@ class MarchPlayer : public GameObject {
     if (code != kKeyUp) return;
     world().background.vspeed = 0;
     setSpeed(0);
+    // The player now stands: the move/stop pair offers MOVE, as after a
+    // stop, so that a touch player is never left with a STOP that cannot
+    // set the march going again.
+    if (!marches(campaignMode(gs()))) return;
+    world().each(world().kindId("stopbutt"), [](Instance& b) {
+      if (b.timer(0) < 0) b.arm(0, 3);
+    });
   }
 };
 

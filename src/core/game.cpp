@@ -43,6 +43,17 @@ void startGame(World& world, Game& game) {
   world.startRoom("room_menu");
 }
 
+int Game::shownSprite(const Registry& reg, int sprite) {
+  if (state.mode == 0) return sprite;
+  if (!looksRead_) {
+    looks_ = battlefieldLooks(reg);
+    looksRead_ = true;
+  }
+  for (const Look& l : looks_)
+    if (l.hunt == sprite && state.mode == l.mode) return l.war;
+  return sprite;
+}
+
 void addSprites(Registry& reg, std::span<const SpriteRow> rows) {
   for (const SpriteRow& r : rows) {
     SpriteInfo s;

@@ -60,6 +60,19 @@ struct Game {
   // True once the player has used a keyboard (the window always has one):
   // hints then name its keys too.
   bool keyboard = false;
+  // The picture an instance is drawn with: on a battlefield a hunt kind the
+  // campaign borrows (the boss pair, the kind-4 creatures, the falls) wears
+  // its war picture instead. Drawing only: the instance keeps its own sprite,
+  // so its hit box and the state stay the hunt's.
+  int shownSprite(const Registry& reg, int sprite);
+  struct Look {
+    int mode;  // war-game mode 1..4
+    int hunt, war;
+  };
+
+ private:
+  std::vector<Look> looks_;
+  bool looksRead_ = false;
 };
 
 // Everything the game registers, finalised once.
@@ -112,6 +125,8 @@ void registerArms(Registry& reg);
 void registerStore(Registry& reg);
 void registerCampaignScreens(Registry& reg);
 void registerCampaignField(Registry& reg);  // after registerLevel: the level rooms by mode
+// The war pictures of hunt sprites, by mode (sprite indices of `reg`).
+std::vector<Game::Look> battlefieldLooks(const Registry& reg);
 
 // What the wildlife and arms subsystems stand in field room `field` (1..4)
 // from the room's start (props; the rifle and weapon buttons). Called by the

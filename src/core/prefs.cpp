@@ -25,6 +25,10 @@ Prefs loadPrefs(const Platform& platform) {
   p.learntLook = flag("hint_look", false);
   p.learntShoot = flag("hint_shoot", false);
   p.learntReload = flag("hint_reload", false);
+  p.learntMarch = flag("hint_march", false);
+  p.learntRun = flag("hint_run", false);
+  p.learntCover = flag("hint_cover", false);
+  p.learntComrades = flag("hint_comrades", false);
   return p;
 }
 
@@ -41,6 +45,10 @@ bool savePrefs(const Prefs& p, const Platform& platform) {
   ini.setNumber(kSection, "hint_look", p.learntLook ? 1 : 0);
   ini.setNumber(kSection, "hint_shoot", p.learntShoot ? 1 : 0);
   ini.setNumber(kSection, "hint_reload", p.learntReload ? 1 : 0);
+  ini.setNumber(kSection, "hint_march", p.learntMarch ? 1 : 0);
+  ini.setNumber(kSection, "hint_run", p.learntRun ? 1 : 0);
+  ini.setNumber(kSection, "hint_cover", p.learntCover ? 1 : 0);
+  ini.setNumber(kSection, "hint_comrades", p.learntComrades ? 1 : 0);
   return platform.saveStore().save(path, ini, [](const SaveOutcome& out) {
     if (!out.setAside.empty())
       std::cerr << "eightgrounds: the settings file " << out.path.string() << " could not be read ("

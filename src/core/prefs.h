@@ -17,6 +17,10 @@ struct Prefs {
   // First-time hints, each set once the player has done it.
   bool learntLook = false, learntShoot = false, learntReload = false;
   bool allLearnt() const { return learntLook && learntShoot && learntReload; }
+  // The march's first-time hints: the move/stop pair, the up control, cover
+  // behind a metal box and the comrades of a rescue.
+  bool learntMarch = false, learntRun = false, learntCover = false, learntComrades = false;
+  bool marchLearnt() const { return learntMarch && learntRun && learntCover && learntComrades; }
   friend bool operator==(const Prefs&, const Prefs&) = default;
 };
 

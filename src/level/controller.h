@@ -63,6 +63,7 @@ class LevelController : public GameObject {
   // The summary of the level so far, for the result screen.
   const LevelSummary& summary() const { return summary_; }
   const HudAssets& hudAssets() const { return *hud_; }
+  bool paused() const { return pause_.open(); }
 
   double ta = 0;  // 1 once the level's end has been triggered
 

@@ -161,10 +161,12 @@ const char* Hints::current(const Game& game, const GameState& s) const {
 }
 
 void Hints::draw(Canvas& c, const Registry& reg, const Game& game, const GameState& s) const {
-  const char* hint = current(game, s);
-  if (!hint) return;
+  if (const char* hint = current(game, s)) drawHintBanner(c, reg, hint);
+}
+
+void drawHintBanner(Canvas& c, const Registry& reg, std::string_view hint) {
   c.setLayer(Layer::Overlay);
-  const double w = 14.0 * static_cast<double>(std::string_view(hint).size()) + 60;
+  const double w = 14.0 * static_cast<double>(hint.size()) + 60;
   panel(c, {568 - w / 2, 84, 568 + w / 2, 84 + kThumb}, 0.8);
   label(c, reg.fonts().find("font_small"), 568, 84 + kThumb / 2, hint, kWhite);
   c.setLayer(Layer::Screen);
@@ -198,17 +200,9 @@ void LevelSummary::draw(Canvas& c, const Registry& reg) const {
   const int small = reg.fonts().find("font_small"), goldFont = reg.fonts().find("font_gold"),
             big = reg.fonts().find("font0");
   c.setLayer(Layer::Overlay);
-  // Between the display's top lines and the banner: it covers none of the
-  // result's own objects.
-  panel(c, {318, 78, 818, 238}, 0.8);
+  drawSummaryPanel(c);
   const auto line = [&](double y, std::string_view left, const std::string& right) {
-    c.setFont(small);
-    c.setColour(kMuted);
-    c.setAlign(HAlign::Left, VAlign::Middle);
-    c.text(348, y, left);
-    c.setColour(kWhite);
-    c.setAlign(HAlign::Right, VAlign::Middle);
-    c.text(788, y, right);
+    drawSummaryLine(c, small, y, left, right);
   };
   line(100, "KILLS", wholeNumber(killsEarned()));
   line(126, "GOLD EARNED", "+" + wholeNumber(goldEarned()));
@@ -224,6 +218,18 @@ void LevelSummary::draw(Canvas& c, const Registry& reg) const {
   }
   c.setLayer(Layer::Screen);
   c.setAlign(HAlign::Left, VAlign::Top);
+}
+
+void drawSummaryPanel(Canvas& c) { panel(c, kSummaryPanel, 0.8); }
+
+void drawSummaryLine(Canvas& c, int font, double y, std::string_view left, std::string_view right) {
+  c.setFont(font);
+  c.setColour(kMuted);
+  c.setAlign(HAlign::Left, VAlign::Middle);
+  c.text(kSummaryPanel.left + 30, y, left);
+  c.setColour(kWhite);
+  c.setAlign(HAlign::Right, VAlign::Middle);
+  c.text(kSummaryPanel.right - 30, y, right);
 }
 
 // ---------------------------------------------------------------- kills

@@ -4,6 +4,7 @@
 // the summary on the result screen. All of it draws on the overlay layer, and
 // none of it touches the game state.
 #include <cstdint>
+#include <string_view>
 
 #include "core/game.h"
 #include "runtime/canvas.h"
@@ -58,6 +59,9 @@ class Hints {
   double viewX_ = 0, viewY_ = 0, ammo_ = 0;
 };
 
+// A first-time hint in its band below the display's top lines.
+void drawHintBanner(Canvas& canvas, const Registry& reg, std::string_view hint);
+
 // The summary of a finished level, from what the state held at its start,
 // at the moment its end was triggered (what was still needed, the clock
 // left: kills landing after it do not change the outcome) and when the
@@ -80,6 +84,14 @@ struct LevelSummary {
   double stillNeeded() const;
   void draw(Canvas& canvas, const Registry& reg) const;
 };
+
+// The result summary's panel, between the display's top lines and the
+// banner (it covers none of the result's own objects), and one line of it:
+// what is counted on the left, the figure on the right.
+inline constexpr Box kSummaryPanel{318, 78, 818, 238};
+void drawSummaryPanel(Canvas& canvas);
+void drawSummaryLine(Canvas& canvas, int font, double y, std::string_view left,
+                     std::string_view right);
 
 // The floating "+score" of every kill over its creature, fading in under two
 // seconds, its combo growing as it rises; a banner at 5 and 10 in a row.

@@ -17,24 +17,27 @@ enum class Layer : std::uint8_t { Background, World, Screen, Overlay };
 enum class HAlign : std::uint8_t { Left, Centre, Right };
 enum class VAlign : std::uint8_t { Top, Middle, Bottom };
 
-struct DrawCommand {
+struct alignas(64) DrawCommand {
+  // Laid out to fill two cache lines exactly (the small fields first, then
+  // the numbers), and placed at the start of one: a busy frame writes a
+  // command for every picture drawn.
   enum class Type : std::uint8_t { Sprite, Rect, Text } type = Type::Sprite;
   Layer layer = Layer::World;
+  HAlign halign = HAlign::Left;
+  VAlign valign = VAlign::Top;
+  bool filled = true;  // Rect
+  Colour colour{};     // tint for sprites, colour for rectangles and text
+  int sprite = -1;     // sprite index (Sprite)
+  int subimage = 0;
+  int font = 0;  // font index (Text)
   // The id of the instance whose handler drew it (0: the world itself), so a
   // backend drawing between two frames can match a command with its
   // counterpart in the previous frame.
   std::uint64_t owner = 0;
-  int sprite = -1;  // sprite index (Sprite)
-  int subimage = 0;
-  int font = 0;  // font index (Text)
-  HAlign halign = HAlign::Left;
-  VAlign valign = VAlign::Top;
-  bool filled = true;     // Rect
   double x = 0, y = 0;    // position (room units for World, screen units for Screen)
   double x2 = 0, y2 = 0;  // Rect: the opposite corner
   double xscale = 1, yscale = 1, angle = 0;
   double alpha = 1;
-  Colour colour{};                          // tint for sprites, colour for rectangles and text
   double wrapWidth = -1, lineSpacing = -1;  // Text: -1 means none / the font's own
   // Text: its characters, held by the canvas that recorded the command (until
   // that canvas is next cleared); a copy of the list kept past that needs its
@@ -42,6 +45,7 @@ struct DrawCommand {
   std::string_view text;
   friend bool operator==(const DrawCommand&, const DrawCommand&) = default;
 };
+static_assert(sizeof(DrawCommand) == 128, "a draw command fills two cache lines");
 
 // Characters of a frame's texts, in blocks kept from frame to frame, so that
 // a steady frame records its texts without touching the heap. A view it hands

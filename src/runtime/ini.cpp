@@ -170,6 +170,11 @@ void IniFile::setNumber(std::string_view section, std::string_view key, double v
   put(findOrAdd(section), key, formatNumber(value));
 }
 
+void IniFile::setText(std::string_view section, std::string_view key, std::string value) {
+  if (value.find_first_of("\r\n") != std::string::npos) return;
+  put(findOrAdd(section), key, std::move(value));
+}
+
 std::string IniFile::serialise() const {
   std::string out;
   for (const auto& s : sections_) {

@@ -35,6 +35,8 @@ class IniFile {
   }
   std::optional<std::string> text(std::string_view section, std::string_view key) const;
   void setNumber(std::string_view section, std::string_view key, double value);
+  // A text of one line (a line break would end the entry early: it is not stored).
+  void setText(std::string_view section, std::string_view key, std::string value);
   std::vector<std::pair<std::string, std::string>> entries(std::string_view section) const;
   bool hasSection(std::string_view section) const { return find(section) != nullptr; }
 

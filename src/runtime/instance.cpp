@@ -14,6 +14,7 @@
 #include "runtime/world.h"
 
 namespace eg {
+static_assert(sizeof(Instance) <= 160, "a small kind's instance fits three cache lines");
 namespace {
 constexpr double kDegToRad = std::numbers::pi / 180.0;
 
@@ -86,6 +87,10 @@ void* Instance::operator new(std::size_t size) { return pool().allocate(size); }
 void Instance::operator delete(void* p, std::size_t size) noexcept { pool().release(p, size); }
 #endif
 
+Instance::~Instance() {
+  if (extra_ >= 0) world_->releaseExtra(extra_);
+}
+
 double Instance::speed() const { return dm::hypot(hspeed, vspeed); }
 
 double Instance::direction() const {
@@ -123,11 +128,18 @@ void Instance::startPath(int path, double pathSpeed) {
     return;
   }
   path_ = path;
-  pathSpeed_ = pathSpeed;
-  pathPos_ = 0;
-  pathOriginX_ = x;
-  pathOriginY_ = y;
+  World::Extra& e = world_->extra(*this);
+  e.pathSpeed = pathSpeed;
+  e.pathPos = 0;
+  e.pathOriginX = x;
+  e.pathOriginY = y;
   hspeed = vspeed = 0;
+}
+
+Instance::PathState Instance::pathState() const {
+  if (extra_ < 0) return {path_, 0, 0, 0, 0};
+  const World::Extra& e = world_->extras_[static_cast<std::size_t>(extra_)];
+  return {path_, e.pathSpeed, e.pathPos, e.pathOriginX, e.pathOriginY};
 }
 
 std::uint16_t Instance::timerBit(int timer) {
@@ -142,15 +154,16 @@ void Instance::arm(int timer, int frames) {
     return;
   }
   if (!world_) throw std::logic_error("a timer is armed from onCreate on, in a world");
-  timers_[static_cast<std::size_t>(timer)] =
-      static_cast<std::uint32_t>(world_->schedule(*this, timer, frames));
+  const auto phase = static_cast<std::uint32_t>(world_->schedule(*this, timer, frames));
+  world_->extra(*this).timers[static_cast<std::size_t>(timer)] = phase;
   armed_ |= bit;
 }
 
 int Instance::timer(int n) const {
   if (!(armed_ & timerBit(n))) return -1;
   // The frames left, below 2^31: the difference of the low bits is exact.
-  return static_cast<int>(timers_[static_cast<std::size_t>(n)] -
+  const World::Extra& e = world_->extras_[static_cast<std::size_t>(extra_)];
+  return static_cast<int>(e.timers[static_cast<std::size_t>(n)] -
                           static_cast<std::uint32_t>(world_->timerPhase_));
 }
 

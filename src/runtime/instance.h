@@ -28,7 +28,10 @@ class Instance {
   // pool puts every instance at the start of a line): identity, flags, depth
   // and the position first (all the drawing pass's check of its order
   // reads), then what moves and draws it; the previous position and the path
-  // in the third, then what only arming a timer or following a path reads.
+  // in the third, where a kind's own first fields follow. What only arming,
+  // firing and reading a timer or following a path reads (the timers'
+  // phases, the path's progress) the world keeps beside the instances, so
+  // that the base is 160 bytes and a small kind takes three lines, not four.
   // The pairs the motion pass reads as one (x and y, the scales, the speeds,
   // the previous position) each lie within one line.
   friend class World;
@@ -48,7 +51,7 @@ class Instance {
 
  public:
   Instance() = default;
-  virtual ~Instance() = default;
+  virtual ~Instance();
   Instance(const Instance&) = delete;
   Instance& operator=(const Instance&) = delete;
 
@@ -80,12 +83,12 @@ class Instance {
   void startPath(int path, double pathSpeed);
   void endPath() { path_ = -1; }
   bool onPath() const { return path_ >= 0; }
-  double pathSpeed() const { return pathSpeed_; }
+  double pathSpeed() const { return pathState().speed; }
   struct PathState {
     int path;
     double speed, position, originX, originY;
   };
-  PathState pathState() const { return {path_, pathSpeed_, pathPos_, pathOriginX_, pathOriginY_}; }
+  PathState pathState() const;
 
   // ---- countdown timers: arm(n, f) fires timer n f frames from now, once
   // (from onCreate on: the instance must be in a world). timer(n) is the
@@ -138,19 +141,18 @@ class Instance {
  private:
   friend class World;
   // For each armed timer (a set bit), the world's timer phase it fires in,
-  // in its low 32 bits: a count never reaches 2^31, so they tell it apart
-  // from every other phase it may be seen in. Only arming, firing and
-  // reading a timer look at these: the world keeps the schedule.
+  // in its low 32 bits (in the world's record of this instance): a count
+  // never reaches 2^31, so they tell it apart from every other phase it may
+  // be seen in. Only arming, firing and reading a timer look at these: the
+  // world keeps the schedule.
   static std::uint16_t timerBit(int timer);
-  bool due(int timer, std::int64_t phase) const {
-    return (armed_ >> timer & 1) &&
-           timers_[static_cast<std::size_t>(timer)] == static_cast<std::uint32_t>(phase);
-  }
+  bool due(int timer, std::int64_t phase) const;
   int path_ = -1;
-  std::array<std::uint32_t, kTimerCount> timers_{};
+  // The world's record of its timers' phases and its path's progress, -1
+  // until it arms a timer or starts a path.
+  std::int32_t extra_ = -1;
   std::uint16_t armed_ = 0;
   static_assert(kTimerCount <= 16, "armed_ holds a bit for each timer");
-  double pathSpeed_ = 0, pathPos_ = 0, pathOriginX_ = 0, pathOriginY_ = 0;
 };
 
 }  // namespace eg

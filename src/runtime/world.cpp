@@ -236,6 +236,26 @@ Instance* World::create(std::string_view kind, double x, double y) {
   return create(registry_.kindId(kind), x, y);
 }
 
+World::Extra& World::extra(Instance& inst) {
+  if (inst.extra_ < 0) {
+    if (freeExtras_.empty()) {
+      inst.extra_ = static_cast<std::int32_t>(extras_.size());
+      extras_.emplace_back();
+    } else {
+      inst.extra_ = freeExtras_.back();
+      freeExtras_.pop_back();
+      extras_[static_cast<std::size_t>(inst.extra_)] = Extra{};
+    }
+  }
+  return extras_[static_cast<std::size_t>(inst.extra_)];
+}
+
+bool Instance::due(int timer, std::int64_t phase) const {
+  return (armed_ >> timer & 1) &&
+         world_->extras_[static_cast<std::size_t>(extra_)]
+                 .timers[static_cast<std::size_t>(timer)] == static_cast<std::uint32_t>(phase);
+}
+
 void World::onDestroyed(Instance& inst) { --liveCount_[static_cast<std::size_t>(inst.kind_)]; }
 
 int World::count(KindId kindOrGroup) const {
@@ -563,23 +583,24 @@ void World::runSteps() {
 void World::moveOnPath(Instance& i) {
   const double len = pathLength(i.path_);
   const auto& pts = registry_.paths()[i.path_].points;
-  i.pathPos_ += i.pathSpeed_;
+  Extra& e = extras_[static_cast<std::size_t>(i.extra_)];
+  e.pathPos += e.pathSpeed;
   // At the end the path runs again from where the instance is now: every
   // whole lap moves the origin by the path's end-to-start offset. In
   // constant time, however many laps one frame covers.
-  if (!std::isfinite(i.pathPos_)) i.pathPos_ = 0;
-  if (i.pathPos_ >= len) {
-    const double laps = std::floor(i.pathPos_ / len);
-    i.pathOriginX_ += laps * (pts.back().first - pts.front().first);
-    i.pathOriginY_ += laps * (pts.back().second - pts.front().second);
-    i.pathPos_ -= laps * len;
+  if (!std::isfinite(e.pathPos)) e.pathPos = 0;
+  if (e.pathPos >= len) {
+    const double laps = std::floor(e.pathPos / len);
+    e.pathOriginX += laps * (pts.back().first - pts.front().first);
+    e.pathOriginY += laps * (pts.back().second - pts.front().second);
+    e.pathPos -= laps * len;
     // Rounding may leave the position a hair outside one lap.
-    if (i.pathPos_ >= len || i.pathPos_ < 0) i.pathPos_ = 0;
+    if (e.pathPos >= len || e.pathPos < 0) e.pathPos = 0;
   }
   double px, py;
-  pathPoint(i.path_, i.pathPos_, px, py);
-  i.x = i.pathOriginX_ + px - pts.front().first;
-  i.y = i.pathOriginY_ + py - pts.front().second;
+  pathPoint(i.path_, e.pathPos, px, py);
+  i.x = e.pathOriginX + px - pts.front().first;
+  i.y = e.pathOriginY + py - pts.front().second;
 }
 
 inline void World::move(Instance& i, const SpriteShape* sprites) {
@@ -783,11 +804,14 @@ void World::runDraw() {
   const std::size_t n = drawOrder_.size();
   std::size_t kept = 0;
   for (std::size_t i = 0; i < n; ++i) {
-    if (i + kAhead < n) prefetch(order[i + kAhead].inst, 1);
+    if (i + kDrawAhead < n) prefetch(order[i + kDrawAhead].inst, 1);
     const DrawKey k = order[i];
     Instance* inst = k.inst;
+    // Stored in any case (the place is its own or an earlier, free one),
+    // kept only if it stays.
+    order[kept] = k;
     if (inst->alive_ && inst->visible && inst->depth == k.depth)
-      order[kept++] = k;
+      ++kept;
     else if (inst->alive_ && !place(inst))
       hidden_.push_back(inst);
   }
@@ -803,19 +827,30 @@ void World::runDraw() {
   // lists.
   const DrawKey* const keys = drawOrder_.data();
   const DrawKey* const movedKeys = moved_.data();
-  DrawKey* const out = merged_.data();
+  DrawKey* out = merged_.data();
   const std::size_t keptEnd = kept, movedEnd = moved_.size();
-  std::size_t a = 0, b = 0, slot = 0;
-  for (;; ++slot) {
-    if (a + kAhead < keptEnd) prefetch(keys[a + kAhead].inst);
+  // The kept keys go in runs, each up to where the next moved key goes (a
+  // kept key goes first among equals), found by a binary search: the keys
+  // of a run are taken without a comparison each.
+  const auto runEnd = [&](std::size_t from, std::size_t next) {
+    return next == movedEnd
+               ? keptEnd
+               : static_cast<std::size_t>(
+                     std::upper_bound(keys + from, keys + keptEnd, movedKeys[next], before) - keys);
+  };
+  std::size_t a = 0, b = 0, end = runEnd(0, 0);
+  for (;;) {
     const DrawKey* k;
-    if (a < keptEnd && (b == movedEnd || !before(movedKeys[b], keys[a])))
+    if (a < end) {
+      if (a + kDrawAhead < keptEnd) prefetch(keys[a + kDrawAhead].inst);
       k = &keys[a++];
-    else if (b < movedEnd)
+    } else if (b < movedEnd) {
       k = &movedKeys[b++];
-    else
+      end = runEnd(a, b);
+    } else {
       break;
-    out[slot] = *k;
+    }
+    *out++ = *k;
     Instance& inst = *k->inst;
     if (!inst.alive_) continue;
     canvas_.setOwner(inst.id_);
@@ -826,7 +861,7 @@ void World::runDraw() {
       inst.onDraw(canvas_);
     if (mode & kDrawsScreen) screenDrawers_.push_back(&inst);
   }
-  merged_.resize(slot);
+  merged_.resize(static_cast<std::size_t>(out - merged_.data()));
   drawOrder_.swap(merged_);
   canvas_.setLayer(Layer::Screen);
   for (Instance* i : screenDrawers_)

@@ -146,7 +146,9 @@ class World {
   // Instances lie apart in memory: a pass over them asks for the ones a few
   // places ahead while it works on this one, for the cache lines of the
   // instance it reads (bit n: the n-th line; the first two by default).
-  static constexpr std::size_t kAhead = 8;
+  // The drawing pass goes in depth order, which has nothing to do with
+  // where instances lie, so it asks further ahead.
+  static constexpr std::size_t kAhead = 8, kDrawAhead = 24;
   static constexpr unsigned kFirstLines = 3, kMotionLines = 7;
   static void prefetch(const void* p, unsigned lines = kFirstLines) {
 #if defined(__GNUC__) || defined(__clang__)
@@ -177,6 +179,17 @@ class World {
   FrameInput input_;
   const RoomDef* room_ = nullptr;
   std::optional<std::string> nextRoom_;
+  // What instances keep beside their own fields (see Instance): one for each
+  // that has armed a timer or started a path, reused once it is freed.
+  // Declared before the lists of instances, so that it outlives them.
+  struct Extra {
+    std::array<std::uint32_t, kTimerCount> timers{};
+    double pathSpeed = 0, pathPos = 0, pathOriginX = 0, pathOriginY = 0;
+  };
+  std::vector<Extra> extras_;
+  std::vector<std::int32_t> freeExtras_;
+  Extra& extra(Instance& inst);  // its own, made when it has none
+  void releaseExtra(std::int32_t e) { freeExtras_.push_back(e); }
   std::vector<std::unique_ptr<Instance>> all_, pending_;
   std::vector<std::uint64_t> ids_;  // the id of each of all_, to find one by its id
   // Taken out of all_ by the motion pass, freed at the frame's end (after the

@@ -15,17 +15,19 @@ class Creature : public GameObject {
   virtual bool bossTarget() const { return false; }
   void fields(FieldVisitor& v) override { v.field("hp", hp); }
   // Drawn with its own animation phase and a small lift of its own, both from
-  // its id, so that a herd does not move in lock step (drawing only).
+  // its id, so that a herd does not move in lock step, and in its war picture
+  // on a battlefield (drawing only).
   void onDraw(Canvas& canvas) override {
     if (sprite < 0) return;
     const std::uint64_t h = id() * 0x9E3779B97F4A7C15ull;
-    const int frames = world().registry().sprites()[sprite].frames;
+    const int shown = game().shownSprite(world().registry(), sprite);
+    const int frames = world().registry().sprites()[shown].frames;
     const int sub =
         static_cast<int>(std::floor(imageIndex)) +
         static_cast<int>((h >> 32) % static_cast<std::uint64_t>(frames > 0 ? frames : 1));
     const double lift = static_cast<double>((h >> 16) % 9) - 4;
-    canvas.sprite(sprite, frames > 0 ? sub % frames : 0, x, y + lift * yscale, xscale, yscale,
-                  angle, tint, alpha);
+    canvas.sprite(shown, frames > 0 ? sub % frames : 0, x, y + lift * yscale, xscale, yscale, angle,
+                  tint, alpha);
   }
 };
 

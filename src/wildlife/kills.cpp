@@ -75,6 +75,12 @@ class DeathKind : public GameObject {
     applyPerspective(*this, traits_.factor, PerspectiveForm::Plain);
   }
   void onStep() override { applyPerspective(*this, traits_.factor, PerspectiveForm::Plain); }
+  // On a battlefield the fall is the war picture's (drawing only).
+  void onDraw(Canvas& canvas) override {
+    if (sprite >= 0)
+      canvas.sprite(game().shownSprite(world().registry(), sprite), flooredInt(imageIndex), x, y,
+                    xscale, yscale, angle, tint, alpha);
+  }
   void onTimer(int n) override {
     if (n == 0) destroy();
   }

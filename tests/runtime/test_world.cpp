@@ -206,6 +206,34 @@ TEST_F(WorldTest, TimersDueTogetherFireInCreationOrderAndSeeChangesMadeMeanwhile
   EXPECT_EQ(fired(), (Log{"5:0@10"}));
 }
 
+// The world keeps each instance's timers and path beside it and hands the
+// record of a freed instance to the next: nothing of the old one shows.
+TEST_F(WorldTest, ANewInstanceInheritsNoTimerOrPathFromARemovedOne) {
+  world.startRoom("a");
+  auto* old = static_cast<Clock*>(world.create("clock", 10, 10));
+  old->arm(0, 2);
+  old->arm(3, 1);
+  old->startPath(world.registry().paths().find("zigzag"), 5);
+  frame();
+  const std::string oldId = std::to_string(old->id());
+  old->destroy();
+  frame();  // freed at this frame's end
+  auto* fresh = static_cast<Clock*>(world.create("clock", 20, 20));
+  for (int t = 0; t < kTimerCount; ++t) EXPECT_EQ(fresh->timer(t), -1) << t;
+  const Instance::PathState p = fresh->pathState();
+  EXPECT_EQ(p.path, -1);
+  EXPECT_EQ(p.speed, 0);
+  EXPECT_EQ(p.position, 0);
+  fresh->arm(1, 2);
+  for (int i = 0; i < 3; ++i) frame();
+  EXPECT_EQ(fresh->x, 20);
+  std::vector<std::string> fired;
+  std::copy_if(log.begin(), log.end(), std::back_inserter(fired),
+               [](const std::string& s) { return s.find('@') != std::string::npos; });
+  EXPECT_EQ(fired,
+            (std::vector<std::string>{oldId + ":3@1", std::to_string(fresh->id()) + ":1@4"}));
+}
+
 TEST_F(WorldTest, LongTimersFireOnTheirFrameAmongShortOnes) {
   world.startRoom("b");
   auto* c = static_cast<Clock*>(world.create("clock", 0, 0));  // id 2, after the ticker

@@ -496,29 +496,41 @@ TEST(SdlRendererTest, PopUpTextsAndOneColourPicturesLookAsSdlDrawsThem) {
       50);
 }
 
-// A text drawn fading is a picture of its own for every alpha it passes
-// through; however many a frame draws, they must not push a steady text (the
-// HUD) out, to be made again in every frame.
-TEST(SdlRendererTest, TextsDrawnFadingLeaveTheSteadyTextsKept) {
-  test::TempDir dir;
-  Registry registry;
-  registry.font({"big", 40, true, false});
-  Target target(640);
-  SdlRenderer renderer(target.renderer, registry, dir.path().string());
-  std::string error;
-  ASSERT_TRUE(renderer.init(error)) << error;
-  ready(renderer, target, true);
-  AdPlaceholder ads(false);
-  const auto text = [](const char* s, double alpha) {
+// A renderer with one font, drawing straight into a window-sized target, and
+// the texts it is given.
+class SdlRendererTextTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    registry.font({"big", 40, true, false});
+    std::string error;
+    ASSERT_TRUE(renderer.init(error)) << error;
+    ready(renderer, target, true);
+  }
+  static DrawCommand text(std::string_view s) {
     DrawCommand d;
     d.type = DrawCommand::Type::Text;
     d.layer = Layer::Screen;
     d.text = s;
+    return d;
+  }
+  test::TempDir dir;
+  Registry registry;
+  Target target{640};
+  SdlRenderer renderer{target.renderer, registry, dir.path().string()};
+  AdPlaceholder ads{false};
+};
+
+// A text drawn fading is a picture of its own for every alpha it passes
+// through; however many a frame draws, they must not push a steady text (the
+// HUD) out, to be made again in every frame.
+TEST_F(SdlRendererTextTest, TextsDrawnFadingLeaveTheSteadyTextsKept) {
+  const auto fading = [](std::string_view s, double alpha) {
+    DrawCommand d = text(s);
     d.colour = Colour{250, 220, 60};
     d.alpha = alpha;
     return d;
   };
-  renderer.render({text("LEVEL COMPLETE", 1)}, 0, 0, kBlack, ads);
+  renderer.render({fading("LEVEL COMPLETE", 1)}, 0, 0, kBlack, ads);
   ASSERT_EQ(renderer.textsMade(), 1u);
   // Each frame, after the steady text, forty fading ones (a level's kill
   // feedback): about 2 MB of pictures, more than the texts' budget holds.
@@ -527,8 +539,8 @@ TEST(SdlRendererTest, TextsDrawnFadingLeaveTheSteadyTextsKept) {
     feedback.push_back("+" + std::to_string(i * 300) + " x" + std::to_string(i));
   const int frames = 4;
   for (int f = 0; f < frames; ++f) {
-    std::vector<DrawCommand> frame{text("LEVEL COMPLETE", 1)};
-    for (const std::string& s : feedback) frame.push_back(text(s.c_str(), (100 - f) / 255.0));
+    std::vector<DrawCommand> frame{fading("LEVEL COMPLETE", 1)};
+    for (const std::string& s : feedback) frame.push_back(fading(s, (100 - f) / 255.0));
     renderer.render(frame, 0, 0, kBlack, ads);
   }
   EXPECT_EQ(renderer.textsMade(), 1u + 40u * frames);
@@ -537,22 +549,10 @@ TEST(SdlRendererTest, TextsDrawnFadingLeaveTheSteadyTextsKept) {
 // The window's notice line is made from a string that changes (a notice, a
 // replay's speed) and goes: what the renderer draws and later compares must
 // be its own copy of the characters.
-TEST(SdlRendererTest, TheOverlayLineKeepsItsTextAfterItsStringIsGone) {
-  test::TempDir dir;
-  Registry registry;
-  registry.font({"big", 40, true, false});
-  Target target(640);
-  SdlRenderer renderer(target.renderer, registry, dir.path().string());
-  std::string error;
-  ASSERT_TRUE(renderer.init(error)) << error;
-  ready(renderer, target, true);
-  AdPlaceholder ads(false);
+TEST_F(SdlRendererTextTest, TheOverlayLineKeepsItsTextAfterItsStringIsGone) {
   const auto line = [](std::string_view s) {
-    DrawCommand d;
-    d.type = DrawCommand::Type::Text;
-    d.layer = Layer::Screen;
+    DrawCommand d = text(s);
     d.x = 40, d.y = 300;
-    d.text = s;
     return d;
   };
   const std::string kept = "bug report saved: eightgrounds-bug-20270103.egr";

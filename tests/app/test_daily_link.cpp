@@ -1,0 +1,148 @@
+// The daily cards of a window or a page against a board server on
+// 127.0.0.1 (in this process, with the game's own rules): SUBMIT asks the
+// name once, sends the run and shows the verified rank; BOARD shows it;
+// WATCH fetches its replay. No window is needed.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <thread>
+
+#include "app/daily_link.h"
+#include "runtime/headless/headless_platform.h"
+#include "server/rules.h"
+#include "server/service.h"
+#include "support/temp_dir.h"
+
+namespace eg {
+namespace {
+
+constexpr const char* kDay = "2027-01-05";
+
+class DailyLinkTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    server::ServiceOptions opt;
+    opt.today = kDay;
+    opt.isolate = false;
+    store_ = server::openSqlite((dir_.path() / "board.db").string());
+    service_ = std::make_unique<server::Service>(*store_, server::gameRules(), opt);
+    service_->routes(http_);
+    port_ = http_.bind_to_any_port("127.0.0.1");
+    ASSERT_GT(port_, 0);
+    thread_ = std::thread([this] { http_.listen_after_bind(); });
+    std::filesystem::create_directory(dir_.path() / "player");
+    std::ofstream(dir_.path() / "player" / "settings.ini") << "[settings]\nsound=0\n";
+  }
+  void TearDown() override {
+    http_.stop();
+    if (thread_.joinable()) thread_.join();
+  }
+  ServerUrl url() const {
+    std::string error;
+    return *parseServerUrl("http://127.0.0.1:" + std::to_string(port_), error);
+  }
+
+  test::TempDir dir_;
+  std::unique_ptr<server::Store> store_;
+  std::unique_ptr<server::Service> service_;
+  httplib::Server http_;
+  std::thread thread_;
+  int port_ = 0;
+};
+
+// A tap at (x, y) in layout units, a tick down and a tick up.
+void tap(FrontEnd& fe, DailyLink& link, double x, double y) {
+  fe.pointer(PointerQueue::Kind::Down, x, y);
+  fe.advance(kFrameSeconds);
+  fe.pointer(PointerQueue::Kind::Up, x, y);
+  fe.advance(kFrameSeconds);
+  link.tick();
+}
+
+// Lets the client's answers arrive.
+void settle(DailyNet& net, DailyLink& link) {
+  net.waitIdle();
+  link.tick();
+}
+
+TEST_F(DailyLinkTest, SubmitNamesOnceShowsTheRankTheBoardAndWatches) {
+  HeadlessPlatform player("desktop", dir_.path() / "player");
+  AdPlaceholder ads(false);
+  AppOptions options;
+  options.daily = options.autoplay = true;
+  options.date = kDay;
+  options.skill = "casual";
+  options.botSeed = 3;
+  FrontEnd fe(options, gameRegistry(), player, ads, nullptr, 64);
+  fe.start();
+  DailyNet net(url(), dir_.path() / "player" / std::string(kDailyQueueFileName));
+  DailyLink link(fe, player, net);
+  link.start();
+  for (int i = 0; i < 200 && !(fe.daily() && fe.daily()->result()); ++i) {
+    fe.advance(5 * kFrameSeconds);
+    link.tick();
+  }
+  DailySession* s = fe.daily();
+  ASSERT_TRUE(s && s->result());
+  settle(net, link);
+
+  tap(fe, link, 568, 480);  // SUBMIT: no name yet, so the name card
+  ASSERT_EQ(s->phase(), DailySession::Phase::Name);
+  link.type("Bad.name");
+  link.enter();
+  EXPECT_EQ(s->phase(), DailySession::Phase::Name);  // refused, with the rule
+  EXPECT_EQ(s->nameText(), "Bad.name");
+  for (int i = 0; i < 8; ++i) link.erase();
+  link.type("  Reed Stalker ");
+  link.enter();
+  EXPECT_EQ(s->phase(), DailySession::Phase::Result);
+  settle(net, link);
+  const std::int64_t score = s->result()->score;
+  EXPECT_NE(s->status().find("VERIFIED"), std::string::npos) << s->status();
+  EXPECT_NE(s->status().find("RANK 1"), std::string::npos) << s->status();
+  const DailyIdentity id = loadDailyIdentity(player);
+  EXPECT_EQ(id.name, "Reed Stalker");
+  EXPECT_EQ(id.token.size(), 32u);
+
+  // A second SUBMIT asks no name again: the same run is on the board already.
+  tap(fe, link, 568, 480);
+  EXPECT_EQ(s->phase(), DailySession::Phase::Result);
+  settle(net, link);
+  EXPECT_NE(s->status().find("ON THE BOARD ALREADY"), std::string::npos) << s->status();
+
+  tap(fe, link, 812, 480);  // BOARD
+  settle(net, link);
+  ASSERT_EQ(s->phase(), DailySession::Phase::Board);
+  ASSERT_EQ(s->board().size(), 1u);
+  const BoardLine& line = s->board()[0];
+  EXPECT_EQ(line.name, "Reed Stalker");
+  EXPECT_EQ(line.score, score);
+  EXPECT_TRUE(line.mine);
+
+  const Box w = DailySession::watchBox(0);  // WATCH: the run's replay comes back
+  tap(fe, link, (w.left + w.right) / 2, (w.top + w.bottom) / 2);
+  settle(net, link);
+  const auto watched = link.takeWatch();
+  ASSERT_TRUE(watched);
+  EXPECT_EQ(*watched, s->replayText());
+  EXPECT_FALSE(link.takeWatch());  // once
+}
+
+TEST_F(DailyLinkTest, AnAnswerTooLargeIsCutOffAndTold) {
+  // A server whose board answer runs past the cap: refused, never kept whole.
+  http_.Get("/big", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content(std::string(1 << 20, 'x'), "text/plain");
+  });
+  NetLimits limits;
+  limits.maxReplayBytes = 4096;
+  DailyNet net(url(), dir_.path() / "q.txt", limits);
+  net.replay("/big");
+  net.waitIdle();
+  const auto events = net.poll();
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].kind, DailyNet::Event::Kind::Failed);
+  EXPECT_NE(events[0].text.find("too large"), std::string::npos) << events[0].text;
+}
+
+}  // namespace
+}  // namespace eg
