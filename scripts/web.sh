@@ -12,7 +12,9 @@ scripts/setup-web.sh >&2
 # Debian's Emscripten finds its JavaScript tools (acorn) here.
 export NODE_PATH=/usr/share/nodejs
 cmake --preset web >&2
-cmake --build --preset web -j6 >&2
+jobs=$(nproc)
+[ "$jobs" -le 6 ] || jobs=6
+cmake --build --preset web -j"$jobs" >&2
 
 site=$root/build/web/site
 rm -rf "$site"

@@ -276,7 +276,7 @@ void DailyNet::board(std::string date, std::string token) {
     Event e;
     std::map<std::int64_t, BoardLine> lines;  // by rank
     std::string failure;
-    for (const std::string& path : {base + "20", base + "7&around=" + urlEncode(token)}) {
+    for (const std::string& path : {base + "20", base + "5&around=" + urlEncode(token)}) {
       if (token.empty() && path.find("around") != std::string::npos) continue;
       const Answer a = request("GET", path, {}, limits_.maxAnswerBytes);
       if (a.status != 200) {
@@ -308,7 +308,11 @@ void DailyNet::board(std::string date, std::string token) {
     } else {
       e.kind = Event::Kind::Board;
       e.date = date;
-      for (auto& [rank, l] : lines) e.lines.push_back(std::move(l));
+      // A line of rank 0 stands for the ranks between the top and the player's.
+      for (auto& [rank, l] : lines) {
+        if (!e.lines.empty() && rank > e.lines.back().rank + 1) e.lines.push_back({});
+        e.lines.push_back(std::move(l));
+      }
     }
     emit(std::move(e));
   });

@@ -279,6 +279,10 @@ void DailySession::drawCards(std::vector<DrawCommand>& out) const {
       const BoardLine& l = board_[i];
       const Box b = boardLine(i);
       const double y = (b.top + b.bottom) / 2;
+      if (l.rank == 0) {
+        text(b.left + 80, y, "...", "font_small", kWhite, HAlign::Right);
+        continue;
+      }
       if (l.mine) out.push_back(rectCommand(b, kGold, 0.25));
       text(b.left + 80, y, std::to_string(l.rank), "font_small", kWhite, HAlign::Right);
       text(b.left + 94, y, l.name, "font_small", kWhite, HAlign::Left);

@@ -22,7 +22,8 @@
 
 namespace eg {
 
-// One line of a board as the result card shows it.
+// One line of a board as the result card shows it (rank 0: the ranks left
+// out between two lines).
 struct BoardLine {
   int rank = 0;
   std::string name;

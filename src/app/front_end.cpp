@@ -13,6 +13,28 @@ namespace {
 constexpr int kMaxCatchUpFrames = 5;
 constexpr int kNoticeTicks = 150;  // a notice stays 5 seconds
 
+// A dark band over everything (layer Screen) with a line of text on it.
+void bandWithLine(std::vector<DrawCommand>& out, const Box& band, double alpha,
+                  decltype(DrawCommand::font) font, double x, double y, HAlign align,
+                  std::string_view text) {
+  DrawCommand back;
+  back.type = DrawCommand::Type::Rect;
+  back.layer = Layer::Screen;
+  back.x = band.left, back.y = band.top, back.x2 = band.right, back.y2 = band.bottom;
+  back.colour = kBlack;
+  back.alpha = alpha;
+  out.push_back(back);
+  DrawCommand line;
+  line.type = DrawCommand::Type::Text;
+  line.layer = Layer::Screen;
+  line.font = font;
+  line.x = x, line.y = y;
+  line.halign = align;
+  line.colour = kWhite;
+  line.text = text;
+  out.push_back(line);
+}
+
 }  // namespace
 
 FrontEnd::FrontEnd(const AppOptions& options, const Registry& registry, Platform& platform,
@@ -319,44 +341,15 @@ void FrontEnd::updateOverlay() {
 std::vector<DrawCommand> FrontEnd::overlayCommands() const {
   std::vector<DrawCommand> overlay;
   if (overlay_.empty()) return overlay;
-  DrawCommand back;
-  back.type = DrawCommand::Type::Rect;
-  back.layer = Layer::Screen;
   // Below the HUD's top lines, centred, about as wide as the text.
   const double half = std::min(kScreenWidth / 2, 8.5 * static_cast<double>(overlay_.size()) + 20);
-  back.x = kScreenWidth / 2 - half, back.y = 78, back.x2 = kScreenWidth / 2 + half;
-  back.y2 = 112;
-  back.colour = kBlack;
-  back.alpha = 0.6;
-  overlay.push_back(back);
-  DrawCommand text;
-  text.type = DrawCommand::Type::Text;
-  text.layer = Layer::Screen;
-  text.font = registry_.fonts().find("font0");
-  text.x = kScreenWidth / 2, text.y = 82;
-  text.halign = HAlign::Centre;
-  text.colour = kWhite;
-  text.text = overlay_;
-  overlay.push_back(text);
+  bandWithLine(overlay, {kScreenWidth / 2 - half, 78, kScreenWidth / 2 + half, 112}, 0.6,
+               registry_.fonts().find("font0"), kScreenWidth / 2, 82, HAlign::Centre, overlay_);
   return overlay;
 }
 
 // One line along the bottom of the screen, over whatever the game drew.
 void FrontEnd::drawSaveProblem() {
-  auto& list = world_->canvas().commands();
-  DrawCommand band;
-  band.type = DrawCommand::Type::Rect;
-  band.layer = Layer::Screen;
-  band.x = 0, band.y = 596, band.x2 = kScreenWidth, band.y2 = 640;
-  band.colour = {0, 0, 0};
-  band.alpha = 0.7;
-  list.push_back(band);
-  DrawCommand line;
-  line.type = DrawCommand::Type::Text;
-  line.layer = Layer::Screen;
-  line.font = registry_.fonts().find("font0");
-  line.x = 12, line.y = 600;
-  line.colour = {255, 255, 255};
   // The directory's own problem first; else a save that failed, until one is kept.
   if (!saveProblem_.empty()) {
     saveLine_ = saveProblem_;
@@ -367,8 +360,8 @@ void FrontEnd::drawSaveProblem() {
     for (std::size_t at; (at = why.find(dir)) != std::string::npos;) why.erase(at, dir.size());
     saveLine_ = "Progress not saved: " + why;
   }
-  line.text = saveLine_;
-  list.push_back(line);
+  bandWithLine(world_->canvas().commands(), {0, 596, kScreenWidth, 640}, 0.7,
+               registry_.fonts().find("font0"), 12, 600, HAlign::Left, saveLine_);
 }
 
 }  // namespace eg

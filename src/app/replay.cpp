@@ -83,6 +83,8 @@ std::vector<std::string_view> words(std::string_view line) {
 
 std::string gameVersion() { return EG_VERSION; }
 
+std::string replayChecksum(std::string_view summed) { return hex(fnv1a(summed)); }
+
 double quantisePointer(double v) { return std::round(v * 8) / 8; }
 
 // ---------------------------------------------------------------- writing
@@ -151,7 +153,7 @@ std::string ReplayRecorder::text() const {
   out += body_;
   // Frames after the last change are counted by the end line.
   out += "end " + std::to_string(frames_) + " ";
-  out += hex(fnv1a(out));
+  out += replayChecksum(out);
   out += '\n';
   return out;
 }
@@ -353,7 +355,7 @@ struct ReplayReader {
     if (total > kMaxReplayFrames) return fail(tooLong());
     if (total < given) return fail("the frame count is smaller than the frames given");
     const std::string_view summed = text.substr(0, lines.start() + 4 + w[1].size() + 1);
-    if (w[2] != hex(fnv1a(summed)))
+    if (w[2] != replayChecksum(summed))
       return fail("the checksum does not match: the file was changed or damaged");
     return true;
   }

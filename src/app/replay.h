@@ -153,6 +153,9 @@ struct Replay {
 // checked (its checksum too) before this returns; a frame count past
 // kMaxReplayFrames is refused before anything is played.
 bool parseReplay(std::string_view text, Replay& out, std::string& error);
+// The checksum on a replay's `end` line: 16 hex digits over `summed`, the
+// file up to and with the space before the checksum.
+std::string replayChecksum(std::string_view summed);
 // Reads the file with the safe reader (a regular file, at most kMaxReplayBytes).
 bool loadReplay(const std::filesystem::path& path, Replay& out, std::string& error);
 

@@ -503,33 +503,26 @@ class WindowedGame final : FrontEnd::Hooks {
 
   void windowEvent(const SDL_WindowEvent& w) {
     sizeDirty_ = true;
-    switch (w.event) {
-      case SDL_WINDOWEVENT_FOCUS_LOST:
-        setPauseFlag(focusLost_, true);
-        break;
-      case SDL_WINDOWEVENT_FOCUS_GAINED:
-        setPauseFlag(focusLost_, false);
-        break;
-      case SDL_WINDOWEVENT_MINIMIZED:
-        setPauseFlag(minimised_, true);
-        break;
-      case SDL_WINDOWEVENT_RESTORED:
-      case SDL_WINDOWEVENT_MAXIMIZED:
-        setPauseFlag(minimised_, false);
-        break;
-      case SDL_WINDOWEVENT_HIDDEN:
-        setPauseFlag(hidden_, true);
-        break;
-      case SDL_WINDOWEVENT_SHOWN:
-        setPauseFlag(hidden_, false);
-        break;
-      case SDL_WINDOWEVENT_CLOSE:
-        running_ = false;
-        break;
-      default:  // resized, exposed, moved to another display...
-        fe_.wantDraw();
-        break;
-    }
+    // The window's comings and goings, each setting whether it is away.
+    static constexpr struct {
+      Uint8 event;
+      bool WindowedGame::*flag;
+      bool away;
+    } kAway[] = {
+        {SDL_WINDOWEVENT_FOCUS_LOST, &WindowedGame::focusLost_, true},
+        {SDL_WINDOWEVENT_FOCUS_GAINED, &WindowedGame::focusLost_, false},
+        {SDL_WINDOWEVENT_MINIMIZED, &WindowedGame::minimised_, true},
+        {SDL_WINDOWEVENT_RESTORED, &WindowedGame::minimised_, false},
+        {SDL_WINDOWEVENT_MAXIMIZED, &WindowedGame::minimised_, false},
+        {SDL_WINDOWEVENT_HIDDEN, &WindowedGame::hidden_, true},
+        {SDL_WINDOWEVENT_SHOWN, &WindowedGame::hidden_, false},
+    };
+    for (const auto& a : kAway)
+      if (w.event == a.event) return setPauseFlag(this->*a.flag, a.away);
+    if (w.event == SDL_WINDOWEVENT_CLOSE)
+      running_ = false;
+    else
+      fe_.wantDraw();  // resized, exposed, moved to another display...
   }
 
   // One pointer: the first finger down drives it until it lifts.

@@ -70,23 +70,11 @@ TEST(DailyChallengeTest, TheStartOpensTheGroundWithNothingEarned) {
   }
 }
 
-std::uint64_t fnv1a(std::string_view s) {
-  std::uint64_t h = 0xcbf29ce484222325ULL;
-  for (unsigned char ch : s) {
-    h ^= ch;
-    h *= 0x100000001b3ULL;
-  }
-  return h;
-}
-
 // Puts a valid checksum on an edited replay, as a forger would.
 std::string resigned(std::string text) {
   const std::size_t end = text.rfind("\nend ") + 1;
   const std::size_t sumAt = text.find(' ', end + 4) + 1;
-  char sum[17];
-  std::snprintf(sum, sizeof sum, "%016llx",
-                static_cast<unsigned long long>(fnv1a(std::string_view(text).substr(0, sumAt))));
-  return text.substr(0, sumAt) + sum + "\n";
+  return text.substr(0, sumAt) + replayChecksum(std::string_view(text).substr(0, sumAt)) + "\n";
 }
 
 std::string replaced(std::string text, const std::string& from, const std::string& to) {
