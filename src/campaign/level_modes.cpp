@@ -13,7 +13,8 @@ namespace {
 
 constexpr Colour kPanel{28, 32, 40}, kGold{255, 205, 70};
 constexpr Colour kFriend{90, 220, 120}, kWound{255, 70, 60};
-constexpr int kMarkLife = 45;  // frames a home or lost mark stays
+constexpr int kMarkLife = 45;    // frames a home or lost mark stays
+constexpr double kTagHalf = 56;  // half the width of a COMRADE tag
 
 // A count as the display shows it: never below 0 (the state keeps its value).
 std::string shownCount(double v) { return wholeNumber(std::max(0.0, v)); }
@@ -215,7 +216,20 @@ HudLines CampaignLevelMode::hudLines(const LevelController& lc) const {
   return lines;
 }
 
-void CampaignLevelMode::drawMarks(const World& w, Canvas& c) {
+std::optional<Box> CampaignLevelMode::hintBand(const LevelController& lc) const {
+  if (lc.summary().shown || lc.paused()) return std::nullopt;
+  const World& w = lc.world();
+  if (const char* hint = hints_.current(w, gameOf(w), mode_)) return hintBannerBox(hint);
+  return std::nullopt;
+}
+
+std::optional<Box> CampaignLevelMode::controlBox(const LevelController& lc) const {
+  if (!marches(mode_) || lc.summary().shown) return std::nullopt;
+  return kUpControl;
+}
+
+void CampaignLevelMode::drawMarks(const World& w, Canvas& c, std::optional<Box> band,
+                                  std::optional<Box> up) {
   const Registry& reg = w.registry();
   const int small = reg.fonts().find("font_small");
   const std::int64_t now = w.frameCount();
@@ -232,7 +246,17 @@ void CampaignLevelMode::drawMarks(const World& w, Canvas& c) {
                      bt = b.bottom - w.viewY;
         c.rect(l - 4, t - 4, r + 4, bt + 4, kFriend, 1, false);
         c.setColour(kFriend);
-        c.text((l + r) / 2, t - 16, "COMRADE");
+        // Under the comrade instead while the tag would lie in the hint band
+        // or on the up control, and below those when the comrade is in them.
+        const double cx = (l + r) / 2;
+        double y = t - 16;
+        for (const std::optional<Box>& keep : {band, up}) {
+          const Box tag{cx - kTagHalf, y - 12, cx + kTagHalf, y + 12};
+          if (keep && tag.left < keep->right && keep->left < tag.right && tag.top < keep->bottom &&
+              keep->top < tag.bottom)
+            y = std::max({y, bt + 16, keep->bottom + 16});
+        }
+        c.text(cx, y, "COMRADE");
       });
   }
   std::erase_if(marks_, [&](const Mark& m) { return now - m.frame > kMarkLife || m.frame > now; });
@@ -240,7 +264,10 @@ void CampaignLevelMode::drawMarks(const World& w, Canvas& c) {
     const double age = static_cast<double>(now - m.frame);
     const double fade = 1 - age / kMarkLife;
     const double sx = std::clamp(m.x - w.viewX, 40.0, kScreenWidth - 40);
-    const double sy = std::clamp(m.y - w.viewY, 120.0, kScreenHeight - 90);
+    // Below the hint band while one shows, the home mark's rise included.
+    const double rise = m.home ? 30 + kMarkLife : 30;
+    const double top = band ? std::max(120.0, band->bottom + rise + 14) : 120.0;
+    const double sy = std::clamp(m.y - w.viewY, top, kScreenHeight - 90);
     if (m.home) {
       c.setColour(kFriend);
       c.textAlpha(sx, sy - 30 - age, "+1 HOME", fade);
@@ -308,11 +335,11 @@ void CampaignLevelMode::drawSummary(const LevelController& lc, Canvas& c) const 
 
 void CampaignLevelMode::drawScreen(LevelController& lc, Canvas& c) {
   const World& w = lc.world();
-  drawMarks(w, c);
-  if (marches(mode_) && !lc.summary().shown) {
+  drawMarks(w, c, hintBand(lc), controlBox(lc));
+  if (const std::optional<Box> up = controlBox(lc)) {
     // The up control: held, the march goes at its faster pace.
     c.setLayer(Layer::Overlay);
-    const Box& b = kUpControl;
+    const Box& b = *up;
     c.rect(b.left, b.top, b.right, b.bottom, kPanel, 0.55);
     c.rect(b.left, b.top, b.right, b.bottom, kGold, 1, false);
     c.setFont(w.registry().fonts().find("font_small"));

@@ -20,6 +20,8 @@ class CampaignLevelMode : public LevelMode {
   void won(LevelController& lc) override;
   HudLines hudLines(const LevelController& lc) const override;
   void drawScreen(LevelController& lc, Canvas& canvas) override;
+  std::optional<Box> hintBand(const LevelController& lc) const override;
+  std::optional<Box> controlBox(const LevelController& lc) const override;
   std::string exitRoom(const GameState& s) const override;
   void next(LevelController& lc) override;
   void fields(FieldVisitor& v) override {
@@ -52,7 +54,7 @@ class CampaignLevelMode : public LevelMode {
     bool home;
   };
   void followPlayer(World& w);
-  void drawMarks(const World& w, Canvas& canvas);
+  void drawMarks(const World& w, Canvas& canvas, std::optional<Box> band, std::optional<Box> up);
   void drawSummary(const LevelController& lc, Canvas& canvas) const;
   std::vector<Mark> marks_;
   MarchHints hints_;

@@ -39,6 +39,10 @@ struct Game {
     std::string text;
     std::int64_t frame;  // the frame it was made in
     int combo = 1;       // the combo it was scored at
+    // Where the frame put it the first time it was drawn: rows below and
+    // units aside from its point, so that kills made together stand apart.
+    bool placed = false;
+    double drop = 0, shift = 0;
   };
   std::vector<KillPopup> popups;
   // The last combo streak worth a banner (5 and 10 in a row), and when.

@@ -222,10 +222,13 @@ void LevelController::onDrawScreen(Canvas& canvas) {
   const Registry& reg = world().registry();
   drawBoltMarks(canvas, reg, world(), game());
   drawBlastMarks(canvas, reg, world(), game());
+  std::optional<Box> hint, control;
   if (mode() != 0) {
     const HudLines lines = mode_->hudLines(*this);
     drawHud(canvas, *hud_, gs(), ground_, &lines);
     mode_->drawScreen(*this, canvas);
+    hint = mode_->hintBand(*this);
+    control = mode_->controlBox(*this);
   } else {
     drawHud(canvas, *hud_, gs(), ground_);
     // The hunt's own frame: its goal, first-time hints and result summary.
@@ -233,7 +236,7 @@ void LevelController::onDrawScreen(Canvas& canvas) {
     if (!summary_.shown && !pause_.open()) hints_.draw(canvas, reg, game(), gs());
     summary_.draw(canvas, reg);
   }
-  drawKillPopups(canvas, reg, world(), game());
+  drawKillPopups(canvas, reg, world(), game(), mode() != 0, hint, control);
   pause_.draw(canvas, reg, game());
 }
 

@@ -164,10 +164,14 @@ void Hints::draw(Canvas& c, const Registry& reg, const Game& game, const GameSta
   if (const char* hint = current(game, s)) drawHintBanner(c, reg, hint);
 }
 
+Box hintBannerBox(std::string_view hint) {
+  const double w = 14.0 * static_cast<double>(hint.size()) + 60;
+  return {568 - w / 2, 84, 568 + w / 2, 84 + kThumb};
+}
+
 void drawHintBanner(Canvas& c, const Registry& reg, std::string_view hint) {
   c.setLayer(Layer::Overlay);
-  const double w = 14.0 * static_cast<double>(hint.size()) + 60;
-  panel(c, {568 - w / 2, 84, 568 + w / 2, 84 + kThumb}, 0.8);
+  panel(c, hintBannerBox(hint), 0.8);
   label(c, reg.fonts().find("font_small"), 568, 84 + kThumb / 2, hint, kWhite);
   c.setLayer(Layer::Screen);
   c.setAlign(HAlign::Left, VAlign::Top);
@@ -234,28 +238,102 @@ void drawSummaryLine(Canvas& c, int font, double y, std::string_view left, std::
 
 // ---------------------------------------------------------------- kills
 
-void drawKillPopups(Canvas& c, const Registry& reg, const World& world, Game& game) {
+namespace {
+
+// font0 at 1.3 is about 28 units from cap to baseline: 17 px on a phone
+// whose 390 rows show the view's 640.
+constexpr double kPopupScale = 1.3, kPopupRise = 60;
+// The widest glyph and the cap height of font0 per unit of scale, and the
+// streak banner's strip.
+constexpr double kPopupGlyph = 22, kPopupCap = 22;
+constexpr Box kStreakBand{0, 170, kScreenWidth, 236};
+
+double comboGrowth(int combo) { return 1.3 * (1 + 0.06 * std::min(combo - 2, 8)); }
+
+bool meets(const Box& a, const Box& b) {
+  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+}  // namespace
+
+Box killPopupBox(const Game::KillPopup& p, std::int64_t now, double viewX, double viewY) {
+  const double t = static_cast<double>(now - p.frame) / kPopupLife;
+  const double sx = p.x - viewX + p.shift, sy = p.y - viewY - 8 - kPopupRise * t + p.drop;
+  // A little over its size, for the pop at its start.
+  const double scale = kPopupScale * 1.1;
+  double half = kPopupGlyph * scale * static_cast<double>(p.text.size()) / 2;
+  double top = sy - kPopupCap * scale;
+  if (p.combo >= 2) {
+    const double grow = comboGrowth(p.combo);
+    const double digits = p.combo >= 10 ? 3 : 2;
+    half = std::max(half, kPopupGlyph * grow * digits / 2);
+    top = sy - 34 * scale - kPopupCap * grow;
+  }
+  return {sx - half, top - 2, sx + half, sy + 4};
+}
+
+void drawKillPopups(Canvas& c, const Registry& reg, const World& world, Game& game, bool apart,
+                    std::optional<Box> hint, std::optional<Box> control) {
+  if (!apart) hint.reset(), control.reset();
   const std::int64_t now = world.frameCount();
   std::erase_if(game.popups, [&](const Game::KillPopup& p) {
     return now - p.frame >= kPopupLife || p.frame > now;
   });
-  const bool banner = game.streak > 0 && now - game.streakFrame < 60 && game.streakFrame <= now;
+  const bool banner =
+      !hint && game.streak > 0 && now - game.streakFrame < 60 && game.streakFrame <= now;
   if (game.popups.empty() && !banner) return;
+  // The bands and the labelled control no popup is drawn over.
+  std::optional<Box> bands[3] = {
+      hint, apart && banner ? std::optional<Box>(kStreakBand) : std::nullopt, control};
+  const auto underBand = [&](const Box& b) {
+    return std::any_of(std::begin(bands), std::end(bands),
+                       [&](const std::optional<Box>& band) { return band && meets(b, *band); });
+  };
+  // A new popup is placed once, below any it would meet and below a band it
+  // would rise into, aside from the control. Popups all rise alike and move with the view alike, so
+  // they stay apart afterwards.
+  for (std::size_t i = 0; i < game.popups.size(); ++i) {
+    Game::KillPopup& p = game.popups[i];
+    if (p.placed || !apart) continue;
+    p.placed = true;
+    for (int tries = 0; tries < 24; ++tries) {
+      const Box b = killPopupBox(p, now, world.viewX, world.viewY);
+      Box path = b;  // its rise still to come
+      path.top -= kPopupRise * (1 - static_cast<double>(now - p.frame) / kPopupLife);
+      // The control stands at the screen's side: a popup moves aside from it.
+      if (control && meets(path, *control)) {
+        p.shift -= b.right - control->left + 1;
+        continue;
+      }
+      double below = -1;
+      for (int k = 0; k < 2; ++k)  // the two bands
+        if (bands[k] && meets(path, *bands[k]))
+          below = std::max(below, bands[k]->bottom - path.top);
+      for (std::size_t j = 0; j < game.popups.size(); ++j) {
+        if (j == i || !game.popups[j].placed) continue;
+        const Box o = killPopupBox(game.popups[j], now, world.viewX, world.viewY);
+        if (meets(b, o)) below = std::max(below, o.bottom - b.top);
+      }
+      if (below < 0) break;
+      p.drop += below + 1;
+    }
+  }
   const int font = reg.fonts().find("font0");
   c.setLayer(Layer::Overlay);
   c.setFont(font);
   c.setAlign(HAlign::Centre, VAlign::Bottom);
-  // font0 at 1.3 is about 28 units from cap to baseline: 17 px on a phone
-  // whose 390 rows show the view's 640.
-  constexpr double kScale = 1.3;
+  constexpr double kScale = kPopupScale;
   for (const Game::KillPopup& p : game.popups) {
+    // A band that came up after the popup was placed keeps the place.
+    if (underBand(killPopupBox(p, now, world.viewX, world.viewY))) continue;
     const double t = static_cast<double>(now - p.frame) / kPopupLife;
     const double fade = t < 0.6 ? 1 : 1 - (t - 0.6) / 0.4;
     // A quick pop (never below its size), then a steady rise.
     const double pop = t < 0.06   ? 1 + 0.25 * t / 0.06
                        : t < 0.12 ? 1.25 - 0.25 * (t - 0.06) / 0.06
                                   : 1;
-    const double sx = p.x - world.viewX, sy = p.y - world.viewY - 8 - 60 * t;
+    const double sx = p.x - world.viewX + p.shift,
+                 sy = p.y - world.viewY - 8 - kPopupRise * t + p.drop;
     const double scale = kScale * pop;
     c.setColour({0, 0, 0});
     c.textScaled(sx + 2, sy + 2, p.text, scale, 0.6 * fade);

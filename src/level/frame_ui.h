@@ -4,6 +4,7 @@
 // the summary on the result screen. All of it draws on the overlay layer, and
 // none of it touches the game state.
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "core/game.h"
@@ -61,6 +62,7 @@ class Hints {
 
 // A first-time hint in its band below the display's top lines.
 void drawHintBanner(Canvas& canvas, const Registry& reg, std::string_view hint);
+Box hintBannerBox(std::string_view hint);
 
 // The summary of a finished level, from what the state held at its start,
 // at the moment its end was triggered (what was still needed, the clock
@@ -95,8 +97,18 @@ void drawSummaryLine(Canvas& canvas, int font, double y, std::string_view left,
 
 // The floating "+score" of every kill over its creature, fading in under two
 // seconds, its combo growing as it rises; a banner at 5 and 10 in a row.
+// With `apart` (the war game, whose waves fall several at once), popups made
+// together stand apart and none is drawn over a band or a labelled control:
+// the hint band (`hint`, when one shows), the streak banner, which is held
+// back while a hint shows so that one message reads at a time, and
+// `control`.
 inline constexpr int kPopupLife = 54;
-void drawKillPopups(Canvas& canvas, const Registry& reg, const World& world, Game& game);
+void drawKillPopups(Canvas& canvas, const Registry& reg, const World& world, Game& game,
+                    bool apart = false, std::optional<Box> hint = std::nullopt,
+                    std::optional<Box> control = std::nullopt);
+// The screen box a popup covers at its age, from its point (text at the
+// widest glyph of font0, its combo above).
+Box killPopupBox(const Game::KillPopup& popup, std::int64_t now, double viewX, double viewY);
 
 // Lightning bolts: from the top of the view to their point, a core in a
 // glow, a flash on the ground and a scorch left for a second. Shells: a big

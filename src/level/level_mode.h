@@ -4,6 +4,7 @@
 // own set-up, end tests, view, display lines and where its buttons lead. The
 // campaign provides the one implementation, so that the level controller
 // needs to know nothing of the battlefield.
+#include <optional>
 #include <string>
 
 #include "core/game.h"
@@ -30,6 +31,11 @@ class LevelMode {
   // The display's lines, and whatever else the mode draws on the screen.
   virtual HudLines hudLines(const LevelController& lc) const = 0;
   virtual void drawScreen(LevelController& lc, Canvas& canvas) = 0;
+  // The first-time hint band the mode shows now, if any: other frame texts
+  // keep out of it.
+  virtual std::optional<Box> hintBand(const LevelController& lc) const = 0;
+  // A labelled on-screen control the mode shows now, if any: likewise.
+  virtual std::optional<Box> controlBox(const LevelController& lc) const = 0;
   // Where the map button, the pause card's map item and the back key lead.
   virtual std::string exitRoom(const GameState& s) const = 0;
   // The next-level button of the result.

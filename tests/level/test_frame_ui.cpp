@@ -152,6 +152,71 @@ TEST(KillFeedbackTest, AStreakBannerAtFiveAndTenInARow) {
   }
 }
 
+// Kills made together in the war game: their popups stand apart, none is
+// drawn over the hint band or the control given, and the streak banner
+// waits while a hint shows. Without `apart` (the hunt) they pile up as
+// before, which the first check shows the fixture would catch.
+TEST(KillFeedbackTest, PopupsOfKillsMadeTogetherStandApartAndClearOfTheBands) {
+  GameWorld g;
+  g.frames(1);
+  const Registry& reg = g.world.registry();
+  const std::int64_t now = g.world.frameCount();
+  const auto makeKills = [&] {
+    g.game.popups.clear();
+    // Five kills at one point and one under the hint band, all this frame.
+    for (int i = 0; i < 5; ++i)
+      g.game.popups.push_back({g.world.viewX + 600 + 10.0 * i, g.world.viewY + 300,
+                               "+" + std::to_string(100 * (i + 2)), now, i + 2});
+    g.game.popups.push_back({g.world.viewX + 568, g.world.viewY + 130, "+100", now, 1});
+  };
+  const Box hint = hintBannerBox("TAP STOP TO HALT THE MARCH, MOVE TO GO ON");
+  const Box control{996, 236, 1124, 364};
+  const auto boxes = [&] {
+    std::vector<Box> out;
+    for (const Game::KillPopup& p : g.game.popups)
+      out.push_back(killPopupBox(p, now, g.world.viewX, g.world.viewY));
+    return out;
+  };
+  const auto meets = [](const Box& a, const Box& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+  };
+  Canvas canvas;
+  makeKills();
+  drawKillPopups(canvas, reg, g.world, g.game);
+  EXPECT_TRUE(meets(boxes()[0], boxes()[1]));  // the hunt's way
+
+  g.game.streak = 5;
+  g.game.streakFrame = now;
+  makeKills();
+  canvas.clear();
+  drawKillPopups(canvas, reg, g.world, g.game, true, hint, control);
+  const std::vector<Box> placed = boxes();
+  for (std::size_t i = 0; i < placed.size(); ++i) {
+    SCOPED_TRACE(i);
+    // Over their whole rise, clear of the band and the control.
+    Box path = placed[i];
+    path.top -= 60;
+    EXPECT_FALSE(meets(path, hint));
+    EXPECT_FALSE(meets(placed[i], control));
+    for (std::size_t j = i + 1; j < placed.size(); ++j) EXPECT_FALSE(meets(placed[i], placed[j]));
+  }
+  int scores = 0;
+  for (const DrawCommand& c : canvas.commands()) {
+    if (c.type != DrawCommand::Type::Text) continue;
+    EXPECT_NE(c.text, "5 IN A ROW! STREAK");
+    if (c.text.starts_with("+") && c.colour != Colour{0, 0, 0}) ++scores;
+  }
+  EXPECT_EQ(scores, 6);
+  // With the hint gone the banner shows, and the popups keep their places.
+  canvas.clear();
+  drawKillPopups(canvas, reg, g.world, g.game, true, std::nullopt, control);
+  const std::vector<Box> after = boxes();
+  for (std::size_t i = 0; i < after.size(); ++i) EXPECT_DOUBLE_EQ(after[i].top, placed[i].top);
+  bool banner = false;
+  for (const DrawCommand& c : canvas.commands()) banner |= c.text == "5 IN A ROW! STREAK";
+  EXPECT_TRUE(banner);
+}
+
 TEST(ResultSummaryTest, StarsRateTheClockLeftAndADefeatGivesItsReason) {
   const struct {
     bool defeat;
