@@ -365,6 +365,13 @@ void World::addKeyArea(Box area, int code) {
   keyAreas_.push_back({area, code});
 }
 
+void World::removeKeyArea(Box area, int code) {
+  std::erase_if(keyAreas_, [&](const KeyArea& k) {
+    return k.code == code && k.area.left == area.left && k.area.top == area.top &&
+           k.area.right == area.right && k.area.bottom == area.bottom;
+  });
+}
+
 double World::pathLength(int path) const {
   if (path < 0 || static_cast<std::size_t>(path) >= pathLengths_.size()) return 0;
   return pathLengths_[static_cast<std::size_t>(path)].back();

@@ -112,6 +112,8 @@ class World {
   // On-screen key areas (screen units): a press inside raises the key code.
   // Registering the same area twice keeps one.
   void addKeyArea(Box area, int code);
+  // A held press that began in the area still raises its key's release.
+  void removeKeyArea(Box area, int code);
 
   // ---- services
   Random& random() { return random_; }
