@@ -81,6 +81,12 @@ void drawBySdl(Target& t, const std::vector<SdlRenderer::TracedDraw>& calls, Col
   SDL_RenderFillRect(t.renderer, &layout);
   SDL_RenderSetClipRect(t.renderer, &layout);  // nothing spills into the bars
   for (const auto& d : calls) {
+    if (!d.texture) {  // a picture of one colour, drawn as a blended fill
+      SDL_SetRenderDrawBlendMode(t.renderer, SDL_BLENDMODE_BLEND);
+      SDL_SetRenderDrawColor(t.renderer, d.r, d.g, d.b, d.a);
+      SDL_RenderFillRectF(t.renderer, &d.dst);
+      continue;
+    }
     SDL_SetTextureBlendMode(d.texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureColorMod(d.texture, d.r, d.g, d.b);
     SDL_SetTextureAlphaMod(d.texture, d.a);
@@ -425,6 +431,69 @@ TEST(SdlRendererTest, TheClearIsLeftOutOnlyUnderAPictureThatCoversTheView) {
     }
     EXPECT_EQ(px[1135] & 0xffffff, c.alpha == 1 ? red : px[1135] & 0xffffff);
   }
+}
+
+// A kill's pop-up is a text drawn larger, tinted and fading, over a
+// see-through dimmer of one colour: the renderer keeps the text stretched
+// and blends both itself; the frame must be what SDL draws.
+TEST(SdlRendererTest, PopUpTextsAndOneColourPicturesLookAsSdlDrawsThem) {
+  test::TempDir dir;
+  writePicture(dir, "spr_dim",
+               "<svg xmlns='http://www.w3.org/2000/svg' width='400' height='300' "
+               "viewBox='0 0 400 300'><rect width='400' height='300' fill='#0c0a14' "
+               "opacity='0.6'/></svg>");
+  Registry registry;
+  registry.sprite({"spr_dim", 400, 300, 0, 0, {0, 0, 400, 300}, 1});
+  registry.font({"big", 40, true, false});
+  Target target(640);
+  SdlRenderer renderer(target.renderer, registry, dir.path().string());
+  std::string error;
+  ASSERT_TRUE(renderer.init(error)) << error;
+  ready(renderer, target, true);
+  std::vector<DrawCommand> commands;
+  for (const double x : {50.0, 900.5}) {  // the second one cut by the view's edge
+    DrawCommand d;
+    d.sprite = 0;
+    d.x = x;
+    d.y = 200;
+    commands.push_back(d);
+  }
+  const struct {
+    double x, y, scale, alpha;
+    Colour colour;
+  } texts[] = {{200, 300, 1.3, 1, {255, 215, 0}},
+               {202, 302, 1.3, 0.6, {0, 0, 0}},
+               {600, 150, 1.55, 0.35, {255, 120, 80}},
+               {1100, 400, 1.3, 1, {255, 240, 160}},
+               {500, 640, 0.8, 1, kWhite}};
+  for (const auto& t : texts) {
+    DrawCommand d;
+    d.type = DrawCommand::Type::Text;
+    d.layer = Layer::Screen;
+    d.text = "+300";
+    d.x = t.x;
+    d.y = t.y;
+    d.xscale = d.yscale = t.scale;
+    d.alpha = t.alpha;
+    d.colour = t.colour;
+    commands.push_back(d);
+  }
+  AdPlaceholder ads(false);
+  const Colour clear{200, 190, 120};
+  renderer.render(commands, 0, 0, clear, ads);  // first sight: every picture made
+  std::vector<SdlRenderer::TracedDraw> calls;
+  EXPECT_LE(renderedAgainstSdl(renderer, target, commands, clear, calls), 2);
+  ASSERT_EQ(calls.size(), commands.size());
+  EXPECT_EQ(calls[0].texture, nullptr);  // the dimmer is held as its one pixel
+  // The pop-ups were drawn: gold where the first one stands.
+  const std::vector<Uint32> ours = [&] {
+    renderer.render(commands, 0, 0, clear, ads);
+    SDL_RenderFlush(target.renderer);
+    return target.pixels();
+  }();
+  EXPECT_GT(
+      std::count_if(ours.begin(), ours.end(), [](Uint32 p) { return (p & 0xffffff) == 0xffd700; }),
+      50);
 }
 
 // A renderer with one font, drawing straight into a window-sized target, and

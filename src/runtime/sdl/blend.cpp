@@ -137,7 +137,67 @@ bool wideBlend() {
 }
 #endif
 
+// x / 255 rounded down, for x up to 255 * 255.
+inline std::uint32_t div255(std::uint32_t x) { return (x + 1 + (x >> 8)) >> 8; }
+
+inline std::uint32_t tintPixel(std::uint32_t s, std::uint32_t d, const std::uint32_t mod[3],
+                               std::uint32_t alpha) {
+  const std::uint32_t a = div255((s >> 24) * alpha);
+  std::uint32_t out = 0;
+  for (int c = 0; c < 3; ++c) {
+    const int shift = 16 - 8 * c;
+    const std::uint32_t sc = div255(div255(((s >> shift) & 255) * mod[c]) * a);
+    out |= (sc + div255(((d >> shift) & 255) * (255 - a))) << shift;
+  }
+  return out;
+}
+
+void tintRow(const std::uint32_t* s, std::uint32_t* d, int w, const std::uint32_t mod[3],
+             std::uint32_t alpha) {
+  int x = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i one = _mm_set1_epi16(1);
+  const __m128i full = _mm_set1_epi16(255);
+  // Per lane: the tint for the colour lanes, the fade for the alpha lane.
+  const __m128i m = _mm_set_epi16(static_cast<short>(alpha), static_cast<short>(mod[0]),
+                                  static_cast<short>(mod[1]), static_cast<short>(mod[2]),
+                                  static_cast<short>(alpha), static_cast<short>(mod[0]),
+                                  static_cast<short>(mod[1]), static_cast<short>(mod[2]));
+  const __m128i keepTop = _mm_set1_epi32(0x00ffffff);
+  const auto div = [&](__m128i v) {
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, one), _mm_srli_epi16(v, 8)), 8);
+  };
+  const auto half = [&](__m128i s16, __m128i d16) {
+    const __m128i t = div(_mm_mullo_epi16(s16, m));  // tinted colour, faded alpha
+    __m128i a = _mm_shufflelo_epi16(t, _MM_SHUFFLE(3, 3, 3, 3));
+    a = _mm_shufflehi_epi16(a, _MM_SHUFFLE(3, 3, 3, 3));
+    const __m128i sPart = div(_mm_mullo_epi16(t, a));
+    const __m128i dPart = div(_mm_mullo_epi16(d16, _mm_sub_epi16(full, a)));
+    return _mm_add_epi16(sPart, dPart);
+  };
+  for (; x + 4 <= w; x += 4) {
+    const __m128i sp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x));
+    const __m128i dp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x));
+    const __m128i lo = half(_mm_unpacklo_epi8(sp, zero), _mm_unpacklo_epi8(dp, zero));
+    const __m128i hi = half(_mm_unpackhi_epi8(sp, zero), _mm_unpackhi_epi8(dp, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x),
+                     _mm_and_si128(_mm_packus_epi16(lo, hi), keepTop));
+  }
+#endif
+  for (; x < w; ++x) d[x] = tintPixel(s[x], d[x], mod, alpha);
+}
+
 }  // namespace
+
+void blendOverTinted(const std::uint32_t* src, int srcPitch, std::uint32_t* dst, int dstPitch,
+                     int w, int h, std::uint8_t r, std::uint8_t g, std::uint8_t b,
+                     std::uint8_t alpha) {
+  const std::uint32_t mod[3] = {r, g, b};
+  for (int y = 0; y < h; ++y)
+    tintRow(src + static_cast<long>(y) * srcPitch, dst + static_cast<long>(y) * dstPitch, w, mod,
+            alpha);
+}
 
 void unpackRuns(const std::uint32_t* runs, int x, int fromX, int w, std::uint32_t* out) {
   // The first run is cut at fromX, the last at the width.
