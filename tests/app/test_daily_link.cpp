@@ -4,6 +4,7 @@
 // WATCH fetches its replay. No window is needed.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
 #include <thread>
 
@@ -142,6 +143,62 @@ TEST_F(DailyLinkTest, AnAnswerTooLargeIsCutOffAndTold) {
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0].kind, DailyNet::Event::Kind::Failed);
   EXPECT_NE(events[0].text.find("too large"), std::string::npos) << events[0].text;
+}
+
+// A server with workers answers 202 and a status to ask; the client asks it
+// until it is final, and a run still being verified waits in the queue with
+// its status, asked again on the next try rather than sent twice.
+TEST(DailyNetQueueTest, FollowsTheStatusOfARunTheServerIsStillVerifying) {
+  httplib::Server http;
+  std::atomic<int> posts = 0, asked = 0, finalAfter = 2;
+  http.Post("/api/runs", [&](const httplib::Request&, httplib::Response& res) {
+    ++posts;
+    res.status = 202;
+    res.set_content(R"({"queued":7,"status":"/api/submissions/7"})", "application/json");
+  });
+  http.Get("/api/submissions/7", [&](const httplib::Request&, httplib::Response& res) {
+    if (++asked < finalAfter) {
+      res.status = 202;
+      res.set_content(R"({"queued":7,"status":"/api/submissions/7"})", "application/json");
+    } else {
+      res.status = 201;
+      res.set_content(R"({"score":900,"rank":2})", "application/json");
+    }
+  });
+  const int port = http.bind_to_any_port("127.0.0.1");
+  ASSERT_GT(port, 0);
+  std::thread serving([&] { http.listen_after_bind(); });
+  test::TempDir dir;
+  const auto file = dir.path() / "queue.txt";
+  std::string error;
+  const ServerUrl url = *parseServerUrl("http://127.0.0.1:" + std::to_string(port), error);
+  NetLimits limits;
+  limits.statusPolls = 1;
+  const QueuedRun run{"2027-01-05", "Waiter", "replay text\n", {}};
+  {
+    DailyNet net(url, file, limits);
+    net.submit(run, std::string(32, 'a'));  // 202, then 202 once more: kept
+    net.waitIdle();
+    auto events = net.poll();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].kind, DailyNet::Event::Kind::Kept);
+    EXPECT_EQ(events[0].status, 202);
+    const DailyQueue q = readDailyQueue(file);
+    ASSERT_EQ(q.runs.size(), 1u);
+    EXPECT_EQ(q.runs[0].status, "/api/submissions/7");
+
+    net.flush(std::string(32, 'a'));  // the status is final now
+    net.waitIdle();
+    events = net.poll();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].kind, DailyNet::Event::Kind::Sent);
+    EXPECT_EQ(events[0].rank, 2);
+    EXPECT_EQ(events[0].what, "kept");
+    EXPECT_TRUE(readDailyQueue(file).runs.empty());
+    EXPECT_EQ(posts, 1);  // asked after, never sent twice
+  }
+  http.stop();
+  serving.join();
 }
 
 }  // namespace
