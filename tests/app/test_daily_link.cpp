@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <fstream>
+#include <mutex>
 #include <thread>
 
 #include "app/daily_link.h"
@@ -199,6 +202,48 @@ TEST(DailyNetQueueTest, FollowsTheStatusOfARunTheServerIsStillVerifying) {
   }
   http.stop();
   serving.join();
+}
+
+// Quitting the game while a server holds a request open: the request is cut
+// short, the game does not wait out its time limit.
+TEST(DailyNetQueueTest, QuittingCutsARequestUnderWayShort) {
+  httplib::Server http;
+  std::mutex m;
+  std::condition_variable cv;
+  bool release = false, arrived = false;
+  http.Get("/api/daily", [&](const httplib::Request&, httplib::Response& res) {
+    std::unique_lock lock(m);
+    arrived = true;
+    cv.notify_all();
+    cv.wait(lock, [&] { return release; });
+    res.set_content("{}", "application/json");
+  });
+  const int port = http.bind_to_any_port("127.0.0.1");
+  ASSERT_GT(port, 0);
+  std::thread serving([&] { http.listen_after_bind(); });
+  std::string error;
+  const ServerUrl url = *parseServerUrl("http://127.0.0.1:" + std::to_string(port), error);
+  test::TempDir dir;
+  std::chrono::steady_clock::duration took{};
+  {
+    auto net = std::make_unique<DailyNet>(url, dir.path() / "queue.txt");
+    net->fetchDay();
+    {
+      std::unique_lock lock(m);
+      ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(20), [&] { return arrived; }));
+    }
+    const auto start = std::chrono::steady_clock::now();
+    net.reset();  // the limit is 30 s to answer
+    took = std::chrono::steady_clock::now() - start;
+  }
+  {
+    std::lock_guard lock(m);
+    release = true;
+  }
+  cv.notify_all();
+  http.stop();
+  serving.join();
+  EXPECT_LT(took, std::chrono::seconds(15));
 }
 
 }  // namespace
