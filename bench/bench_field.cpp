@@ -99,11 +99,13 @@ const Registry& fieldRegistry() {
     r.sprite({"creature", 120, 80, 60, 40, Box{0, 0, 120, 80}, 1});
     r.sprite({"shot", 1, 1, 0, 0, Box{0, 0, 1, 1}, 1});
     r.sprite({"blast", 100, 100, 50, 50, Box{0, 0, 100, 100}, 1});
-    r.kind<Creature>("creature").sprite("creature");
-    r.kind<TurningCreature>("turning").sprite("creature");
+    // Each creature's step looks at nothing but itself and the view, and the
+    // gunner's only makes shots: the world may move each right after its step.
+    r.kind<Creature>("creature").sprite("creature").stepsAlone();
+    r.kind<TurningCreature>("turning").sprite("creature").stepsAlone();
     r.kind<Shot>("shot").sprite("shot").collide("creature", &Shot::hit);
     r.kind<Blast>("blast").sprite("blast").collide("creature", &Blast::hit);
-    r.kind<Gunner>("gunner");
+    r.kind<Gunner>("gunner").stepsAlone();
     r.room("field", 5120, 800);
     r.finalise();
     return r;

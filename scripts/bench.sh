@@ -62,3 +62,12 @@ taskset -c "$core,$((core + 1))" "$bench" --benchmark_filter='Startup|LevelStart
 # The window: CPU share of a core over a running level's frames, and peak
 # memory, of the ground 8 hunt under Xvfb (see window_figures.sh).
 scripts/window_figures.sh
+# The browser: the simulation in WebAssembly against native like for like,
+# the page's frame rate on a throttled phone at three pixel ratios and its
+# first frame with pictures (bench/web/measure.mjs). Needs the web build
+# (scripts/web.sh --build) and tests/web's npm packages.
+if [ -f build/web/site/index.html ] && [ -f build/web/eightgrounds.js ]; then
+  node bench/web/measure.mjs
+else
+  echo "browser figures skipped: build the web preset first (scripts/web.sh --build)"
+fi

@@ -4,16 +4,20 @@
 # room. Any sanitizer report or unexpected exit fails it.
 #   scripts/soak.sh [FRAMES, default 1000000] [BINARY]
 # Without BINARY it builds an optimised ASan + UBSan game in build/soak (the
-# debug build of the suite would take several times as long).
+# debug build of the suite would take several times as long). A round's eight
+# games run side by side, as many at once as there are cores (EG_JOBS sets
+# it): the same games, seeds and frames as one after the other.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 target=${1:-1000000}
 bin=${2:-}
+jobs=${EG_JOBS:-$(nproc)}
+[ "$jobs" -le 6 ] || jobs=6
 if [ -z "$bin" ]; then
   scripts/setup.sh
   cmake -S . -B build/soak -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DEG_WERROR=ON \
     -DEG_SANITIZE=ON -DEG_WITH_SDL=OFF -DEG_BUILD_TESTS=OFF -DEG_BUILD_BENCH=OFF >/dev/null &&
-    cmake --build build/soak -j6 --target eightgrounds || exit 1
+    cmake --build build/soak -j"$jobs" --target eightgrounds || exit 1
   bin=build/soak/eightgrounds
 fi
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
@@ -28,23 +32,39 @@ fail() {
 frames=0
 round=0
 start=$SECONDS
+# One ground's game of a round: its output, errors and exit status in
+# $work/gGROUND.
+play_ground() {
+  local ground=$1 dir=$work/g$1
+  mkdir -p "$dir"
+  # A save whose score opens every ground.
+  [ -e "$dir/save.sav" ] || printf '[save1]\ndiem1=7000000\n' >"$dir/save.sav"
+  local status=0
+  "$bin" --headless --autoplay --seed "$((round * 10 + ground))" --ground "$ground" \
+    --levels 25 --save-dir "$dir" >"$dir.out" 2>"$dir.err" || status=$?
+  echo "$status" >"$dir.status"
+}
 while [ "$frames" -lt "$target" ]; do
   round=$((round + 1))
+  running=0
   for ground in 1 2 3 4 5 6 7 8; do
-    dir=$work/g$ground
-    mkdir -p "$dir"
-    # A save whose score opens every ground.
-    [ -e "$dir/save.sav" ] || printf '[save1]\ndiem1=7000000\n' >"$dir/save.sav"
-    "$bin" --headless --autoplay --seed "$((round * 10 + ground))" --ground "$ground" \
-      --levels 25 --save-dir "$dir" >"$work/out" 2>"$work/err"
-    status=$?
+    if [ "$running" -ge "$jobs" ]; then
+      wait -n
+      running=$((running - 1))
+    fi
+    play_ground "$ground" &
+    running=$((running + 1))
+  done
+  wait
+  for ground in 1 2 3 4 5 6 7 8; do
+    status=$(cat "$work/g$ground.status" 2>/dev/null || echo 99)
     # The built-in player may run out of time on a hard level (exit 1); a
     # sanitizer report or a crash is a failure.
-    if [ "$status" -gt 1 ] || grep -q "Sanitizer\|runtime error" "$work/err"; then
-      cat "$work/err"
+    if [ "$status" -gt 1 ] || grep -q "Sanitizer\|runtime error" "$work/g$ground.err"; then
+      cat "$work/g$ground.err"
       fail "ground $ground, round $round: exit $status"
     fi
-    n=$(awk -F'"frames":' '{ split($2, a, ","); s += a[1] } END { print s + 0 }' "$work/out")
+    n=$(awk -F'"frames":' '{ split($2, a, ","); s += a[1] } END { print s + 0 }' "$work/g$ground.out")
     frames=$((frames + n))
   done
 done

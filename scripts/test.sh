@@ -10,4 +10,10 @@ scripts/setup.sh
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset"
-ctest --preset "$preset"
+# The suite is bound by the processor: as many tests at once as there are
+# cores (two at the least, eight at the most), so that none runs several
+# times slower than alone against its time limit.
+jobs=$(nproc)
+[ "$jobs" -ge 2 ] || jobs=2
+[ "$jobs" -le 8 ] || jobs=8
+ctest --preset "$preset" -j "$jobs"

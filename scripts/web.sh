@@ -12,12 +12,14 @@ scripts/setup-web.sh >&2
 # Debian's Emscripten finds its JavaScript tools (acorn) here.
 export NODE_PATH=/usr/share/nodejs
 cmake --preset web >&2
-cmake --build --preset web -j6 >&2
+jobs=$(nproc)
+[ "$jobs" -le 6 ] || jobs=6
+cmake --build --preset web -j"$jobs" >&2
 
 site=$root/build/web/site
 rm -rf "$site"
 mkdir -p "$site/fonts" "$site/icons"
-cp web/index.html web/host.js web/storage.js web/replays.js web/daily.js web/backdrop.js web/style.css web/manifest.webmanifest "$site/"
+cp web/index.html web/host.js web/storage.js web/replays.js web/daily.js web/field.js web/backdrop.js web/style.css web/manifest.webmanifest "$site/"
 cp build/web/eightgrounds_web.js build/web/eightgrounds_web.wasm "$site/"
 # Every picture in one file the page fetches at once: name -> SVG text.
 python3 - assets/sprites "$site/sprites.json" <<'PY'

@@ -8,10 +8,12 @@
   const params = new URLSearchParams(location.search);
   const canvas = document.getElementById('game');
   const ctx = canvas.getContext('2d', { alpha: false });
+  const field = window.egField;  // the background, kept ready (field.js)
   const el = (id) => document.getElementById(id);
   const SAVE_DIR = '/save';
   const ASCENT = 0.928;  // DejaVu's ascent, as a share of the font size
   const MAX_VOICES = 16;
+  const MAX_RATIO = 2;
   const KEYS = {
     Escape: 8, BrowserBack: 8, ArrowUp: 38, ShiftLeft: 16, ShiftRight: 16, Numpad2: 98,
     Numpad1: 97,
@@ -61,6 +63,8 @@
   let incomplete = false;
   let drewPicture = false;
   let redrawWanted = false;
+  let layered = false;  // this frame's background comes from field.js
+  let area = [0, 0, 0, 0];  // the layout area, in whole canvas pixels
   function load(s) {
     if (s.loading) return s.loading;
     s.loading = new Promise((done) => {
@@ -106,6 +110,30 @@
     next();
   }
 
+  // A picture made once and drawn often, painted by paint(ctx, width,
+  // height): an ImageBitmap where the browser can make one at once (drawing
+  // a canvas can cost a copy of all of it at every draw), else a canvas.
+  function makePicture(width, height, paint) {
+    if (typeof OffscreenCanvas === 'function') {
+      const c = new OffscreenCanvas(width, height);
+      const t = c.getContext('2d');
+      if (t && c.transferToImageBitmap) {
+        paint(t, width, height);
+        return c.transferToImageBitmap();
+      }
+    }
+    const c = document.createElement('canvas');
+    c.width = width;
+    c.height = height;
+    paint(c.getContext('2d'), width, height);
+    return c;
+  }
+
+  function dropPictures(cache) {
+    for (const p of cache.values()) if (p.close) p.close();
+    cache.clear();
+  }
+
   // The picture of a sprite rasterised at a scale (canvas pixels per layout
   // unit), tinted; made once and kept until the scale changes.
   function raster(s, scale, r, g, b) {
@@ -117,41 +145,94 @@
     let plain = s.cache.get(plainKey);
     if (!plain) {
       const across = s.strip ? s.frames : 1;
-      plain = document.createElement('canvas');
-      plain.width = Math.max(1, Math.round(s.width * across * scale));
-      plain.height = Math.max(1, Math.round(s.height * scale));
-      plain.getContext('2d').drawImage(s.img, 0, 0, plain.width, plain.height);
+      plain = makePicture(Math.max(1, Math.round(s.width * across * scale)),
+        Math.max(1, Math.round(s.height * scale)), (t, w, h) => t.drawImage(s.img, 0, 0, w, h));
       s.cache.set(plainKey, plain);
     }
     if (r === 255 && g === 255 && b === 255) return plain;
     // Tint by multiplying, keeping the picture's own transparency.
-    c = document.createElement('canvas');
-    c.width = plain.width;
-    c.height = plain.height;
-    const t = c.getContext('2d');
-    t.drawImage(plain, 0, 0);
-    t.globalCompositeOperation = 'multiply';
-    t.fillStyle = colour(r, g, b);
-    t.fillRect(0, 0, c.width, c.height);
-    t.globalCompositeOperation = 'destination-in';
-    t.drawImage(plain, 0, 0);
-    if (s.cache.size > 24) s.cache.clear();  // a few tints at most in practice
+    c = makePicture(plain.width, plain.height, (t, w, h) => {
+      t.drawImage(plain, 0, 0);
+      t.globalCompositeOperation = 'multiply';
+      t.fillStyle = colour(r, g, b);
+      t.fillRect(0, 0, w, h);
+      t.globalCompositeOperation = 'destination-in';
+      t.drawImage(plain, 0, 0);
+    });
+    if (s.cache.size > 24) dropPictures(s.cache);  // a few tints at most in practice
     s.cache.set(key, c);
     return c;
   }
 
+  // A picture on `ctx`: false when it is not there yet (the frame is then
+  // drawn again once it is).
+  function drawSprite(ctx, i, sub, x, y, w, h, px, py, fx, fy, angle, r, g, b, alpha, scale) {
+    const s = sprites[i];
+    if (!s) return true;
+    ctx.globalAlpha = clamp01(alpha);
+    drewPicture = true;
+    if (!s.img && !s.failed) {
+      load(s);
+      incomplete = true;
+      return false;
+    }
+    const img = raster(s, scale, r, g, b);
+    if (!img) {
+      if (s.failed) {  // no picture: a magenta frame marks the spot
+        ctx.strokeStyle = '#f0f';
+        ctx.lineWidth = 2;
+        ctx.strokeRect(x, y, w, h);
+      }
+      return true;
+    }
+    const frames = s.strip ? s.frames : 1;
+    const f = ((sub % frames) + frames) % frames;
+    const sx0 = Math.round((img.width * f) / frames);
+    const sx1 = Math.round((img.width * (f + 1)) / frames);
+    if (angle === 0 && !fx && !fy) {
+      ctx.drawImage(img, sx0, 0, sx1 - sx0, img.height, x, y, w, h);
+      return true;
+    }
+    ctx.save();
+    ctx.translate(x + px, y + py);
+    ctx.rotate((-angle * Math.PI) / 180);  // the game turns counter-clockwise
+    ctx.translate(-px, -py);
+    if (fx || fy) {
+      ctx.translate(fx ? w : 0, fy ? h : 0);
+      ctx.scale(fx ? -1 : 1, fy ? -1 : 1);
+    }
+    ctx.drawImage(img, sx0, 0, sx1 - sx0, img.height, 0, 0, w, h);
+    ctx.restore();
+    return true;
+  }
+
   const host = {
-    beginFrame(r, g, b, x, y, w, h) {
+    beginFrame(r, g, b, x, y, w, h, withBackground) {
       ctx.setTransform(1, 0, 0, 1, 0, 0);
       ctx.globalAlpha = 1;
+      area = [Math.round(x), Math.round(y), Math.round(w), Math.round(h)];
+      layered = !!withBackground;
+      if (layered) {  // the fills and the background come with backgroundDone()
+        field.begin(canvas.width, canvas.height, [r, g, b, x, y, w, h]);
+        return;
+      }
       ctx.fillStyle = '#000';
       ctx.fillRect(0, 0, canvas.width, canvas.height);
       ctx.save();
       ctx.beginPath();
-      ctx.rect(Math.round(x), Math.round(y), Math.round(w), Math.round(h));
+      ctx.rect(...area);
       ctx.clip();
       ctx.fillStyle = colour(r, g, b);
       ctx.fillRect(x, y, w, h);
+    },
+    // The frame's background pictures have all been given (sprite() with
+    // `background`): put them down, then clip to the layout area.
+    backgroundDone() {
+      field.put(ctx, (target, args) => drawSprite(target, ...args));
+      ctx.save();
+      ctx.beginPath();
+      ctx.rect(...area);
+      ctx.clip();
     },
     endFrame() {
       ctx.restore();
@@ -174,43 +255,9 @@
         }, 0);
       }
     },
-    sprite(i, sub, x, y, w, h, px, py, fx, fy, angle, r, g, b, alpha, scale) {
-      const s = sprites[i];
-      if (!s) return;
-      ctx.globalAlpha = clamp01(alpha);
-      drewPicture = true;
-      if (!s.img && !s.failed) {
-        load(s);
-        incomplete = true;
-        return;
-      }
-      const img = raster(s, scale, r, g, b);
-      if (!img) {
-        if (s.failed) {  // no picture: a magenta frame marks the spot
-          ctx.strokeStyle = '#f0f';
-          ctx.lineWidth = 2;
-          ctx.strokeRect(x, y, w, h);
-        }
-        return;
-      }
-      const frames = s.strip ? s.frames : 1;
-      const f = ((sub % frames) + frames) % frames;
-      const sx0 = Math.round((img.width * f) / frames);
-      const sx1 = Math.round((img.width * (f + 1)) / frames);
-      if (angle === 0 && !fx && !fy) {
-        ctx.drawImage(img, sx0, 0, sx1 - sx0, img.height, x, y, w, h);
-        return;
-      }
-      ctx.save();
-      ctx.translate(x + px, y + py);
-      ctx.rotate((-angle * Math.PI) / 180);  // the game turns counter-clockwise
-      ctx.translate(-px, -py);
-      if (fx || fy) {
-        ctx.translate(fx ? w : 0, fy ? h : 0);
-        ctx.scale(fx ? -1 : 1, fy ? -1 : 1);
-      }
-      ctx.drawImage(img, sx0, 0, sx1 - sx0, img.height, 0, 0, w, h);
-      ctx.restore();
+    sprite(i, sub, x, y, w, h, px, py, fx, fy, angle, r, g, b, alpha, scale, background) {
+      if (background && layered) field.add([i, sub, x, y, w, h, px, py, fx, fy, angle, r, g, b, alpha, scale]);
+      else drawSprite(ctx, i, sub, x, y, w, h, px, py, fx, fy, angle, r, g, b, alpha, scale);
     },
     rect(x, y, w, h, r, g, b, alpha, filled, t) {
       ctx.globalAlpha = clamp01(alpha);
@@ -377,7 +424,10 @@
   // ---- layout
 
   function resize() {
-    const dpr = window.devicePixelRatio || 1;
+    // At most MAX_RATIO canvas pixels to a CSS pixel: past two, a phone's
+    // finer pixels are too small to see at arm's length, and every frame's
+    // cost follows the canvas's pixels (the browser scales the canvas up).
+    const dpr = Math.min(window.devicePixelRatio || 1, MAX_RATIO);
     const w = Math.max(1, Math.round(window.innerWidth * dpr));
     const h = Math.max(1, Math.round(window.innerHeight * dpr));
     canvas.style.width = `${window.innerWidth}px`;
@@ -389,7 +439,7 @@
     const scale = Math.min(w / 1136, h / 640);
     if (scale !== lastScale) {  // pictures are made again at the new scale
       lastScale = scale;
-      for (const s of sprites) if (s) s.cache.clear();
+      for (const s of sprites) if (s) dropPictures(s.cache);
       measured.clear();
     }
     if (mod) mod._eg_resize(w, h);

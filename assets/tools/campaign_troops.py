@@ -38,13 +38,19 @@ def front_helmet(cx, top, r, pal, goggles=True):
     return "".join(s)
 
 
-def angry_face(cx, cy, r):
-    return (circle(cx, cy, r, fill=SKIN, stroke=OUT, sw=3) +
-            line(cx - r * 0.62, cy - r * 0.42, cx - r * 0.12, cy - r * 0.18, OUT, 2.8) +
-            line(cx + r * 0.62, cy - r * 0.42, cx + r * 0.12, cy - r * 0.18, OUT, 2.8) +
-            circle(cx - r * 0.36, cy + r * 0.02, r * 0.14, fill=OUT) +
-            circle(cx + r * 0.36, cy + r * 0.02, r * 0.14, fill=OUT) +
-            path(f"M{cx - r * 0.3},{cy + r * 0.5} Q{cx},{cy + r * 0.32} {cx + r * 0.3},{cy + r * 0.5}", stroke=OUT, sw=2.5))
+def angry_face(cx, cy, r, dead=False):
+    if dead:
+        eyes = "".join(line(cx + d * r - r * 0.14, cy - r * 0.12, cx + d * r + r * 0.14, cy + r * 0.16, OUT, 2.4) +
+                       line(cx + d * r - r * 0.14, cy + r * 0.16, cx + d * r + r * 0.14, cy - r * 0.12, OUT, 2.4)
+                       for d in (-0.36, 0.36))
+        mouth = path(f"M{cx - r * 0.25},{cy + r * 0.5} L{cx + r * 0.25},{cy + r * 0.5}", stroke=OUT, sw=2.5)
+    else:
+        eyes = (line(cx - r * 0.62, cy - r * 0.42, cx - r * 0.12, cy - r * 0.18, OUT, 2.8) +
+                line(cx + r * 0.62, cy - r * 0.42, cx + r * 0.12, cy - r * 0.18, OUT, 2.8) +
+                circle(cx - r * 0.36, cy + r * 0.02, r * 0.14, fill=OUT) +
+                circle(cx + r * 0.36, cy + r * 0.02, r * 0.14, fill=OUT))
+        mouth = path(f"M{cx - r * 0.3},{cy + r * 0.5} Q{cx},{cy + r * 0.32} {cx + r * 0.3},{cy + r * 0.5}", stroke=OUT, sw=2.5)
+    return circle(cx, cy, r, fill=SKIN, stroke=OUT, sw=3) + eyes + mouth
 
 
 def masked_face(cx, cy, r):
@@ -71,7 +77,7 @@ def front_legs(cx, hip, foot, gap, width, pal, k):
     return "".join(s)
 
 
-def rifleman(i, pal=ENEMY):
+def rifleman(i, pal=ENEMY, dead=False):
     """90 x 150, feet at (45, 148): a rifle held across the chest."""
     k = [1, 0, -1, 0][i]
     bob = [0, -3, 0, -3][i]
@@ -93,7 +99,7 @@ def rifleman(i, pal=ENEMY):
     s.append(stroke_line([(cx + 19, 60 + y), (cx + 22, 72 + y), (cx + 10, 62 + y)], pal["cloth"], 10, ow=3))
     s.append(circle(cx - 14, 86 + y, 5, fill=SKIN, stroke=OUT, sw=2))
     s.append(circle(cx + 10, 62 + y, 5, fill=SKIN, stroke=OUT, sw=2))
-    s.append(angry_face(cx, 40 + y, 13))
+    s.append(angry_face(cx, 40 + y, 13, dead))
     s.append(front_helmet(cx, 16 + y, 16, pal))
     return "".join(s)
 
@@ -124,7 +130,7 @@ def gunner(i, pal=ENEMY):
 
 
 # ---- the motorbike rider, head-on: 80 x 120, wheel on y = 118
-def bike_front(i, rider=True, pal=ENEMY):
+def bike_front(i, rider=True, pal=ENEMY, dead=False):
     cx = 40
     lean = [-3, 0, 3, 0][i]
     s = []
@@ -143,7 +149,7 @@ def bike_front(i, rider=True, pal=ENEMY):
     if rider:
         body[4:4] = [rect(cx - 20, 24, 40, 36, fill=pal["cloth"], stroke=OUT, sw=4, rx=10),
                      path(f"M{cx - 14},{28} L{cx + 14},{52}", stroke="#3a332c", sw=4),
-                     angry_face(cx, 22, 11),
+                     angry_face(cx, 22, 11, dead),
                      front_helmet(cx, 2, 14, pal)]
     # handlebars and the rider's hands on the grips
     body.append(stroke_line([(cx - 34, 54), (cx - 18, 58), (cx + 18, 58), (cx + 34, 54)], GUN, 4, ow=2))
@@ -186,7 +192,7 @@ def fall_frame(w, foot, cx, i, figure, height, width):
 
 
 def enemy1_fall(defs, i):
-    figure = g(rifleman(0 if i < 2 else 1), "translate(55,17)")
+    figure = g(rifleman(0 if i < 2 else 1, dead=i >= 2), "translate(55,17)")
     return fall_frame(200, 165, 100, i, figure, 134, 46)
 
 
@@ -199,7 +205,7 @@ def enemy3_crash(defs, i):
     """The bike goes over on its side with its rider, scraping sparks, and
     lies in smoke with a small fire."""
     cx, foot = 90, 125
-    figure = g(bike_front(0), f"translate({cx - 40},{foot - 118})")
+    figure = g(bike_front(0, dead=i >= 2), f"translate({cx - 40},{foot - 118})")
     s = [fall_frame(180, foot, cx, i, figure, 112, 60)]
     for k in range(i + 1):
         s.append(circle(cx + 40 + k * 12, foot - 20 - k * 10, 9 + k * 3, fill="#7a7670", op=0.55))

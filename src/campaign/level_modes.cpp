@@ -32,6 +32,7 @@ void CampaignLevelMode::setUp(LevelController& lc) {
   GameState& s = gameOf(w).state;
   mode_ = campaignMode(s);
   const double level = battleLevel(s);
+  level_ = level;
   switch (mode_) {
     case kModeMission:
       s.enemy_require = missionKillGoal(level);
@@ -56,8 +57,13 @@ void CampaignLevelMode::setUp(LevelController& lc) {
   killsAtStart_ = s.kill;
   hpAtStart_ = s.hp;
   bossAtStart_ = s.boss_hp;
-  // On a phone the march's faster pace needs a control of its own.
-  if (marches(mode_)) w.addKeyArea(kUpControl, kKeyUp);
+  // On a phone the march's faster pace needs a control of its own; the
+  // other battlefields must not keep it from a march played before (the
+  // duel's player still answers the up key).
+  if (marches(mode_))
+    w.addKeyArea(kUpControl, kKeyUp);
+  else
+    w.removeKeyArea(kUpControl, kKeyUp);
 }
 
 void CampaignLevelMode::comradeHome(double x, double y, std::int64_t frame) {
@@ -175,7 +181,9 @@ void CampaignLevelMode::followPlayer(World& w) {
 HudLines CampaignLevelMode::hudLines(const LevelController& lc) const {
   GameState& s = gameOf(lc.world()).state;
   HudLines lines;
-  lines.topLeft = "LEVEL " + wholeNumber(battleLevel(s));
+  // The level being played, also on its result once the win has moved the
+  // mode's counter on.
+  lines.topLeft = "LEVEL " + wholeNumber(level_);
   lines.topRight = "HP " + shownCount(s.hp);
   const double* score = s.groundScore(roundedInt(s.cup));
   lines.belowRight = "SCORE " + wholeNumber(score ? *score : 0);

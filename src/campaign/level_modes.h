@@ -60,6 +60,7 @@ class CampaignLevelMode : public LevelMode {
   int spentFrames_ = 0;  // frames in a row with every wave sent and gone
   double killsAtStart_ = 0, hpAtStart_ = 0, bossAtStart_ = 0;
   int mode_ = 0;
+  double level_ = 0;  // the mode's level at the set-up
 };
 
 }  // namespace eg

@@ -67,18 +67,31 @@ void Canvas::textScaled(double x, double y, std::string_view s, double scale, do
 
 void Canvas::spriteOnGround(int sprite, int subimage, double x, double y, double xscale,
                             double yscale, Colour tint, double alpha) {
+  if (sprite < 0) return;
   const Layer layer = layer_;
   layer_ = Layer::World;
-  const std::size_t before = commands_.size();
   this->sprite(sprite, subimage, x, y, xscale, yscale, 0, tint, alpha);
   layer_ = layer;
-  if (commands_.size() == before) return;
-  // After the leading background commands (and earlier ground pictures).
-  auto at = commands_.begin();
-  while (at != commands_.end() - 1 && at->layer == Layer::Background) ++at;
-  while (at != commands_.end() - 1 && at->layer == Layer::World && at->owner == kGroundOwner) ++at;
-  commands_.back().owner = kGroundOwner;
-  std::rotate(at, commands_.end() - 1, commands_.end());
+  DrawCommand c = commands_.back();
+  commands_.pop_back();
+  c.owner = kGroundOwner;
+  if (ground_.empty()) {
+    // After the leading background commands (and earlier ground pictures).
+    std::size_t at = 0;
+    const std::size_t n = commands_.size();
+    while (at < n && commands_[at].layer == Layer::Background) ++at;
+    while (at < n && commands_[at].layer == Layer::World && commands_[at].owner == kGroundOwner)
+      ++at;
+    groundAt_ = at;
+  }
+  ground_.push_back(c);
+}
+
+void Canvas::settleGround() const {
+  if (ground_.empty()) return;
+  commands_.insert(commands_.begin() + static_cast<std::ptrdiff_t>(groundAt_), ground_.begin(),
+                   ground_.end());
+  ground_.clear();
 }
 
 }  // namespace eg

@@ -71,6 +71,7 @@ class Canvas {
   static constexpr std::uint64_t kGroundOwner = ~std::uint64_t{0};
   void clear() {
     commands_.clear();
+    ground_.clear();
     texts_.clear();
     shakeX = shakeY = 0;
   }
@@ -122,11 +123,23 @@ class Canvas {
   void spriteOnGround(int sprite, int subimage, double x, double y, double xscale, double yscale,
                       Colour tint, double alpha);
 
-  const std::vector<DrawCommand>& commands() const { return commands_; }
-  std::vector<DrawCommand>& commands() { return commands_; }
+  const std::vector<DrawCommand>& commands() const {
+    settleGround();
+    return commands_;
+  }
+  std::vector<DrawCommand>& commands() {
+    settleGround();
+    return commands_;
+  }
 
  private:
-  std::vector<DrawCommand> commands_;
+  // Ground pictures wait in ground_ until the list is read and then go in
+  // all at once, at the place the first of them would have gone: the list
+  // only grows at its end meanwhile, so each lands where it would have been
+  // put at once, without moving the commands after it for every one.
+  void settleGround() const;
+  mutable std::vector<DrawCommand> commands_, ground_;
+  mutable std::size_t groundAt_ = 0;
   TextStore texts_;
   Layer layer_ = Layer::World;
   std::uint64_t owner_ = 0;

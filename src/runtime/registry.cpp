@@ -16,6 +16,10 @@ KindBuilder& KindBuilder::parent(std::string group) {
   reg_.kindInfo(id_).parentName = std::move(group);
   return *this;
 }
+KindBuilder& KindBuilder::stepsAlone() {
+  reg_.kindInfo(id_).stepsAlone = true;
+  return *this;
+}
 KindBuilder& KindBuilder::collideWith(std::string target, CollisionHandler h) {
   reg_.kindInfo(id_).collisions.push_back({std::move(target), -1, std::move(h)});
   return *this;

@@ -58,6 +58,12 @@ std::size_t stepRun(const std::unique_ptr<Instance>* list, std::size_t i, std::s
   return i;
 }
 
+// Steps one instance made as a T by its kind.
+template <class T>
+void stepOne(Instance& inst) {
+  static_cast<T&>(inst).T::onStep();
+}
+
 struct KindInfo {
   std::string name;
   std::string parentName;
@@ -72,11 +78,16 @@ struct KindInfo {
     CollisionHandler handler;
   };
   std::vector<Collision> collisions;
-  std::vector<KindId> members;  // itself and every kind below it
-  bool drawsScreen = true;      // has a screen-layer handler (true when unknown)
-  bool drawsSelf = false;       // keeps the default world drawing (false when unknown)
-  bool steps = true;            // has a step handler (true when unknown)
-  StepRun stepRun = nullptr;    // null when the kind's instances may be of any class
+  std::vector<KindId> members;           // itself and every kind below it
+  bool drawsScreen = true;               // has a screen-layer handler (true when unknown)
+  bool drawsSelf = false;                // keeps the default world drawing (false when unknown)
+  bool steps = true;                     // has a step handler (true when unknown)
+  StepRun stepRun = nullptr;             // null when the kind's instances may be of any class
+  void (*stepOne)(Instance&) = nullptr;  // the same, for one instance
+  // Its step reads and changes only its own instance and the world's view,
+  // generator and creation (it may create instances and remove itself, and
+  // so may the handlers it runs): see KindBuilder::stepsAlone.
+  bool stepsAlone = false;
 };
 
 class Registry;
@@ -95,6 +106,12 @@ class KindBuilder {
     });
   }
   KindBuilder& collideWith(std::string target, CollisionHandler h);
+  // Declares that the kind's step reads and changes nothing of any other
+  // instance (it may create instances and remove its own). When every
+  // kind of a registry that steps says so, the world moves each instance
+  // right after its step, in one pass over them instead of two: no step can
+  // tell, as none sees another instance move.
+  KindBuilder& stepsAlone();
 
  private:
   Registry& reg_;
@@ -112,6 +129,7 @@ class Registry {
     kinds_.back().drawsSelf = std::is_same_v<decltype(&T::onDraw), void (Instance::*)(Canvas&)>;
     kinds_.back().steps = !std::is_same_v<decltype(&T::onStep), void (Instance::*)()>;
     kinds_.back().stepRun = &eg::stepRun<T>;
+    kinds_.back().stepOne = &eg::stepOne<T>;
     return b;
   }
   // A group: a parent kind with no instances of its own.

@@ -119,23 +119,29 @@ void flushDir(const std::filesystem::path& dir) {
 std::mutex gScratchMutex;
 std::vector<std::filesystem::path> gScratch;  // absolute, normalised
 
-// Links in the way followed, so that a link inside a scratch directory to
-// a directory elsewhere does not count as inside.
+// Absolute and by name only: no look at the disk.
 std::filesystem::path normalised(const std::filesystem::path& dir) {
   std::error_code ec;
-  std::filesystem::path p = std::filesystem::weakly_canonical(dir, ec);
-  if (ec) p = std::filesystem::absolute(dir, ec);
+  std::filesystem::path p = std::filesystem::absolute(dir, ec);
   if (ec) p = dir;
   p = p.lexically_normal();
   if (p.has_filename() || p == p.root_path()) return p;
   return p.parent_path();  // without the trailing separator
 }
 
-// `dir` is `root` or lies below it (by name: links were followed before).
+// `dir` is `root` or a directory below it. Below the root every step must
+// be a real directory, not a link (a link could lead anywhere), and a name
+// that steps back up ("..") is never trusted.
 bool within(const std::filesystem::path& dir, const std::filesystem::path& root) {
   auto d = dir.begin();
   for (auto r = root.begin(); r != root.end(); ++r, ++d)
     if (d == dir.end() || *d != *r) return false;
+  std::filesystem::path step = root;
+  for (; d != dir.end(); ++d) {
+    step /= *d;
+    struct stat st;
+    if (::lstat(step.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  }
   return true;
 }
 
@@ -306,6 +312,8 @@ void unmarkScratchDir(const std::filesystem::path& dir) {
 bool isScratchDir(const std::filesystem::path& dir) {
   const std::lock_guard<std::mutex> hold(gScratchMutex);
   if (gScratch.empty()) return false;
+  for (const auto& part : dir)
+    if (part == "..") return false;
   const std::filesystem::path p = normalised(dir);
   return std::any_of(gScratch.begin(), gScratch.end(),
                      [&](const std::filesystem::path& root) { return within(p, root); });

@@ -130,6 +130,13 @@ World::World(const Registry& registry, Platform& platform, std::uint64_t seed)
                                                    (info.drawsScreen ? kDrawsScreen : 0) |
                                                    (info.collisions.empty() ? 0 : kTests)));
   }
+  fuseSteps_ = kinds_ > 0;
+  for (std::size_t k = 0; k < kinds_; ++k) {
+    const KindInfo& info = registry.kindInfo(static_cast<KindId>(k));
+    const bool steps = info.factory && info.steps;
+    if (steps && !(info.stepsAlone && info.stepOne)) fuseSteps_ = false;
+    stepOne_.push_back(steps ? info.stepOne : nullptr);
+  }
   // Room for a busy field in the scratch of the frame's phases, so that the
   // first busy frames need not grow them.
   for (auto* v : {&all_, &pending_, &removedLast_}) v->reserve(512);
@@ -365,6 +372,13 @@ void World::addKeyArea(Box area, int code) {
   keyAreas_.push_back({area, code});
 }
 
+void World::removeKeyArea(Box area, int code) {
+  std::erase_if(keyAreas_, [&](const KeyArea& k) {
+    return k.code == code && k.area.left == area.left && k.area.top == area.top &&
+           k.area.right == area.right && k.area.bottom == area.bottom;
+  });
+}
+
 double World::pathLength(int path) const {
   if (path < 0 || static_cast<std::size_t>(path) >= pathLengths_.size()) return 0;
   return pathLengths_[static_cast<std::size_t>(path)].back();
@@ -401,9 +415,13 @@ void World::frame(const FrameInput& input) {
   join();
   runInput(input);
   join();
-  runSteps();
-  join();
-  runMotion();
+  if (fuseSteps_) {
+    runMotion(true);
+  } else {
+    runSteps();
+    join();
+    runMotion(false);
+  }
   join();
   runCollisions();
   join();
@@ -632,30 +650,55 @@ inline void World::move(Instance& i, const SpriteShape* sprites) {
   }
 }
 
-void World::runMotion() {
+void World::runMotion(bool steps) {
   // One pass over every instance: it moves, and its hit box is taken for the
   // collision phase (no handler runs in between that could tell), with the
   // instances that test for collisions and which instances begin to touch or
   // leave the room. The removed leave all_ here (the pass reads every
   // instance in order anyway); they are freed at the end of the frame, as a
   // handler may still hold one until then.
-  const double w = room_->width, h = room_->height;
   const std::size_t n = all_.size();
   boxes_.resize(n);
   spans_.resize(n);
-  const double lastStrip = lastStripOf(*room_);
   queriers_.clear();
   edgeEvents_.clear();
-  // No handler runs in this pass: the lists stay where they are.
+  std::size_t kept = steps ? motionPass<true>(0, 0) : motionPass<false>(0, 0);
+  all_.resize(kept);
+  ids_.resize(kept);
+  if (steps && !pending_.empty()) {
+    // What the steps made joins now and moves after every other, as it
+    // would after a step phase of its own.
+    join();
+    boxes_.resize(all_.size());
+    spans_.resize(all_.size());
+    kept = motionPass<false>(kept, kept);
+    all_.resize(kept);
+    ids_.resize(kept);
+  }
+  boxes_.resize(kept);
+  spans_.resize(kept);
+}
+
+template <bool Steps>
+std::size_t World::motionPass(std::size_t from, std::size_t kept) {
+  const double w = room_->width, h = room_->height;
+  const double lastStrip = lastStripOf(*room_);
+  // Only the steps run handlers here, and they only add to pending_: the
+  // lists stay where they are.
   std::unique_ptr<Instance>* const list = all_.data();
+  const std::size_t n = all_.size();
   std::uint64_t* const ids = ids_.data();
   Box* const boxes = boxes_.data();
   StripSpan* const spans = spans_.data();
   const SpriteShape* const sprites = sprites_.data();
-  std::size_t kept = 0;
-  for (std::size_t j = 0; j < n; ++j) {
+  for (std::size_t j = from; j < n; ++j) {
     if (j + kAhead < n) prefetch(list[j + kAhead].get(), kMotionLines);
     Instance& inst = *list[j];
+    if constexpr (Steps) {
+      if (inst.alive_)
+        if (void (*const step)(Instance&) = stepOne_[static_cast<std::size_t>(inst.kind_)])
+          step(inst);
+    }
     if (!inst.alive_) {
       removedLast_.push_back(std::move(list[j]));
       continue;
@@ -682,10 +725,7 @@ void World::runMotion() {
       if (state != kInside) edgeEvents_.push_back({&inst, state == kTouching, state == kOutside});
     }
   }
-  all_.resize(kept);
-  ids_.resize(kept);
-  boxes_.resize(kept);
-  spans_.resize(kept);
+  return kept;
 }
 
 void World::findPairs() {

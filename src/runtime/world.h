@@ -112,6 +112,8 @@ class World {
   // On-screen key areas (screen units): a press inside raises the key code.
   // Registering the same area twice keeps one.
   void addKeyArea(Box area, int code);
+  // A held press that began in the area still raises its key's release.
+  void removeKeyArea(Box area, int code);
 
   // ---- services
   Random& random() { return random_; }
@@ -135,7 +137,11 @@ class World {
   void runTimers();
   void runInput(const FrameInput& in);
   void runSteps();
-  void runMotion();
+  // Moves every instance; with steps, steps each one first (see
+  // KindBuilder::stepsAlone).
+  void runMotion(bool steps);
+  template <bool Steps>
+  std::size_t motionPass(std::size_t from, std::size_t kept);
   struct SpriteShape;
   void move(Instance& inst, const SpriteShape* sprites);
   void moveOnPath(Instance& inst);
@@ -202,6 +208,10 @@ class World {
   // screen layer) and whether it tests for collisions (kTests).
   static constexpr std::uint8_t kDrawsSelf = 1, kDrawsScreen = 2, kTests = 4;
   std::vector<std::uint8_t> kindFlags_;
+  // When every kind that steps steps alone: each kind's step (null for
+  // none), called from the motion pass.
+  std::vector<void (*)(Instance&)> stepOne_;
+  bool fuseSteps_ = false;
   std::vector<char> isa_;
   std::size_t kinds_ = 0;
   std::uint64_t nextId_ = 1;

@@ -72,6 +72,17 @@ std::size_t column(const std::vector<std::vector<std::string>>& rows, const std:
   return static_cast<std::size_t>(it - head.begin());
 }
 
+// A small grid: one ground's first levels, one player, no careers.
+BalanceGrid smallGrid(int ground, std::vector<int> levels, const char* skill) {
+  BalanceGrid grid;
+  grid.grounds = {ground};
+  grid.levels = std::move(levels);
+  grid.seeds = 2;
+  grid.skills = {skill};
+  grid.careerSeeds = 0;
+  return grid;
+}
+
 TEST(BalanceTest, WilsonIntervalsMatchTheirTextbookValues) {
   const struct {
     int wins, n;
@@ -189,12 +200,7 @@ TEST(BalanceTest, TheCommittedDocIsTheReportsOwnAndItsProfilesAreCurrent) {
 // A level that never ends stops its game: it is reported as a stall and the
 // game's later levels as unplayed, in the CSV and on the page.
 TEST(BalanceTest, AStallIsReportedNotDropped) {
-  BalanceGrid grid;
-  grid.grounds = {1};
-  grid.levels = {1, 2, 3};
-  grid.seeds = 2;
-  grid.skills = {"average"};
-  grid.careerSeeds = 0;
+  BalanceGrid grid = smallGrid(1, {1, 2, 3}, "average");
   grid.levelFrameCap = 300;  // shorter than any level
   const BalanceResult r = playBalance(grid, {});
   ASSERT_EQ(r.levels.size(), 6u);
@@ -212,12 +218,7 @@ TEST(BalanceTest, AStallIsReportedNotDropped) {
 // A row of the report played again by the autoplay from its seeds gives the
 // same figures.
 TEST(BalanceTest, ACsvRowReplaysToTheSameFigures) {
-  BalanceGrid grid;
-  grid.grounds = {3};
-  grid.levels = {1, 2, 3};
-  grid.seeds = 2;
-  grid.skills = {"expert"};
-  grid.careerSeeds = 0;
+  const BalanceGrid grid = smallGrid(3, {1, 2, 3}, "expert");
   const auto rows = csvRows(balanceCsv(playBalance(grid, {})));
   const auto& row = rows.back();  // seed 2, level 3
   const auto at = [&](const char* name) { return row[column(rows, name)]; };
@@ -290,12 +291,7 @@ TEST(BalanceTuneTest, TuningFilesReadTheirNumbersAndNameTheLineOfAMistake) {
 // A tuned run plays the tuned numbers, marks its page and its replays, and
 // leaves the game's own numbers in place after it; a game refuses the replay.
 TEST(BalanceTuneTest, ATunedRunPlaysItsNumbersAndItsReplaysAreRefused) {
-  BalanceGrid grid;
-  grid.grounds = {1};
-  grid.levels = {1, 2};
-  grid.seeds = 2;
-  grid.skills = {"average"};
-  grid.careerSeeds = 0;
+  BalanceGrid grid = smallGrid(1, {1, 2}, "average");
   const BalanceResult plain = playBalance(grid, {});
   Tuning t;
   std::string error;

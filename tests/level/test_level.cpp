@@ -304,16 +304,20 @@ TEST(LevelController, ArtilleryPointsStayInsideAViewAtAFractionalOrigin) {
   g.world.viewX = 200.5;
   g.world.viewY = 100.5;
   g.state().phao = 1e6;
+  // A thousand presses in one frame: two thousand barrages, each at a random
+  // point of the view, all standing after the frame (their shells' blasts
+  // are drawn only from the next frame on, and are not what is looked at).
   FrameInput in;
-  in.keysPressed.assign(100, 97);
+  in.keysPressed.assign(1000, 97);
+  g.frames(1, in);
   double left = 1e9, right = -1e9, top = 1e9, bottom = -1e9;
-  for (int frame = 0; frame < 10; ++frame) {
-    g.frames(1, in);
-    g.world.each(g.world.kindId("phao_control"), [&](Instance& b) {
-      left = std::min(left, b.x), right = std::max(right, b.x);
-      top = std::min(top, b.y), bottom = std::max(bottom, b.y);
-    });
-  }
+  int barrages = 0;
+  g.world.each(g.world.kindId("phao_control"), [&](Instance& b) {
+    ++barrages;
+    left = std::min(left, b.x), right = std::max(right, b.x);
+    top = std::min(top, b.y), bottom = std::max(bottom, b.y);
+  });
+  EXPECT_EQ(barrages, 2000);
   // Points of the view: from its origin to 1136 right and 568 down.
   EXPECT_GE(left, 200.5);
   EXPECT_LE(right, 1336.5);

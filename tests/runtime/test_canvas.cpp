@@ -37,5 +37,51 @@ TEST(Canvas, TextsReadBackWhateverTheirNumberAndLength) {
   }
 }
 
+// Ground pictures go after the leading backgrounds and the ground pictures
+// before them, and before everything else, whenever the list is read: in
+// the middle of the drawing or at its end. Each step draws one command
+// (b: background, w: world, s: screen, g: ground, r: read the list), its
+// sprite index telling them apart.
+TEST(Canvas, GroundPicturesGoAfterTheBackgroundsAndBeforeTheRest) {
+  const struct {
+    const char* steps;
+    std::vector<int> order;
+  } cases[] = {
+      {"bwgwg", {0, 2, 4, 1, 3}},
+      {"gwbg", {0, 3, 1, 2}},
+      {"bgbg", {0, 1, 3, 2}},
+      {"bwgrwgsrg", {0, 2, 5, 8, 1, 4, 6}},
+      {"g", {0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.steps);
+    Canvas canvas;
+    int n = 0;
+    for (const char* p = c.steps; *p; ++p, ++n) {
+      switch (*p) {
+        case 'r':
+          (void)canvas.commands();
+          break;
+        case 'g':
+          canvas.setLayer(Layer::Screen);  // the ground is in the world whatever the layer
+          canvas.spriteOnGround(n, 0, 0, 0, 1, 1, kWhite, 1);
+          break;
+        default:
+          canvas.setLayer(*p == 'b' ? Layer::Background : *p == 'w' ? Layer::World : Layer::Screen);
+          canvas.sprite(n, 0, 0, 0);
+      }
+    }
+    std::vector<int> got;
+    for (const DrawCommand& d : canvas.commands()) {
+      got.push_back(d.sprite);
+      if (c.steps[d.sprite] == 'g') {
+        EXPECT_EQ(d.layer, Layer::World);
+        EXPECT_EQ(d.owner, Canvas::kGroundOwner);
+      }
+    }
+    EXPECT_EQ(got, c.order);
+  }
+}
+
 }  // namespace
 }  // namespace eg

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <iterator>
@@ -370,6 +371,88 @@ TEST(CollisionOrderTest, EveryOverlapIsHandledInTheOrderOfTestersStripsAndCreati
   }
   EXPECT_GT(expected.size(), 100u);
   EXPECT_EQ(log, expected);
+}
+
+// Kinds whose steps look only at themselves: walkers that take their scale
+// and depth from their height, turn at the room's edge and, when hit to
+// death, are replaced; a sower that makes walkers and darts now and then.
+class Walker : public Instance {
+ public:
+  static inline int deaths = 0;
+  double hp = 3;
+  void onCreate() override { hspeed = static_cast<double>(world().random().integer(-9, 9)); }
+  void onStep() override {
+    if (hp <= 0) {
+      ++deaths;
+      destroy();
+      world().create("walker", static_cast<double>(world().random().integer(0, 999)),
+                     static_cast<double>(world().random().integer(0, 599)));
+      return;
+    }
+    setScale(0.2 + y / 300);
+    depth = 600 - y;
+  }
+  void onRoomEdge() override { hspeed = -hspeed; }
+};
+class Dart : public Instance {
+ public:
+  void onCreate() override { arm(0, 2); }
+  void onTimer(int) override { destroy(); }
+  void hit(Walker& w) { w.hp -= 1; }
+};
+class Sower : public Instance {
+ public:
+  void onStep() override {
+    Random& r = world().random();
+    for (int i = 0; i < 4; ++i)
+      world().create("dart", static_cast<double>(r.integer(0, 999)),
+                     static_cast<double>(r.integer(0, 599)));
+    if (r.integer(0, 3) == 0)
+      world().create("walker", static_cast<double>(r.integer(0, 999)),
+                     static_cast<double>(r.integer(0, 599)));
+  }
+};
+
+// A world whose kinds all step alone moves each instance right after its
+// step; no frame may come out different from the two phases run apart.
+TEST(StepsAloneTest, MovingRightAfterTheStepChangesNothing) {
+  const auto makeRegistry = [](bool alone) {
+    Registry reg;
+    reg.sprite({"box", 40, 40, 20, 20, Box{0, 0, 40, 40}, 1});
+    reg.sprite({"dart", 30, 30, 15, 15, Box{0, 0, 30, 30}, 1});
+    KindBuilder walker = reg.kind<Walker>("walker").sprite("box");
+    KindBuilder sower = reg.kind<Sower>("sower");
+    if (alone) walker.stepsAlone(), sower.stepsAlone();
+    reg.kind<Dart>("dart").sprite("dart").collide("walker", &Dart::hit);
+    reg.room("r", 1000, 600);
+    reg.finalise();
+    return reg;
+  };
+  const Registry apart = makeRegistry(false), alone = makeRegistry(true);
+  HeadlessPlatform platform{"desktop", "/nonexistent"};
+  World a{apart, platform, 5}, b{alone, platform, 5};
+  for (World* w : {&a, &b}) {
+    w->startRoom("r");
+    w->create("sower", 0, 0);
+    for (int i = 0; i < 150; ++i)
+      w->create("walker", static_cast<double>(w->random().integer(0, 999)),
+                static_cast<double>(w->random().integer(0, 599)));
+  }
+  const auto state = [](const World& w) {
+    std::vector<std::array<double, 5>> out;
+    for (const Instance* i : w.live())
+      out.push_back({static_cast<double>(i->id()), i->x, i->y, i->depth, i->hspeed});
+    return out;
+  };
+  Walker::deaths = 0;
+  for (int f = 0; f < 80; ++f) {
+    SCOPED_TRACE(f);
+    a.frame(FrameInput{});
+    b.frame(FrameInput{});
+    ASSERT_EQ(a.canvas().commands(), b.canvas().commands());
+    ASSERT_EQ(state(a), state(b));
+  }
+  EXPECT_GT(Walker::deaths / 2, 50);  // in each world, many hit to death and replaced
 }
 
 TEST_F(WorldTest, RoomEdgeAndLeavingAreRaisedWhenTheyBegin) {

@@ -63,6 +63,55 @@ TEST(BlendTest, MatchesSdlsBlitForEveryKindOfPixelAndWidth) {
   }
 }
 
+// Tinted and faded (a text in its colour, a picture fading out): SDL's blit
+// with a colour or alpha modulation set, into the window's RGB888 pixels.
+TEST(BlendTest, TintedMatchesSdlsModulatedBlit) {
+  std::mt19937 rng(11);
+  struct Tint {
+    Uint8 r, g, b, a;
+  };
+  for (const Tint t : {Tint{255, 255, 255, 128}, Tint{0, 0, 0, 153}, Tint{255, 215, 0, 255},
+                       Tint{255, 240, 160, 1}, Tint{17, 99, 250, 254}, Tint{255, 255, 255, 0}}) {
+    for (int w : {1, 3, 4, 5, 9, 64}) {
+      SCOPED_TRACE(testing::Message() << "tint " << int{t.r} << "," << int{t.g} << "," << int{t.b}
+                                      << " alpha " << int{t.a} << " width " << w);
+      const int h = 3;
+      SDL_Surface* src = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+      SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888);
+      ASSERT_TRUE(src && dst);
+      std::vector<std::uint32_t> ours(static_cast<std::size_t>(w) * h);
+      for (int i = 0; i < w * h; ++i) {
+        std::uint32_t p = static_cast<std::uint32_t>(rng());
+        if (i % 3 == 0) p &= 0x00ffffffu;  // bare
+        if (i % 3 == 1) p |= 0xff000000u;  // fully covering
+        const std::uint32_t d = static_cast<std::uint32_t>(rng());
+        const int y = i / w, x = i % w;
+        static_cast<std::uint32_t*>(src->pixels)[y * src->pitch / 4 + x] = p;
+        static_cast<std::uint32_t*>(dst->pixels)[y * dst->pitch / 4 + x] = d;
+        ours[static_cast<std::size_t>(i)] = d;
+      }
+      blendOverTinted(static_cast<const std::uint32_t*>(src->pixels), src->pitch / 4, ours.data(),
+                      w, w, h, t.r, t.g, t.b, t.a);
+      SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_BLEND);
+      SDL_SetSurfaceColorMod(src, t.r, t.g, t.b);
+      SDL_SetSurfaceAlphaMod(src, t.a);
+      ASSERT_EQ(SDL_BlitSurface(src, nullptr, dst, nullptr), 0);
+      int worst = 0;
+      for (int i = 0; i < w * h; ++i) {
+        const std::uint32_t a = ours[static_cast<std::size_t>(i)];
+        const std::uint32_t b =
+            static_cast<std::uint32_t*>(dst->pixels)[(i / w) * dst->pitch / 4 + i % w];
+        for (int shift : {0, 8, 16})
+          worst = std::max(worst, std::abs(static_cast<int>((a >> shift) & 255) -
+                                           static_cast<int>((b >> shift) & 255)));
+      }
+      EXPECT_EQ(worst, 0);
+      SDL_FreeSurface(src);
+      SDL_FreeSurface(dst);
+    }
+  }
+}
+
 // A row held as runs, unpacked from every place and to every width: each
 // pixel the run it lies in, and nothing written outside the part asked for
 // (runs are written in groups of four that may reach into the next ones).

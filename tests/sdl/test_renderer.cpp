@@ -81,6 +81,12 @@ void drawBySdl(Target& t, const std::vector<SdlRenderer::TracedDraw>& calls, Col
   SDL_RenderFillRect(t.renderer, &layout);
   SDL_RenderSetClipRect(t.renderer, &layout);  // nothing spills into the bars
   for (const auto& d : calls) {
+    if (!d.texture) {  // a picture of one colour, drawn as a blended fill
+      SDL_SetRenderDrawBlendMode(t.renderer, SDL_BLENDMODE_BLEND);
+      SDL_SetRenderDrawColor(t.renderer, d.r, d.g, d.b, d.a);
+      SDL_RenderFillRectF(t.renderer, &d.dst);
+      continue;
+    }
     SDL_SetTextureBlendMode(d.texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureColorMod(d.texture, d.r, d.g, d.b);
     SDL_SetTextureAlphaMod(d.texture, d.a);
@@ -427,29 +433,104 @@ TEST(SdlRendererTest, TheClearIsLeftOutOnlyUnderAPictureThatCoversTheView) {
   }
 }
 
-// A text drawn fading is a picture of its own for every alpha it passes
-// through; however many a frame draws, they must not push a steady text (the
-// HUD) out, to be made again in every frame.
-TEST(SdlRendererTest, TextsDrawnFadingLeaveTheSteadyTextsKept) {
+// A kill's pop-up is a text drawn larger, tinted and fading, over a
+// see-through dimmer of one colour: the renderer keeps the text stretched
+// and blends both itself; the frame must be what SDL draws.
+TEST(SdlRendererTest, PopUpTextsAndOneColourPicturesLookAsSdlDrawsThem) {
   test::TempDir dir;
+  writePicture(dir, "spr_dim",
+               "<svg xmlns='http://www.w3.org/2000/svg' width='400' height='300' "
+               "viewBox='0 0 400 300'><rect width='400' height='300' fill='#0c0a14' "
+               "opacity='0.6'/></svg>");
   Registry registry;
+  registry.sprite({"spr_dim", 400, 300, 0, 0, {0, 0, 400, 300}, 1});
   registry.font({"big", 40, true, false});
   Target target(640);
   SdlRenderer renderer(target.renderer, registry, dir.path().string());
   std::string error;
   ASSERT_TRUE(renderer.init(error)) << error;
   ready(renderer, target, true);
+  std::vector<DrawCommand> commands;
+  for (const double x : {50.0, 900.5}) {  // the second one cut by the view's edge
+    DrawCommand d;
+    d.sprite = 0;
+    d.x = x;
+    d.y = 200;
+    commands.push_back(d);
+  }
+  const struct {
+    double x, y, scale, alpha;
+    Colour colour;
+  } texts[] = {{200, 300, 1.3, 1, {255, 215, 0}},
+               {202, 302, 1.3, 0.6, {0, 0, 0}},
+               {600, 150, 1.55, 0.35, {255, 120, 80}},
+               {1100, 400, 1.3, 1, {255, 240, 160}},
+               {500, 640, 0.8, 1, kWhite}};
+  for (const auto& t : texts) {
+    DrawCommand d;
+    d.type = DrawCommand::Type::Text;
+    d.layer = Layer::Screen;
+    d.text = "+300";
+    d.x = t.x;
+    d.y = t.y;
+    d.xscale = d.yscale = t.scale;
+    d.alpha = t.alpha;
+    d.colour = t.colour;
+    commands.push_back(d);
+  }
   AdPlaceholder ads(false);
-  const auto text = [](const char* s, double alpha) {
+  const Colour clear{200, 190, 120};
+  renderer.render(commands, 0, 0, clear, ads);  // first sight: every picture made
+  std::vector<SdlRenderer::TracedDraw> calls;
+  EXPECT_LE(renderedAgainstSdl(renderer, target, commands, clear, calls), 2);
+  ASSERT_EQ(calls.size(), commands.size());
+  EXPECT_EQ(calls[0].texture, nullptr);  // the dimmer is held as its one pixel
+  // The pop-ups were drawn: gold where the first one stands.
+  const std::vector<Uint32> ours = [&] {
+    renderer.render(commands, 0, 0, clear, ads);
+    SDL_RenderFlush(target.renderer);
+    return target.pixels();
+  }();
+  EXPECT_GT(
+      std::count_if(ours.begin(), ours.end(), [](Uint32 p) { return (p & 0xffffff) == 0xffd700; }),
+      50);
+}
+
+// A renderer with one font, drawing straight into a window-sized target, and
+// the texts it is given.
+class SdlRendererTextTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    registry.font({"big", 40, true, false});
+    std::string error;
+    ASSERT_TRUE(renderer.init(error)) << error;
+    ready(renderer, target, true);
+  }
+  static DrawCommand text(std::string_view s) {
     DrawCommand d;
     d.type = DrawCommand::Type::Text;
     d.layer = Layer::Screen;
     d.text = s;
+    return d;
+  }
+  test::TempDir dir;
+  Registry registry;
+  Target target{640};
+  SdlRenderer renderer{target.renderer, registry, dir.path().string()};
+  AdPlaceholder ads{false};
+};
+
+// A text drawn fading is a picture of its own for every alpha it passes
+// through; however many a frame draws, they must not push a steady text (the
+// HUD) out, to be made again in every frame.
+TEST_F(SdlRendererTextTest, TextsDrawnFadingLeaveTheSteadyTextsKept) {
+  const auto fading = [](std::string_view s, double alpha) {
+    DrawCommand d = text(s);
     d.colour = Colour{250, 220, 60};
     d.alpha = alpha;
     return d;
   };
-  renderer.render({text("LEVEL COMPLETE", 1)}, 0, 0, kBlack, ads);
+  renderer.render({fading("LEVEL COMPLETE", 1)}, 0, 0, kBlack, ads);
   ASSERT_EQ(renderer.textsMade(), 1u);
   // Each frame, after the steady text, forty fading ones (a level's kill
   // feedback): about 2 MB of pictures, more than the texts' budget holds.
@@ -458,8 +539,8 @@ TEST(SdlRendererTest, TextsDrawnFadingLeaveTheSteadyTextsKept) {
     feedback.push_back("+" + std::to_string(i * 300) + " x" + std::to_string(i));
   const int frames = 4;
   for (int f = 0; f < frames; ++f) {
-    std::vector<DrawCommand> frame{text("LEVEL COMPLETE", 1)};
-    for (const std::string& s : feedback) frame.push_back(text(s.c_str(), (100 - f) / 255.0));
+    std::vector<DrawCommand> frame{fading("LEVEL COMPLETE", 1)};
+    for (const std::string& s : feedback) frame.push_back(fading(s, (100 - f) / 255.0));
     renderer.render(frame, 0, 0, kBlack, ads);
   }
   EXPECT_EQ(renderer.textsMade(), 1u + 40u * frames);
@@ -468,22 +549,10 @@ TEST(SdlRendererTest, TextsDrawnFadingLeaveTheSteadyTextsKept) {
 // The window's notice line is made from a string that changes (a notice, a
 // replay's speed) and goes: what the renderer draws and later compares must
 // be its own copy of the characters.
-TEST(SdlRendererTest, TheOverlayLineKeepsItsTextAfterItsStringIsGone) {
-  test::TempDir dir;
-  Registry registry;
-  registry.font({"big", 40, true, false});
-  Target target(640);
-  SdlRenderer renderer(target.renderer, registry, dir.path().string());
-  std::string error;
-  ASSERT_TRUE(renderer.init(error)) << error;
-  ready(renderer, target, true);
-  AdPlaceholder ads(false);
+TEST_F(SdlRendererTextTest, TheOverlayLineKeepsItsTextAfterItsStringIsGone) {
   const auto line = [](std::string_view s) {
-    DrawCommand d;
-    d.type = DrawCommand::Type::Text;
-    d.layer = Layer::Screen;
+    DrawCommand d = text(s);
     d.x = 40, d.y = 300;
-    d.text = s;
     return d;
   };
   const std::string kept = "bug report saved: eightgrounds-bug-20270103.egr";

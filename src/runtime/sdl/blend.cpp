@@ -137,7 +137,118 @@ bool wideBlend() {
 }
 #endif
 
+// x / 255 rounded down, for x up to 255 * 255.
+inline std::uint32_t div255(std::uint32_t x) { return (x + 1 + (x >> 8)) >> 8; }
+
+inline std::uint32_t tintPixel(std::uint32_t s, std::uint32_t d, const std::uint32_t mod[3],
+                               std::uint32_t alpha) {
+  const std::uint32_t a = div255((s >> 24) * alpha);
+  std::uint32_t out = 0;
+  for (int c = 0; c < 3; ++c) {
+    const int shift = 16 - 8 * c;
+    const std::uint32_t sc = div255(div255(((s >> shift) & 255) * mod[c]) * a);
+    out |= (sc + div255(((d >> shift) & 255) * (255 - a))) << shift;
+  }
+  return out;
+}
+
+void tintRow(const std::uint32_t* s, std::uint32_t* d, int w, const std::uint32_t mod[3],
+             std::uint32_t alpha) {
+  int x = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i one = _mm_set1_epi16(1);
+  const __m128i full = _mm_set1_epi16(255);
+  // Per lane: the tint for the colour lanes, the fade for the alpha lane.
+  const __m128i m = _mm_set_epi16(static_cast<short>(alpha), static_cast<short>(mod[0]),
+                                  static_cast<short>(mod[1]), static_cast<short>(mod[2]),
+                                  static_cast<short>(alpha), static_cast<short>(mod[0]),
+                                  static_cast<short>(mod[1]), static_cast<short>(mod[2]));
+  const __m128i keepTop = _mm_set1_epi32(0x00ffffff);
+  const auto div = [&](__m128i v) {
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, one), _mm_srli_epi16(v, 8)), 8);
+  };
+  const auto half = [&](__m128i s16, __m128i d16) {
+    const __m128i t = div(_mm_mullo_epi16(s16, m));  // tinted colour, faded alpha
+    __m128i a = _mm_shufflelo_epi16(t, _MM_SHUFFLE(3, 3, 3, 3));
+    a = _mm_shufflehi_epi16(a, _MM_SHUFFLE(3, 3, 3, 3));
+    const __m128i sPart = div(_mm_mullo_epi16(t, a));
+    const __m128i dPart = div(_mm_mullo_epi16(d16, _mm_sub_epi16(full, a)));
+    return _mm_add_epi16(sPart, dPart);
+  };
+  for (; x + 4 <= w; x += 4) {
+    const __m128i sp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x));
+    const __m128i dp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x));
+    const __m128i lo = half(_mm_unpacklo_epi8(sp, zero), _mm_unpacklo_epi8(dp, zero));
+    const __m128i hi = half(_mm_unpackhi_epi8(sp, zero), _mm_unpackhi_epi8(dp, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x),
+                     _mm_and_si128(_mm_packus_epi16(lo, hi), keepTop));
+  }
+#endif
+  for (; x < w; ++x) d[x] = tintPixel(s[x], d[x], mod, alpha);
+}
+
+#if defined(EG_BLEND_AVX2)
+// x / 255 rounded down in each 16-bit lane.
+__attribute__((target("avx2"))) inline __m256i div255Wide(__m256i v) {
+  return _mm256_srli_epi16(
+      _mm256_add_epi16(_mm256_add_epi16(v, _mm256_set1_epi16(1)), _mm256_srli_epi16(v, 8)), 8);
+}
+
+// Four pixels as 16-bit lanes, tinted by `m` and blended.
+__attribute__((target("avx2"))) inline __m256i tintHalfWide(__m256i s16, __m256i d16, __m256i m) {
+  const __m256i t = div255Wide(_mm256_mullo_epi16(s16, m));  // tinted colour, faded alpha
+  __m256i a = _mm256_shufflelo_epi16(t, _MM_SHUFFLE(3, 3, 3, 3));
+  a = _mm256_shufflehi_epi16(a, _MM_SHUFFLE(3, 3, 3, 3));
+  const __m256i sPart = div255Wide(_mm256_mullo_epi16(t, a));
+  const __m256i dPart =
+      div255Wide(_mm256_mullo_epi16(d16, _mm256_sub_epi16(_mm256_set1_epi16(255), a)));
+  return _mm256_add_epi16(sPart, dPart);
+}
+
+// The same tinted blend eight pixels at a time (lane for lane the same
+// operations, so the same pixels).
+__attribute__((target("avx2"))) void tintRowWide(const std::uint32_t* s, std::uint32_t* d, int w,
+                                                 const std::uint32_t mod[3], std::uint32_t alpha) {
+  int x = 0;
+  const __m256i zero = _mm256_setzero_si256();
+  const auto a16 = static_cast<short>(alpha), r16 = static_cast<short>(mod[0]),
+             g16 = static_cast<short>(mod[1]), b16 = static_cast<short>(mod[2]);
+  const __m256i m = _mm256_set_epi16(a16, r16, g16, b16, a16, r16, g16, b16, a16, r16, g16, b16,
+                                     a16, r16, g16, b16);
+  const __m256i keepTop = _mm256_set1_epi32(0x00ffffff);
+  for (; x + 8 <= w; x += 8) {
+    const __m256i sp = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + x));
+    const __m256i dp = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + x));
+    const __m256i lo =
+        tintHalfWide(_mm256_unpacklo_epi8(sp, zero), _mm256_unpacklo_epi8(dp, zero), m);
+    const __m256i hi =
+        tintHalfWide(_mm256_unpackhi_epi8(sp, zero), _mm256_unpackhi_epi8(dp, zero), m);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x),
+                        _mm256_and_si256(_mm256_packus_epi16(lo, hi), keepTop));
+  }
+  tintRow(s + x, d + x, w - x, mod, alpha);
+}
+#endif
+
 }  // namespace
+
+void blendOverTinted(const std::uint32_t* src, int srcPitch, std::uint32_t* dst, int dstPitch,
+                     int w, int h, std::uint8_t r, std::uint8_t g, std::uint8_t b,
+                     std::uint8_t alpha) {
+  const std::uint32_t mod[3] = {r, g, b};
+#if defined(EG_BLEND_AVX2)
+  if (wideBlend()) {
+    for (int y = 0; y < h; ++y)
+      tintRowWide(src + static_cast<long>(y) * srcPitch, dst + static_cast<long>(y) * dstPitch, w,
+                  mod, alpha);
+    return;
+  }
+#endif
+  for (int y = 0; y < h; ++y)
+    tintRow(src + static_cast<long>(y) * srcPitch, dst + static_cast<long>(y) * dstPitch, w, mod,
+            alpha);
+}
 
 void unpackRuns(const std::uint32_t* runs, int x, int fromX, int w, std::uint32_t* out) {
   // The first run is cut at fromX, the last at the width.

@@ -20,6 +20,16 @@ inline std::uint8_t alphaByte(double a) {
 void blendOver(const std::uint32_t* src, int srcPitch, std::uint32_t* dst, int dstPitch, int w,
                int h);
 
+// The same with the picture tinted by (r, g, b) and faded by `alpha`, as
+// SDL's blit does with a colour or alpha modulation set, into an RGB888
+// target: the source's colour and alpha are each multiplied by the tint
+// (x * m / 255, rounded down), the colour by the alpha, and the target by
+// what is left (d * (255 - a) / 255); the target's unused top byte comes
+// out 0.
+void blendOverTinted(const std::uint32_t* src, int srcPitch, std::uint32_t* dst, int dstPitch,
+                     int w, int h, std::uint8_t r, std::uint8_t g, std::uint8_t b,
+                     std::uint8_t alpha);
+
 // Pixels fromX .. fromX + w - 1 of a row held as runs, (length, pixel) pairs,
 // into out: `runs` is the pair whose run holds fromX, and it begins at x.
 void unpackRuns(const std::uint32_t* runs, int x, int fromX, int w, std::uint32_t* out);

@@ -78,6 +78,22 @@ std::uint32_t toWindowOrder(SDL_Surface* s, bool opaque) {
   SDL_UnlockSurface(s);
   return opaque ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888;
 }
+
+// The pixel every pixel of a 32-bit surface is, if they are all the same.
+std::optional<std::uint32_t> onePixel(SDL_Surface* s) {
+  if (s->format->BytesPerPixel != 4 || s->w <= 0 || s->h <= 0 || SDL_LockSurface(s) != 0)
+    return std::nullopt;
+  const std::uint32_t first = *static_cast<const std::uint32_t*>(s->pixels);
+  bool same = true;
+  for (int y = 0; y < s->h && same; ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(
+        static_cast<const Uint8*>(s->pixels) + static_cast<std::ptrdiff_t>(y) * s->pitch);
+    same = std::all_of(row, row + s->w, [&](std::uint32_t p) { return p == first; });
+  }
+  SDL_UnlockSurface(s);
+  return same ? std::optional<std::uint32_t>(first) : std::nullopt;
+}
+
 }  // namespace
 
 namespace {
@@ -231,6 +247,7 @@ RasterResult rasterisePicture(const RasterJob& job) {
       r.pixelFormat = job.packedFormat;
       r.opaque = job.packedFormat == SDL_PIXELFORMAT_RGB888;
       r.packed = job.packed[static_cast<std::size_t>(band)];
+      if (job.solidAllowed && bands == 1 && !r.opaque) r.solid = onePixel(r.surface);
       return r;
     }
     if (!r.svg) return r;  // nothing to make it from: reported as not rasterised
@@ -302,6 +319,7 @@ RasterResult rasterisePicture(const RasterJob& job) {
     r.opaque = fullyOpaque(r.surface);
     r.pixelFormat = toWindowOrder(r.surface, r.opaque);
     if (r.bands > 1 && job.packBands) r.packed = packBand(r.surface, r.bandY);
+    if (job.solidAllowed && r.bands == 1 && !r.opaque) r.solid = onePixel(r.surface);
   }
   return r;
 }

@@ -40,8 +40,9 @@ struct RasterJob {
   // a result of its own as soon as it is done, so that the whole picture is
   // never held twice (once rasterised, once as a texture).
   int bandRows = 0;
-  bool packBands = false;  // each band also packed into runs (field backgrounds)
-  int band = 0;            // the band to rasterise (the worker goes through them all)
+  bool packBands = false;     // each band also packed into runs (field backgrounds)
+  bool solidAllowed = false;  // a whole picture of one see-through pixel is told as such
+  int band = 0;               // the band to rasterise (the worker goes through them all)
   // When set: the picture's bands as kept from an earlier rasterisation at
   // this scale, unpacked instead of rasterised.
   std::vector<std::shared_ptr<const PackedBand>> packed;
@@ -69,6 +70,9 @@ struct RasterResult {
   int band = 0, bands = 1, bandY = 0, fullW = 0, fullH = 0;
   // The band packed (null when packing would not save much).
   std::shared_ptr<const PackedBand> packed;
+  // A see-through picture whose every pixel is the same (a screen's dimmer):
+  // that pixel, in the window's order (only asked for by `solidAllowed`).
+  std::optional<std::uint32_t> solid;
 };
 
 // Reads (if needed), inspects and rasterises one picture (or the band of it

@@ -351,6 +351,25 @@ void SdlRenderer::drawSprite(const DrawCommand& c, double shiftX, double shiftY)
     queue(c.sprite);
     return;
   }
+  if (slot->solidOnly) {
+    if (c.angle == 0 && flip == 0 && alpha == 255 && c.colour == kWhite && at.w == src.w &&
+        at.h == src.h) {
+      if (trace_) {  // as a plain loop would draw it: a blended fill of its pixel
+        TracedDraw d;
+        d.dst = dst;
+        d.r = static_cast<Uint8>(slot->solidPixel >> 16);
+        d.g = static_cast<Uint8>(slot->solidPixel >> 8);
+        d.b = static_cast<Uint8>(slot->solidPixel);
+        d.a = static_cast<Uint8>(slot->solidPixel >> 24);
+        trace_->push_back(d);
+      }
+      if (outside || drawSolid(*slot, at)) return;
+    }
+    slot->wantTexture = true;  // drawn some other way: made as a texture
+    slot->queuedGeneration = slot->queuedTier = 0;
+    queue(c.sprite);
+    return;
+  }
   // An opaque picture drawn whole and unturned covers what is under it: no
   // blending needed.
   const SDL_BlendMode blend =
@@ -373,6 +392,24 @@ void SdlRenderer::drawSprite(const DrawCommand& c, double shiftX, double shiftY)
   SDL_SetTextureBlendMode(slot->texture, blend);
   // The game's angles turn counter-clockwise; SDL's turn clockwise.
   copy(slot->texture, &src, dst, -c.angle, &pivot, flip, !outside);
+}
+
+bool SdlRenderer::stretchesWhole(const SDL_Rect& at) const {
+  // SDL stretches a picture whole before cutting it to the window; only
+  // one cut by the clip of the bars alone is stretched in part.
+  int outW = 0, outH = 0;
+  SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+  const bool noBars = viewport_.x <= 0 && viewport_.y <= 0 && viewport_.x + viewport_.w >= outW &&
+                      viewport_.y + viewport_.h >= outH;
+  const bool inside = at.x >= viewport_.x && at.y >= viewport_.y &&
+                      at.x + at.w <= viewport_.x + viewport_.w &&
+                      at.y + at.h <= viewport_.y + viewport_.h;
+  return noBars || inside;
+}
+
+bool SdlRenderer::outsideView(const SDL_Rect& at) const {
+  return at.x + at.w <= viewport_.x || at.y + at.h <= viewport_.y ||
+         at.x >= viewport_.x + viewport_.w || at.y >= viewport_.y + viewport_.h;
 }
 
 void SdlRenderer::fillLayoutRect(double x1, double y1, double x2, double y2, Colour colour,
@@ -441,11 +478,29 @@ void SdlRenderer::drawText(const DrawCommand& c, double shiftX, double shiftY) {
   const double oy = c.valign == VAlign::Top ? 0 : c.valign == VAlign::Middle ? e->h / 2.0 : e->h;
   const double ax = box_.toPixelX(c.x - shiftX), ay = box_.toPixelY(c.y - shiftY);
   SDL_SetTextureColorMod(e->texture, c.colour.r, c.colour.g, c.colour.b);
-  SDL_SetTextureAlphaMod(e->texture, alphaByte(c.alpha));
+  SDL_SetTextureAlphaMod(e->texture, alpha);
   const Placement p = place(ax, ay, e->w, e->h, ox, oy, c.xscale, c.yscale);
   const SDL_FRect dst{f(p.x), f(p.y), f(p.w), f(p.h)};
   const SDL_FPoint pivot{f(p.pivotX), f(p.pivotY)};
   const int flip = (p.flipX ? SDL_FLIP_HORIZONTAL : 0) | (p.flipY ? SDL_FLIP_VERTICAL : 0);
+  const SDL_Rect at{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w),
+                    static_cast<int>(dst.h)};
+  if (software_ && c.angle == 0 && flip == 0 && at.w > 0 && at.h > 0 &&
+      (at.w != e->w || at.h != e->h) && stretchesWhole(at)) {
+    // Scaled (a kill's pop-up): its text stretched once and kept, then
+    // tinted and blended unscaled each frame, as SDL would after stretching
+    // it into a scratch picture every frame.
+    trace(e->texture, nullptr, dst, 0, &pivot, 0);
+    SDL_Rect part{};
+    if (alpha == 0 || outsideView(at)) return;
+    if (SDL_Texture* kept = scaled(e->texture, {0, 0, e->w, e->h}, at.w, at.h, part)) {
+      SDL_SetTextureColorMod(kept, c.colour.r, c.colour.g, c.colour.b);
+      SDL_SetTextureAlphaMod(kept, alpha);
+      SDL_SetTextureBlendMode(kept, SDL_BLENDMODE_BLEND);
+      if (!blendDirect(kept, &part, at)) SDL_RenderCopy(renderer_, kept, &part, &at);
+      return;
+    }
+  }
   copy(e->texture, nullptr, dst, -c.angle, &pivot, flip);
 }
 

@@ -157,6 +157,10 @@ class SdlRenderer {
       int x = 0;                       // the column it starts at
     };
     std::vector<RunMark> runsAt;  // packedH rows of marks
+    // With the software renderer, a see-through picture of one pixel (a
+    // screen's dimmer) is held as that pixel only and blended from it.
+    bool solidOnly = false;
+    std::uint32_t solidPixel = 0;
   };
   struct FontSlot {
     FontInfo info;
@@ -210,9 +214,10 @@ class SdlRenderer {
   SDL_Texture* newTexture(Uint32 format, int w, int h);
   SDL_Texture* textureFrom(SDL_Surface* surface);
   SDL_Texture* uploaded(Uint32 format, SDL_Surface* pixels);  // its bytes as they are
-  // With the software renderer, a picture drawn 1:1 with plain blending is
-  // blended straight into the surface SDL draws into (SDL's own blit does
-  // one pixel at a time). False: SDL is to draw it.
+  // With the software renderer, a picture drawn 1:1 blended (tinted and
+  // faded too, into RGB888 pixels) is blended straight into the surface SDL
+  // draws into (SDL's own blit does one pixel at a time). False: SDL is to
+  // draw it.
   bool blendDirect(SDL_Texture* t, const SDL_Rect* src, const SDL_Rect& dst);
   SDL_Surface* directTarget();  // null: everything goes through SDL
   // Before drawing into `target` here: SDL's drawing so far done, and `dst`
@@ -225,7 +230,11 @@ class SdlRenderer {
   // Copies a packed picture's `src` to `dst` (the same size) in the frame;
   // false when it cannot be drawn that way.
   bool drawPacked(const SpriteSlot& slot, const SDL_Rect& src, const SDL_Rect& dst);
-  bool drawable(const SpriteSlot& slot) const { return slot.texture || slot.packedOnly; }
+  // Blends a one-pixel picture over `dst` in the frame; false when it cannot.
+  bool drawSolid(const SpriteSlot& slot, const SDL_Rect& dst);
+  bool drawable(const SpriteSlot& slot) const {
+    return slot.texture || slot.packedOnly || slot.solidOnly;
+  }
   // Stretches `src` of `source` into the top left `w` x `h` of `to` (both
   // streaming pictures of the software renderer); false when it cannot.
   bool stretchInto(SDL_Texture* source, Uint32 format, const SDL_Rect& src, SDL_Texture* to, int w,
@@ -235,8 +244,8 @@ class SdlRenderer {
   // copies drawn in this frame, one made for this draw only in a scratch
   // picture. `part` is where in the returned picture it lies.
   SDL_Texture* scaled(SDL_Texture* source, const SDL_Rect& src, int w, int h, SDL_Rect& part);
-  // Lets go of the scaled copies used longest ago (none drawn in this frame)
-  // until `bytes` more fit in the budget; false when they cannot.
+  // Lets go of the scaled copies used longest ago (none drawn in this frame or
+  // the last) until `bytes` more fit in the budget; false when they cannot.
   bool roomForScaled(std::size_t bytes);
   SDL_Texture* scaledOnce(SDL_Texture* source, Uint32 format, const SDL_Rect& src, int w, int h);
   void dropScaled(SDL_Texture* source);  // null: all of them
@@ -266,6 +275,10 @@ class SdlRenderer {
   bool coversView(const std::vector<DrawCommand>& commands, double viewX, double viewY) const;
   template <class Painter>
   friend void paintCommands(const std::vector<DrawCommand>&, double, double, Painter&);
+  // Whether SDL would stretch a picture drawn at `at` whole (so a kept
+  // stretched copy, cut to the view, gives the same pixels).
+  bool stretchesWhole(const SDL_Rect& at) const;
+  bool outsideView(const SDL_Rect& at) const;  // nothing of `at` in this frame's view
   void drawSprite(const DrawCommand& c, double shiftX, double shiftY);
   void drawRect(const DrawCommand& c, double shiftX, double shiftY);
   void drawText(const DrawCommand& c, double shiftX, double shiftY);
@@ -345,6 +358,7 @@ class SdlRenderer {
   std::vector<DrawCommand> overlay_;
   TextStore overlayTexts_;  // the characters of overlay_'s texts
   PixelSize realSize_;
+  std::vector<std::uint32_t> solidRow_;  // a row of a one-pixel picture, blended from
 };
 
 }  // namespace eg

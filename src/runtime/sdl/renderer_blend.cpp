@@ -74,16 +74,17 @@ bool SdlRenderer::blendDirect(SDL_Texture* t, const SDL_Rect* src, const SDL_Rec
   if (SDL_QueryTexture(t, &format, &access, &tw, &th) != 0 ||
       access != SDL_TEXTUREACCESS_STREAMING || format != SDL_PIXELFORMAT_ARGB8888 ||
       SDL_GetTextureBlendMode(t, &mode) != 0 || mode != SDL_BLENDMODE_BLEND ||
-      SDL_GetTextureColorMod(t, &r, &g, &b) != 0 || (r & g & b) != 255 ||
-      SDL_GetTextureAlphaMod(t, &a) != 0 || a != 255)
+      SDL_GetTextureColorMod(t, &r, &g, &b) != 0 || SDL_GetTextureAlphaMod(t, &a) != 0)
     return false;
+  const bool tinted = (r & g & b & a) != 255;
   const SDL_Rect whole{0, 0, tw, th};
   SDL_Rect from = src ? *src : whole, clipped{};
   if (!SDL_IntersectRect(&from, &whole, &clipped) || !SDL_RectEquals(&clipped, &from) ||
       dst.w != from.w || dst.h != from.h)
     return false;  // scaled or out of the picture: SDL's own path
   SDL_Surface* target = directTarget();
-  if (!target) return false;
+  // Tinted pixels are blended here into the window's usual RGB888 only.
+  if (!target || (tinted && target->format->format != SDL_PIXELFORMAT_RGB888)) return false;
   SDL_Rect to{};
   if (!startDirect(target, dst, to)) return true;  // nothing of it in view
   from.x += to.x - dst.x;
@@ -96,7 +97,10 @@ bool SdlRenderer::blendDirect(SDL_Texture* t, const SDL_Rect* src, const SDL_Rec
                   static_cast<std::ptrdiff_t>(from.y) * (pitch / 4) + from.x;
   auto* d = static_cast<std::uint32_t*>(target->pixels) +
             static_cast<std::ptrdiff_t>(to.y) * (target->pitch / 4) + to.x;
-  blendOver(s, pitch / 4, d, target->pitch / 4, to.w, to.h);
+  if (tinted)
+    blendOverTinted(s, pitch / 4, d, target->pitch / 4, to.w, to.h, r, g, b, a);
+  else
+    blendOver(s, pitch / 4, d, target->pitch / 4, to.w, to.h);
   if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
   SDL_UnlockTexture(t);
   return true;
@@ -167,6 +171,20 @@ bool SdlRenderer::drawPacked(const SpriteSlot& slot, const SDL_Rect& src, const 
         to.x;
     unpackRuns(&band[at], x, fromX, to.w, out);
   }
+  if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+  return true;
+}
+
+bool SdlRenderer::drawSolid(const SpriteSlot& slot, const SDL_Rect& dst) {
+  SDL_Surface* target = directTarget();
+  if (!target) return false;
+  SDL_Rect to{};
+  if (!startDirect(target, dst, to)) return true;
+  solidRow_.assign(static_cast<std::size_t>(to.w), slot.solidPixel);
+  if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
+  auto* d = static_cast<std::uint32_t*>(target->pixels) +
+            static_cast<std::ptrdiff_t>(to.y) * (target->pitch / 4) + to.x;
+  blendOver(solidRow_.data(), 0, d, target->pitch / 4, to.w, to.h);  // the one row, every row
   if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
   return true;
 }

@@ -46,6 +46,12 @@ std::string shippedHash(const std::string& name) {
 // ---- pictures
 
 void SdlRenderer::freeSprite(SpriteSlot& slot) {
+  if (slot.solidOnly) {
+    slot.solidOnly = false;
+    slot.texW = slot.texH = 0;
+    slot.builtGeneration = 0;
+    slot.builtTier = 0;
+  }
   if (slot.packedOnly) {
     // The packed bands stay (as for any field let go); only the marks go.
     slot.packedOnly = false;
@@ -82,6 +88,7 @@ RasterJob SdlRenderer::jobFor(int index) const {
   job.maxTextureW = maxTextureW_;
   job.maxTextureH = maxTextureH_;
   if (checkPictures_) job.sha256 = shippedHash(info.name);
+  job.solidAllowed = software_ && !slot.wantTexture;
   if (slot.packedGeneration == generation_ && !slot.packed.empty()) {
     job.packed = slot.packed;
     job.packedFormat = slot.packedFormat;
@@ -168,9 +175,10 @@ bool SdlRenderer::accept(RasterResult&& r) {
   bool taken = false;
   // Wanted unless there is a picture for this scale already (and a texture
   // if one was asked for).
-  const bool current = r.generation == generation_ &&
-                       !((slot.texture || (slot.packedOnly && !slot.wantTexture)) &&
-                         slot.builtGeneration == generation_ && slot.builtTier >= r.tier);
+  const bool current =
+      r.generation == generation_ &&
+      !((slot.texture || ((slot.packedOnly || slot.solidOnly) && !slot.wantTexture)) &&
+        slot.builtGeneration == generation_ && slot.builtTier >= r.tier);
   if (r.missing) {
     slot.missing = true;
   } else if (!r.surface) {
@@ -184,6 +192,18 @@ bool SdlRenderer::accept(RasterResult&& r) {
     }
   } else if (r.bands > 1) {
     taken = acceptBand(slot, r, current);
+  } else if (current && r.solid && !slot.wantTexture && directTarget()) {
+    // One pixel all over: held as that pixel, no texture.
+    dropBuilding(slot);
+    freeSprite(slot);
+    slot.solidOnly = true;
+    slot.solidPixel = *r.solid;
+    slot.opaque = false;
+    slot.texW = r.surface->w;
+    slot.texH = r.surface->h;
+    slot.builtGeneration = r.generation;
+    slot.builtTier = r.tier;
+    taken = true;
   } else if (current) {
     dropBuilding(slot);
     // Room first, so the new picture and the ones it displaces are not held
@@ -374,7 +394,7 @@ SdlRenderer::SpriteSlot* SdlRenderer::sprite(int index, int tier) {
         std::chrono::steady_clock::now() - t0);
     pump();
   }
-  return slot.texture || slot.missing ? &slot : nullptr;
+  return drawable(slot) || slot.missing ? &slot : nullptr;
 }
 
 void SdlRenderer::trimSprites() {
@@ -468,10 +488,13 @@ SDL_Texture* SdlRenderer::scaled(SDL_Texture* source, const SDL_Rect& src, int w
 
 bool SdlRenderer::roomForScaled(std::size_t bytes) {
   const std::size_t most = budget(kScaledBudget);
+  // Copies drawn in the last frame are kept: a busy hunt draws a few more
+  // than the budget holds, and letting the oldest of them go would make
+  // every copy again every frame. The rest are scaled for their draws only.
   while (scaledBytes_ + bytes > most) {
     auto oldest = scaled_.end();
     for (auto it = scaled_.begin(); it != scaled_.end(); ++it)
-      if (it->second.lastUsed < frame_ &&
+      if (it->second.lastUsed + 1 < frame_ &&
           (oldest == scaled_.end() || it->second.lastUsed < oldest->second.lastUsed))
         oldest = it;
     if (oldest == scaled_.end()) return false;

@@ -32,7 +32,10 @@ using namespace sdl_render;
 void SdlRenderer::clearText() {
   for (auto* lru : {&textLru_, &fadingLru_}) {
     for (TextEntry& e : *lru)
-      if (e.texture) SDL_DestroyTexture(e.texture);
+      if (e.texture) {
+        dropScaled(e.texture);  // its stretched copies, if it was drawn scaled
+        SDL_DestroyTexture(e.texture);
+      }
     lru->clear();
   }
   textIndex_.clear();
@@ -135,6 +138,7 @@ const SdlRenderer::TextEntry* SdlRenderer::text(int font, std::string_view s, do
 void SdlRenderer::dropOldestText(std::list<TextEntry>& lru) {
   const TextEntry& old = lru.back();
   textBytes_ -= static_cast<std::size_t>(old.w) * static_cast<std::size_t>(old.h) * 4;
+  dropScaled(old.texture);
   SDL_DestroyTexture(old.texture);
   textIndex_.erase(old.key);
   lru.pop_back();

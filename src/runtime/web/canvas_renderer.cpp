@@ -16,6 +16,10 @@ namespace {
 // height the desktop's font renderer gives.
 constexpr double kLineHeight = 1.164;
 
+bool isBackground(const DrawCommand& c) {
+  return c.layer == Layer::Background && c.type == DrawCommand::Type::Sprite;
+}
+
 }  // namespace
 
 CanvasRenderer::CanvasRenderer(const Registry& registry) : registry_(registry) {}
@@ -33,8 +37,18 @@ void CanvasRenderer::init() {
 
 void CanvasRenderer::render(const std::vector<DrawCommand>& commands, double viewX, double viewY,
                             Colour clear, const AdPlaceholder& ads) {
+  // A frame with a background: the page keeps the background ready as a
+  // picture of the whole canvas and puts it down in one copy. Its commands
+  // go first, then the rest.
+  const bool layered = std::any_of(commands.begin(), commands.end(), isBackground);
   js::beginFrame(clear.r, clear.g, clear.b, box_.offsetX, box_.offsetY, box_.viewportWidth(),
-                 box_.viewportHeight());
+                 box_.viewportHeight(), layered);
+  if (layered) {
+    pass_ = Pass::Background;
+    paintCommands(commands, viewX, viewY, *this);
+    js::backgroundDone();
+  }
+  pass_ = layered ? Pass::Rest : Pass::All;
   paintCommands(commands, viewX, viewY, *this);
   js::endFrame();
   const Box b = ads.bannerBox();
@@ -43,6 +57,7 @@ void CanvasRenderer::render(const std::vector<DrawCommand>& commands, double vie
 }
 
 void CanvasRenderer::drawSprite(const DrawCommand& c, double shiftX, double shiftY) {
+  if (pass_ != Pass::All && (pass_ == Pass::Background) != isBackground(c)) return;
   if (c.sprite < 0 || c.sprite >= registry_.sprites().size()) return;
   const SpriteInfo& info = registry_.sprites()[c.sprite];
   const double s = box_.scale;
@@ -52,10 +67,12 @@ void CanvasRenderer::drawSprite(const DrawCommand& c, double shiftX, double shif
   // Pictures drawn enlarged are rasterised at twice the scale.
   const double enlarge = std::max(std::fabs(c.xscale), std::fabs(c.yscale));
   js::sprite(c.sprite, c.subimage, p.x, p.y, p.w, p.h, p.pivotX, p.pivotY, p.flipX, p.flipY,
-             c.angle, c.colour.r, c.colour.g, c.colour.b, c.alpha, enlarge > 1.25 ? 2 * s : s);
+             c.angle, c.colour.r, c.colour.g, c.colour.b, c.alpha, enlarge > 1.25 ? 2 * s : s,
+             pass_ == Pass::Background);
 }
 
 void CanvasRenderer::drawRect(const DrawCommand& c, double shiftX, double shiftY) {
+  if (pass_ == Pass::Background) return;
   const double l = box_.toPixelX(std::min(c.x, c.x2) - shiftX);
   const double t = box_.toPixelY(std::min(c.y, c.y2) - shiftY);
   const double r = box_.toPixelX(std::max(c.x, c.x2) - shiftX);
@@ -65,6 +82,7 @@ void CanvasRenderer::drawRect(const DrawCommand& c, double shiftX, double shiftY
 }
 
 void CanvasRenderer::drawText(const DrawCommand& c, double shiftX, double shiftY) {
+  if (pass_ == Pass::Background) return;
   if (c.text.empty()) return;
   const auto& fonts = registry_.fonts().all();
   if (c.font < 0 || c.font >= static_cast<int>(fonts.size())) return;

@@ -35,6 +35,9 @@ class CanvasRenderer {
 
   const Registry& registry_;
   Letterbox box_;
+  // Which commands a walk of the list paints: all, or (on a frame with a
+  // background) the background's, then the rest.
+  enum class Pass { All, Background, Rest } pass_ = Pass::All;
   std::vector<std::string> lines_;
 };
 

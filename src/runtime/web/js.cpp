@@ -4,14 +4,17 @@
 
 // Each forwards to the host object the page gave the module (Module.host).
 // clang-format off
-EM_JS(void, eg_js_begin, (int r, int g, int b, double x, double y, double w, double h), {
-  Module.host.beginFrame(r, g, b, x, y, w, h);
+EM_JS(void, eg_js_begin, (int r, int g, int b, double x, double y, double w, double h,
+                          int layered), {
+  Module.host.beginFrame(r, g, b, x, y, w, h, layered);
 });
+EM_JS(void, eg_js_background_done, (), { Module.host.backgroundDone(); });
 EM_JS(void, eg_js_end, (), { Module.host.endFrame(); });
 EM_JS(void, eg_js_sprite, (int s, int sub, double x, double y, double w, double h, double px,
                            double py, int fx, int fy, double angle, int r, int g, int b,
-                           double alpha, double scale), {
-  Module.host.sprite(s, sub, x, y, w, h, px, py, fx, fy, angle, r, g, b, alpha, scale);
+                           double alpha, double scale, int background), {
+  Module.host.sprite(s, sub, x, y, w, h, px, py, fx, fy, angle, r, g, b, alpha, scale,
+                     background);
 });
 EM_JS(void, eg_js_rect, (double x, double y, double w, double h, int r, int g, int b,
                          double alpha, int filled, double thickness), {
@@ -48,13 +51,16 @@ EM_JS(void, eg_js_status, (const char* json), { Module.host.status(UTF8ToString(
 
 namespace eg::js {
 
-void beginFrame(int r, int g, int b, double x, double y, double w, double h) {
-  eg_js_begin(r, g, b, x, y, w, h);
+void beginFrame(int r, int g, int b, double x, double y, double w, double h, bool layered) {
+  eg_js_begin(r, g, b, x, y, w, h, layered ? 1 : 0);
 }
+void backgroundDone() { eg_js_background_done(); }
 void endFrame() { eg_js_end(); }
 void sprite(int s, int sub, double x, double y, double w, double h, double px, double py, int flipX,
-            int flipY, double angle, int r, int g, int b, double alpha, double scale) {
-  eg_js_sprite(s, sub, x, y, w, h, px, py, flipX, flipY, angle, r, g, b, alpha, scale);
+            int flipY, double angle, int r, int g, int b, double alpha, double scale,
+            bool background) {
+  eg_js_sprite(s, sub, x, y, w, h, px, py, flipX, flipY, angle, r, g, b, alpha, scale,
+               background ? 1 : 0);
 }
 void rect(double x, double y, double w, double h, int r, int g, int b, double alpha, int filled,
           double thickness) {

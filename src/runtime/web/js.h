@@ -6,13 +6,18 @@
 namespace eg::js {
 
 // Start of a frame: clear to black, then fill the layout area (x, y, w, h) in
-// colour and clip to it.
-void beginFrame(int r, int g, int b, double x, double y, double w, double h);
+// colour and clip to it. Layered: the frame has a background, whose
+// sprites come first (`background` set); the page keeps them ready with the
+// fills and puts all down at backgroundDone().
+void beginFrame(int r, int g, int b, double x, double y, double w, double h, bool layered);
+void backgroundDone();
 void endFrame();
 // A picture: sub-image of sprite into the box (x, y, w, h), turned by angle
-// degrees counter-clockwise about (x + px, y + py), mirrored as flagged.
+// degrees counter-clockwise about (x + px, y + py), mirrored as flagged;
+// one of the frame's background when `background`.
 void sprite(int sprite, int subimage, double x, double y, double w, double h, double px, double py,
-            int flipX, int flipY, double angle, int r, int g, int b, double alpha, double scale);
+            int flipX, int flipY, double angle, int r, int g, int b, double alpha, double scale,
+            bool background);
 void rect(double x, double y, double w, double h, int r, int g, int b, double alpha, int filled,
           double thickness);
 // One line of text with its top-left corner at (dx, dy) from the anchor

@@ -8,7 +8,9 @@ test('a touch tap on a landscape phone at pixel ratio 3', async (t) => {
   const page = await t.open('?seed=1&no-sw', { viewport: { width: 844, height: 390 }, scale: 3, touch: true });
   const size = await page.eval(() => [document.getElementById('game').width,
     document.getElementById('game').height]);
-  check(size[0] === 844 * 3 && size[1] === 390 * 3, `canvas is ${size}, not the device's pixels`);
+  // Two canvas pixels to a CSS pixel at most: the device's finer pixels
+  // cost every frame and cannot be told apart at a phone's size.
+  check(size[0] === 844 * 2 && size[1] === 390 * 2, `canvas is ${size}, not 2 pixels a CSS pixel`);
   check(!(await turnCardUp(page)), 'turn card up on a landscape phone');
   await waitRoom(page, 'room_menu');
   await page.tap(...cssPoint(page.viewport, START));
