@@ -194,17 +194,22 @@ HudLines CampaignLevelMode::hudLines(const LevelController& lc) const {
       break;
     case kModeDefend:
       lines.readyText = "READY? Hold the base for 30 seconds!";
-      lines.topMiddle = "HOLD " + shownCount(defend_time) + "  LIVES " + shownCount(out);
+      lines.topMiddle = "HOLD " + shownCount(defend_time);
+      lines.belowMiddle = "LIVES " + shownCount(out);
       break;
     case kModeRescue:
       lines.readyText =
           "READY? Stop on a comrade's row to pick him up: " + shownCount(s.rescue_require) +
           " to go!";
       lines.topMiddle = "COMRADES LEFT " + shownCount(s.rescue_require);
+      // The comrades lost, under the count still to bring home.
+      lines.belowMiddle = "LOST " + shownCount(lost);
+      lines.belowMiddleColour = kWound;
       break;
     default:
       lines.readyText = "READY? Defeat the boss!";
-      lines.topMiddle = "BOSS " + shownCount(s.boss_hp) + "  TIME " + shownCount(s.timer);
+      lines.topMiddle = "BOSS " + shownCount(s.boss_hp);
+      lines.belowMiddle = "TIME " + shownCount(s.timer);
       break;
   }
   return lines;
@@ -303,14 +308,6 @@ void CampaignLevelMode::drawSummary(const LevelController& lc, Canvas& c) const 
 
 void CampaignLevelMode::drawScreen(LevelController& lc, Canvas& c) {
   const World& w = lc.world();
-  const GameState& s = gameOf(w).state;
-  if (mode_ == kModeRescue && nearlyEqual(s.ready_go, 1)) {
-    // The comrades lost, under the count still to bring home.
-    c.setFont(lc.hudAssets().fontGold);
-    c.setColour(kWound);
-    c.setAlign(HAlign::Left, VAlign::Top);
-    c.text(450, 40, "LOST " + shownCount(lost), 80, 900);
-  }
   drawMarks(w, c);
   if (marches(mode_) && !lc.summary().shown) {
     // The up control: held, the march goes at its faster pace.

@@ -8,6 +8,7 @@
 
 #include "campaign/battlefield.h"
 #include "campaign/level_modes.h"
+#include "level/controller.h"
 #include "runtime/whole.h"
 #include "wildlife/creature.h"
 #include "wildlife/perspective.h"
@@ -96,8 +97,16 @@ class MarchButton : public GameObject {
     x = world().viewX + 568;
     y = world().viewY + 604;
   }
-  void onDraw(Canvas& canvas) override { drawAsControl(canvas); }
+  // Out of sight and out of reach while a result or the pause card is up.
+  bool covered() const {
+    const LevelController* lc = LevelController::of(world());
+    return lc && (lc->summary().shown || lc->paused());
+  }
+  void onDraw(Canvas& canvas) override {
+    if (!covered()) drawAsControl(canvas);
+  }
   void onReleaseOn() override {
+    if (covered()) return;
     for (const char* kind : {"player", "spawn"})
       world().each(world().kindId(kind), [this](Instance& i) {
         if (move_)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "level/frame_ui.h"
 #include "runtime/whole_number.h"
 
 namespace eg {
@@ -32,6 +33,10 @@ double groundScore(const GameState& s, int ground) {
 }
 
 void hudText(Canvas& c, double x, double y, std::string_view s) { c.text(x, y, s, 80, 900); }
+
+// The middle column ends short of the pause button; a count too long for
+// it at the widest glyphs is drawn narrower so that it stays on its plate.
+constexpr double kMiddleLeft = 450, kMiddleRight = kPauseButton.left - 8;
 
 // A dark plate behind HUD lines starting at x: wide enough for the longest
 // (a bold capital or digit of font_gold is at most about 18 units), so the
@@ -89,15 +94,33 @@ void drawHud(Canvas& c, const HudAssets& a, const GameState& s, const GroundInfo
       tr = require.append("REQUIRE ").whole(s.require).view();
       br = score.append("SCORE ").whole(groundScore(s, g.ground)).view();
     }
+    const std::string_view bm = lines ? std::string_view(lines->belowMiddle) : "";
+    const std::size_t middle = std::max(tm.size(), bm.size());
+    const double room = (kMiddleRight - kPad - kMiddleLeft) / kGlyph;
+    const double narrow =
+        static_cast<double>(middle) > room ? room / static_cast<double>(middle) : 1;
     plate(c, 10, 10, 1, tl.size());
-    plate(c, 450, 10, 1, tm.size());
+    if (narrow < 1)
+      c.rect(kMiddleLeft - kPad, 6, kMiddleRight, bm.empty() ? 42 : 72, kPlate, kPlateAlpha);
+    else
+      plate(c, kMiddleLeft, 10, bm.empty() ? 1 : 2, middle);
     plate(c, 850, 10, 2, std::max(tr.size(), br.size()));
     c.setFont(a.fontGold);
     c.setColour(g.hudColour);
     hudText(c, 10, 10, tl);
-    hudText(c, 450, 10, tm);
+    const auto middleText = [&](double y, std::string_view text) {
+      if (narrow < 1)
+        c.textScaled(kMiddleLeft, y, text, narrow);
+      else
+        hudText(c, kMiddleLeft, y, text);
+    };
+    middleText(10, tm);
     hudText(c, 850, 10, tr);
     hudText(c, 850, 40, br);
+    if (!bm.empty()) {
+      if (lines->belowMiddleColour) c.setColour(*lines->belowMiddleColour);
+      middleText(40, bm);
+    }
   }
   if (is(s.ammo, 0)) {
     c.rect(722, 546, 968, 588, kPlate, kPlateAlpha);

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 // The heads-up display of a hunting level, drawn on the screen layer.
 #include <string>
 
@@ -24,6 +25,10 @@ double bulletRowLeft(int n);
 struct HudLines {
   std::string readyText;
   std::string topLeft, topMiddle, topRight, belowRight;
+  // A second count under the middle one, on the same plate, in its own
+  // colour when given.
+  std::string belowMiddle;
+  std::optional<Colour> belowMiddleColour;
 };
 
 void drawHud(Canvas& canvas, const HudAssets& a, const GameState& s, const GroundInfo& g,

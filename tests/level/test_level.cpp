@@ -169,6 +169,51 @@ TEST(LevelHud, LevelTextsInTheGroundsColourWithItsOwnScore) {
   }
 }
 
+// Every HUD count of the war game, at short and long values, lies on a dark
+// plate of its own, and no plate reaches under the pause button. A text's
+// extent is taken at the widest glyph (18 units) times its scale.
+TEST(LevelHud, CampaignCountsStayOnTheirPlatesClearOfThePauseButton) {
+  struct Case {
+    const char *top, *below;
+  };
+  const Case cases[] = {{"KILLS LEFT 0", ""},
+                        {"HOLD 12", "LIVES 10"},
+                        {"HOLD 120", "LIVES 100"},
+                        {"COMRADES LEFT 9", "LOST 0"},
+                        {"COMRADES LEFT 100", "LOST 100"},
+                        {"BOSS 10000", "TIME 120"},
+                        {"COMRADES LEFT 123456", "LOST 123456"}};
+  Hud h;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.top);
+    HudLines lines;
+    lines.topLeft = "LEVEL 100";
+    lines.topMiddle = k.top;
+    lines.belowMiddle = k.below;
+    lines.topRight = "HP 100";
+    lines.belowRight = "SCORE 1234567";
+    h.canvas.clear();
+    drawHud(h.canvas, h.assets, h.s, *groundInfo(1), &lines);
+    std::vector<Box> plates;
+    for (const DrawCommand& c : h.canvas.commands())
+      if (c.type == DrawCommand::Type::Rect && c.filled && c.y < 100) {
+        plates.push_back({c.x, c.y, c.x2, c.y2});
+        EXPECT_FALSE(c.x < kPauseButton.right && c.x2 > kPauseButton.left) << c.x << ".." << c.x2;
+      }
+    int counts = 0;
+    for (const DrawCommand& c : h.canvas.commands()) {
+      if (c.type != DrawCommand::Type::Text || c.y > 100) continue;
+      ++counts;
+      const double right = c.x + 18 * c.xscale * static_cast<double>(c.text.size());
+      const bool onPlate = std::any_of(plates.begin(), plates.end(), [&](const Box& p) {
+        return p.left <= c.x && right <= p.right && p.top <= c.y && c.y + 30 <= p.bottom;
+      });
+      EXPECT_TRUE(onPlate) << c.text;
+    }
+    EXPECT_EQ(counts, *k.below ? 5 : 4);
+  }
+}
+
 TEST(LevelHud, ButtonsAndTheReloadingState) {
   Hud h;
   for (int icon : {h.assets.set, h.assets.phaohoa}) {
