@@ -60,12 +60,21 @@ def shield_icon(cx, cy, s):
             poly(star_pts(cx, cy - 2 * k, 22 * k, 9 * k), fill="#ffd23c", stroke=OUT, sw=3))
 
 
-def medic_icon(cx, cy, s):
+def lifebuoy_icon(cx, cy, s):
+    """A ring buoy: white with four red bands, the sign of a rescue."""
     k = s / 100
-    a, b = 13 * k, 38 * k
-    cross = [(cx - a, cy - b), (cx + a, cy - b), (cx + a, cy - a), (cx + b, cy - a), (cx + b, cy + a), (cx + a, cy + a),
-             (cx + a, cy + b), (cx - a, cy + b), (cx - a, cy + a), (cx - b, cy + a), (cx - b, cy - a), (cx - a, cy - a)]
-    return circle(cx, cy, 48 * k, fill="#ffffff", stroke=OUT, sw=5) + poly(cross, fill="#e3262b", stroke=OUT, sw=3.5)
+    ro, ri = 46 * k, 24 * k
+
+    def pt(r, deg):
+        return f"{cx + r * math.cos(math.radians(deg)):.1f},{cy + r * math.sin(math.radians(deg)):.1f}"
+
+    bands = "".join(
+        path(f"M{pt(ro, q * 90 + 22.5)} A{ro:.1f},{ro:.1f} 0 0 1 {pt(ro, q * 90 + 67.5)} "
+             f"L{pt(ri, q * 90 + 67.5)} A{ri:.1f},{ri:.1f} 0 0 0 {pt(ri, q * 90 + 22.5)} Z", fill="#e3262b")
+        for q in range(4))
+    r = (ro + ri) / 2
+    return (circle(cx, cy, r, stroke=OUT, sw=ro - ri + 7 * k) + circle(cx, cy, r, stroke="#ffffff", sw=ro - ri) + bands +
+            circle(cx, cy, ro, stroke=OUT, sw=3.5) + circle(cx, cy, ri, stroke=OUT, sw=3.5))
 
 
 def sword(angle, cx, cy, s):
@@ -85,7 +94,7 @@ def swords_icon(cx, cy, s):
 MODE_ICONS = {
     "mission": (GREEN, lambda cx, cy: crosshair_icon(cx, cy, 84)),
     "defend": (BLUE, lambda cx, cy: shield_icon(cx, cy, 100)),
-    "rescue": (ORANGE, lambda cx, cy: medic_icon(cx, cy, 90)),
+    "rescue": (ORANGE, lambda cx, cy: lifebuoy_icon(cx, cy, 90)),
     "duel": (RED, lambda cx, cy: swords_icon(cx, cy, 130)),
 }
 
@@ -144,7 +153,7 @@ BOARDS = {
     # board, panel, emblem
     "mission": ("#3d4a2a", "#263018", lambda cx, cy: crosshair_icon(cx, cy, 300, "#d8e0c0")),
     "defend": ("#2c3c4c", "#1a2632", lambda cx, cy: shield_icon(cx, cy, 280)),
-    "rescue": ("#4a3a2a", "#2e2418", lambda cx, cy: medic_icon(cx, cy, 240)),
+    "rescue": ("#4a3a2a", "#2e2418", lambda cx, cy: lifebuoy_icon(cx, cy, 240)),
     "duel": ("#4c2426", "#2e1416", lambda cx, cy: swords_icon(cx, cy, 280)),
 }
 

@@ -73,6 +73,7 @@ DailyNet::~DailyNet() {
     std::lock_guard lock(mutex_);
     stopping_ = true;
     jobs_.clear();
+    if (current_) current_->stop();
   }
   wake_.notify_all();
   thread_.join();
@@ -153,7 +154,17 @@ DailyNet::Answer DailyNet::request(const std::string& method, const std::string&
   };
   httplib::Response res;
   httplib::Error err = httplib::Error::Success;
-  if (!cli.send(req, res, err)) {
+  {
+    std::lock_guard lock(mutex_);
+    if (stopping_) return a;
+    current_ = &cli;
+  }
+  const bool sent = cli.send(req, res, err);
+  {
+    std::lock_guard lock(mutex_);
+    current_ = nullptr;
+  }
+  if (!sent) {
     a.status = 0;
     a.error = tooLarge ? "the answer was too large"
                        : "no answer from the server (" + httplib::to_string(err) + ")";

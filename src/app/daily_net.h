@@ -22,6 +22,10 @@
 #include "app/daily_client.h"
 #include "app/daily_session.h"
 
+namespace httplib {
+class Client;
+}
+
 namespace eg {
 
 struct NetLimits {
@@ -46,7 +50,7 @@ class DailyNet {
   };
 
   DailyNet(ServerUrl server, std::filesystem::path queueFile, NetLimits limits = {});
-  // Waits for the request under way (each has its time limit), drops the rest.
+  // Cuts the request under way short and drops the rest.
   ~DailyNet();
   DailyNet(const DailyNet&) = delete;
   DailyNet& operator=(const DailyNet&) = delete;
@@ -91,6 +95,7 @@ class DailyNet {
   std::deque<std::function<void()>> jobs_;
   std::vector<Event> events_;
   bool busy_ = false, stopping_ = false;
+  httplib::Client* current_ = nullptr;  // the request under way, to cut short
   int queued_ = 0;
   std::thread thread_;  // last: starts with everything above made
 };

@@ -4,7 +4,11 @@
 // WATCH fetches its replay. No window is needed.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <fstream>
+#include <mutex>
 #include <thread>
 
 #include "app/daily_link.h"
@@ -142,6 +146,104 @@ TEST_F(DailyLinkTest, AnAnswerTooLargeIsCutOffAndTold) {
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0].kind, DailyNet::Event::Kind::Failed);
   EXPECT_NE(events[0].text.find("too large"), std::string::npos) << events[0].text;
+}
+
+// A server with workers answers 202 and a status to ask; the client asks it
+// until it is final, and a run still being verified waits in the queue with
+// its status, asked again on the next try rather than sent twice.
+TEST(DailyNetQueueTest, FollowsTheStatusOfARunTheServerIsStillVerifying) {
+  httplib::Server http;
+  std::atomic<int> posts = 0, asked = 0, finalAfter = 2;
+  http.Post("/api/runs", [&](const httplib::Request&, httplib::Response& res) {
+    ++posts;
+    res.status = 202;
+    res.set_content(R"({"queued":7,"status":"/api/submissions/7"})", "application/json");
+  });
+  http.Get("/api/submissions/7", [&](const httplib::Request&, httplib::Response& res) {
+    if (++asked < finalAfter) {
+      res.status = 202;
+      res.set_content(R"({"queued":7,"status":"/api/submissions/7"})", "application/json");
+    } else {
+      res.status = 201;
+      res.set_content(R"({"score":900,"rank":2})", "application/json");
+    }
+  });
+  const int port = http.bind_to_any_port("127.0.0.1");
+  ASSERT_GT(port, 0);
+  std::thread serving([&] { http.listen_after_bind(); });
+  test::TempDir dir;
+  const auto file = dir.path() / "queue.txt";
+  std::string error;
+  const ServerUrl url = *parseServerUrl("http://127.0.0.1:" + std::to_string(port), error);
+  NetLimits limits;
+  limits.statusPolls = 1;
+  const QueuedRun run{"2027-01-05", "Waiter", "replay text\n", {}};
+  {
+    DailyNet net(url, file, limits);
+    net.submit(run, std::string(32, 'a'));  // 202, then 202 once more: kept
+    net.waitIdle();
+    auto events = net.poll();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].kind, DailyNet::Event::Kind::Kept);
+    EXPECT_EQ(events[0].status, 202);
+    const DailyQueue q = readDailyQueue(file);
+    ASSERT_EQ(q.runs.size(), 1u);
+    EXPECT_EQ(q.runs[0].status, "/api/submissions/7");
+
+    net.flush(std::string(32, 'a'));  // the status is final now
+    net.waitIdle();
+    events = net.poll();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].kind, DailyNet::Event::Kind::Sent);
+    EXPECT_EQ(events[0].rank, 2);
+    EXPECT_EQ(events[0].what, "kept");
+    EXPECT_TRUE(readDailyQueue(file).runs.empty());
+    EXPECT_EQ(posts, 1);  // asked after, never sent twice
+  }
+  http.stop();
+  serving.join();
+}
+
+// Quitting the game while a server holds a request open: the request is cut
+// short, the game does not wait out its time limit.
+TEST(DailyNetQueueTest, QuittingCutsARequestUnderWayShort) {
+  httplib::Server http;
+  std::mutex m;
+  std::condition_variable cv;
+  bool release = false, arrived = false;
+  http.Get("/api/daily", [&](const httplib::Request&, httplib::Response& res) {
+    std::unique_lock lock(m);
+    arrived = true;
+    cv.notify_all();
+    cv.wait(lock, [&] { return release; });
+    res.set_content("{}", "application/json");
+  });
+  const int port = http.bind_to_any_port("127.0.0.1");
+  ASSERT_GT(port, 0);
+  std::thread serving([&] { http.listen_after_bind(); });
+  std::string error;
+  const ServerUrl url = *parseServerUrl("http://127.0.0.1:" + std::to_string(port), error);
+  test::TempDir dir;
+  std::chrono::steady_clock::duration took{};
+  {
+    auto net = std::make_unique<DailyNet>(url, dir.path() / "queue.txt");
+    net->fetchDay();
+    {
+      std::unique_lock lock(m);
+      ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(20), [&] { return arrived; }));
+    }
+    const auto start = std::chrono::steady_clock::now();
+    net.reset();  // the limit is 30 s to answer
+    took = std::chrono::steady_clock::now() - start;
+  }
+  {
+    std::lock_guard lock(m);
+    release = true;
+  }
+  cv.notify_all();
+  http.stop();
+  serving.join();
+  EXPECT_LT(took, std::chrono::seconds(15));
 }
 
 }  // namespace

@@ -112,6 +112,34 @@ TEST(BlendTest, TintedMatchesSdlsModulatedBlit) {
   }
 }
 
+// A see-through rectangle over the window's pixels, as SDL's software
+// renderer fills one blended (its rectangle cut to whole pixels as SDL cuts it).
+TEST(BlendTest, FillMatchesSdlsBlendedRectangle) {
+  std::mt19937 rng(5);
+  SDL_Surface* sdl = SDL_CreateRGBSurfaceWithFormat(0, 37, 9, 32, SDL_PIXELFORMAT_RGB888);
+  SDL_Renderer* r = SDL_CreateSoftwareRenderer(sdl);
+  ASSERT_TRUE(sdl && r);
+  for (const int alpha : {0, 1, 77, 128, 240, 254}) {
+    SCOPED_TRACE(testing::Message() << "alpha " << alpha);
+    auto* px = static_cast<std::uint32_t*>(sdl->pixels);
+    std::vector<std::uint32_t> ours(37 * 9);
+    for (std::size_t i = 0; i < ours.size(); ++i)
+      px[i] = ours[i] = static_cast<std::uint32_t>(rng());
+    const Uint8 cr = static_cast<Uint8>(rng()), cg = static_cast<Uint8>(rng()),
+                cb = static_cast<Uint8>(rng());
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(r, cr, cg, cb, static_cast<Uint8>(alpha));
+    const SDL_FRect rect{2.6f, 1.2f, 30.9f, 6.7f};  // cut to 2, 1, 30 x 6
+    ASSERT_EQ(SDL_RenderFillRectF(r, &rect), 0);
+    SDL_RenderFlush(r);
+    blendFill(ours.data() + 37 + 2, 37, 30, 6, cr, cg, cb, static_cast<std::uint8_t>(alpha));
+    for (std::size_t i = 0; i < ours.size(); ++i)
+      ASSERT_EQ(ours[i] & 0xffffff, px[i] & 0xffffff) << "pixel " << i % 37 << "," << i / 37;
+  }
+  SDL_DestroyRenderer(r);
+  SDL_FreeSurface(sdl);
+}
+
 // A row held as runs, unpacked from every place and to every width: each
 // pixel the run it lies in, and nothing written outside the part asked for
 // (runs are written in groups of four that may reach into the next ones).

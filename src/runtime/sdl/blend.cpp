@@ -250,6 +250,42 @@ void blendOverTinted(const std::uint32_t* src, int srcPitch, std::uint32_t* dst,
             alpha);
 }
 
+void blendFill(std::uint32_t* dst, int dstPitch, int w, int h, std::uint8_t r, std::uint8_t g,
+               std::uint8_t b, std::uint8_t alpha) {
+  const std::uint32_t left = 255u - alpha;
+  const std::uint32_t sr = div255(std::uint32_t{r} * alpha), sg = div255(std::uint32_t{g} * alpha),
+                      sb = div255(std::uint32_t{b} * alpha);
+  for (int y = 0; y < h; ++y) {
+    std::uint32_t* d = dst + static_cast<long>(y) * dstPitch;
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1);
+    const __m128i keep = _mm_set1_epi16(static_cast<short>(left));
+    const __m128i add =
+        _mm_set_epi16(0, static_cast<short>(sr), static_cast<short>(sg), static_cast<short>(sb), 0,
+                      static_cast<short>(sr), static_cast<short>(sg), static_cast<short>(sb));
+    const __m128i keepTop = _mm_set1_epi32(0x00ffffff);
+    const auto mix = [&](__m128i d16) {
+      const __m128i v = _mm_mullo_epi16(d16, keep);
+      const __m128i q =
+          _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, one), _mm_srli_epi16(v, 8)), 8);
+      return _mm_add_epi16(q, add);
+    };
+    for (; x + 4 <= w; x += 4) {
+      const __m128i dp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x));
+      const __m128i lo = mix(_mm_unpacklo_epi8(dp, zero)), hi = mix(_mm_unpackhi_epi8(dp, zero));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x),
+                       _mm_and_si128(_mm_packus_epi16(lo, hi), keepTop));
+    }
+#endif
+    for (; x < w; ++x) {
+      const std::uint32_t p = d[x];
+      d[x] = ((sr + div255(((p >> 16) & 255) * left)) << 16) |
+             ((sg + div255(((p >> 8) & 255) * left)) << 8) | (sb + div255((p & 255) * left));
+    }
+  }
+}
+
 void unpackRuns(const std::uint32_t* runs, int x, int fromX, int w, std::uint32_t* out) {
   // The first run is cut at fromX, the last at the width.
   for (int done = 0; done < w; runs += 2) {

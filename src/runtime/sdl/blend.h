@@ -30,6 +30,13 @@ void blendOverTinted(const std::uint32_t* src, int srcPitch, std::uint32_t* dst,
                      int w, int h, std::uint8_t r, std::uint8_t g, std::uint8_t b,
                      std::uint8_t alpha);
 
+// A see-through colour (alpha below 255) blended over `w` x `h` RGB888
+// pixels as SDL's software renderer fills a blended rectangle: the colour
+// multiplied by its alpha, plus the target by what is left (each x * m / 255
+// rounded down); the unused top byte comes out 0.
+void blendFill(std::uint32_t* dst, int dstPitch, int w, int h, std::uint8_t r, std::uint8_t g,
+               std::uint8_t b, std::uint8_t alpha);
+
 // Pixels fromX .. fromX + w - 1 of a row held as runs, (length, pixel) pairs,
 // into out: `runs` is the pair whose run holds fromX, and it begins at x.
 void unpackRuns(const std::uint32_t* runs, int x, int fromX, int w, std::uint32_t* out);

@@ -294,6 +294,9 @@ class SdlRenderer {
   void trace(SDL_Texture* t, const SDL_Rect* src, const SDL_FRect& dst, double angle,
              const SDL_FPoint* pivot, int flip);
   void fill(const SDL_FRect& rect, Colour colour, Uint8 alpha);
+  // A see-through fill blended here into the window's RGB888 pixels (SDL's
+  // own does one pixel at a time); false: SDL is to draw it.
+  bool fillDirect(const SDL_FRect& rect, Colour colour, Uint8 alpha);
   std::vector<TracedDraw>* trace_ = nullptr;
   SDL_Surface* drawInto_ = nullptr;
   SDL_Rect viewport_{};  // the layout's pixels in this frame

@@ -238,6 +238,22 @@ void SdlRenderer::copy(SDL_Texture* t, const SDL_Rect* src, const SDL_FRect& dst
   }
 }
 
+bool SdlRenderer::fillDirect(const SDL_FRect& rect, Colour colour, Uint8 alpha) {
+  SDL_Surface* target = directTarget();
+  if (!target || target->format->format != SDL_PIXELFORMAT_RGB888) return false;
+  // Whole pixels, at least one each way, as the software renderer cuts them.
+  const SDL_Rect at{static_cast<int>(rect.x), static_cast<int>(rect.y),
+                    std::max(static_cast<int>(rect.w), 1), std::max(static_cast<int>(rect.h), 1)};
+  SDL_Rect to{};
+  if (!startDirect(target, at, to)) return true;
+  if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
+  blendFill(static_cast<std::uint32_t*>(target->pixels) +
+                static_cast<std::ptrdiff_t>(to.y) * (target->pitch / 4) + to.x,
+            target->pitch / 4, to.w, to.h, colour.r, colour.g, colour.b, alpha);
+  if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+  return true;
+}
+
 void SdlRenderer::fill(const SDL_FRect& rect, Colour colour, Uint8 alpha) {
   if (trace_) {
     TracedDraw d;
@@ -245,6 +261,7 @@ void SdlRenderer::fill(const SDL_FRect& rect, Colour colour, Uint8 alpha) {
     d.r = colour.r, d.g = colour.g, d.b = colour.b, d.a = alpha;
     trace_->push_back(d);
   }
+  if (alpha < 255 && fillDirect(rect, colour, alpha)) return;
   SDL_SetRenderDrawColor(renderer_, colour.r, colour.g, colour.b, alpha);
   SDL_RenderFillRectF(renderer_, &rect);
 }

@@ -51,7 +51,7 @@ test('the daily page submits to a board server, shows its rank and board, and ke
   const dir = mkdtempSync(path.join(os.tmpdir(), 'eg-dailyweb-'));
   let server = await startServer(binary, dir, t.site);
   try {
-    const page = await t.open('?daily&autoplay&speed=8&skill=casual&no-ads&no-sw', { base: server.base });
+    const page = await t.open('?daily&autoplay&speed=64&skill=casual&no-ads&no-sw', { base: server.base });
     await played(page);
     const daily = await page.eval(() => window.eightGrounds.status().daily);
     check(daily.date === DAY, `the page played ${daily.date}, the server's day is ${DAY}`);
@@ -89,7 +89,7 @@ test('the daily page submits to a board server, shows its rank and board, and ke
     check(replay === await page.eval(() => window.eightGroundsDaily.replay()), 'the watch link serves another run');
 
     // Yesterday's run, with the server gone: kept, then sent on the next start.
-    await page.goto(`${server.base}?daily&date=${YESTERDAY}&autoplay&speed=8&skill=casual&no-ads&no-sw`);
+    await page.goto(`${server.base}?daily&date=${YESTERDAY}&autoplay&speed=64&skill=casual&no-ads&no-sw`);
     await played(page);
     await server.stop();
     await page.click(...cssPoint(page.viewport, SUBMIT));  // the name is known now

@@ -8,7 +8,7 @@ test('the daily hunt: a tap on its menu button opens the briefing; ?daily plays 
   await menu.click(...cssPoint(menu.viewport, [968, 64]));  // the DAILY button
   await menu.waitFor(() => (window.eightGrounds.status().daily || {}).phase === 'briefing', null, 10000);
   await menu.close();
-  const page = await t.open('?daily&date=2027-02-14&autoplay&speed=8&skill=casual&no-ads&no-sw');
+  const page = await t.open('?daily&date=2027-02-14&autoplay&speed=64&skill=casual&no-ads&no-sw');
   await page.waitFor(() => (window.eightGrounds.status().daily || {}).phase === 'result', null, 120000);
   const daily = (await status(page)).daily;
   const played = JSON.parse(execFileSync(t.native, ['--headless', '--autoplay', '--daily', '--date',
