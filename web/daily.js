@@ -47,7 +47,11 @@ window.eightGroundsDaily = (() => {
   function loadQueue() {
     try {
       const q = JSON.parse(get(KEYS.queue) || '[]');
-      return Array.isArray(q) ? q.filter((r) => r && typeof r.replay === 'string' && typeof r.date === 'string') : [];
+      if (!Array.isArray(q)) return [];
+      const runs = q.filter((r) => r && typeof r.replay === 'string' && typeof r.date === 'string');
+      // A status path is only ever one of the server's own submission paths.
+      for (const r of runs) if ('status' in r && !statusPath(r.status)) delete r.status;
+      return runs;
     } catch (e) {
       return [];
     }
@@ -65,23 +69,46 @@ window.eightGroundsDaily = (() => {
     if (mod) mod.ccall('eg_daily_status', null, ['string'], [text.toUpperCase()]);
   }
 
+  // The status path of a submission the server is still checking, or ''.
+  const statusPath = (p) => (typeof p === 'string' && /^\/api\/submissions\/\d{1,18}$/.test(p) ? p : '');
+  const STATUS_POLLS = 20;  // asked once a second, then kept to ask later
+
+  async function post(run) {
+    return fetch('/api/runs', {
+      method: 'POST',
+      headers: { 'Content-Type': 'application/json' },
+      body: JSON.stringify({ name: run.name, token: run.token, replay: run.replay }),
+    });
+  }
+
   // Sends one run. { ok, body } when the server answered for good (a 4xx
   // other than 429 is final too: the run will never rank), null when it
-  // could not be reached or asked to be tried later.
+  // could not be reached or asked to be tried later. A server that queues
+  // runs answers 202 with a status to ask; a run still unchecked after that
+  // keeps its status path (in run.status), so the next try asks it instead
+  // of sending the run twice.
   async function send(run) {
-    let res;
+    let res = null;
     try {
-      res = await fetch('/api/runs', {
-        method: 'POST',
-        headers: { 'Content-Type': 'application/json' },
-        body: JSON.stringify({ name: run.name, token: run.token, replay: run.replay }),
-      });
+      if (statusPath(run.status)) {
+        res = await fetch(run.status, { cache: 'no-store' });
+        if (res.status === 404) delete run.status;  // the server forgot it: send it again
+      }
+      if (!statusPath(run.status)) res = await post(run);
+      for (let i = 0; res.status === 202 && i < STATUS_POLLS; ++i) {
+        const path = statusPath((await res.json().catch(() => ({}))).status);
+        if (!path) break;
+        run.status = path;
+        await new Promise((r) => setTimeout(r, 1000));
+        res = await fetch(path, { cache: 'no-store' });
+      }
     } catch (e) {
       return null;
     }
+    if (res.status !== 202) delete run.status;
     if (res.status === 429 || res.status === 202 || res.status >= 500) return null;
     const body = await res.json().catch(() => ({}));
-    return { ok: res.status === 201, status: res.status, body };
+    return { ok: res.status === 201 || res.status === 200, status: res.status, body };
   }
 
   // Sends what was kept, oldest first; what still cannot go stays.
@@ -89,11 +116,15 @@ window.eightGroundsDaily = (() => {
   function flush() {
     flushing = flushing || (async () => {
       const left = [];
+      let answering = true;
       for (const run of loadQueue()) {
-        if (left.length) { left.push(run); continue; }  // the server stopped answering
+        if (!answering) { left.push(run); continue; }  // the server stopped answering
         const r = await send(run);
         if (r) state.sent++;
-        else left.push(run);
+        else {
+          left.push(run);
+          answering = !!run.status;  // still being checked: the server is there
+        }
       }
       saveQueue(left);
     })().finally(() => { flushing = null; });
@@ -108,7 +139,8 @@ window.eightGroundsDaily = (() => {
     const r = await send(run);
     if (!r) {
       saveQueue(loadQueue().concat([run]));
-      cardLine('No connection: the run is kept and sent later');
+      cardLine(run.status ? 'The server is still checking the run: asked again later'
+        : 'No connection: the run is kept and sent later');
     } else if (r.ok) {
       state.rank = r.body.rank;
       cardLine(`Verified: ${r.body.score} points, rank ${r.body.rank}`);
