@@ -9,6 +9,9 @@ namespace eg {
 
 namespace {
 
+// How long --daily's first briefing waits for the server's day: 3 s, as the page does.
+constexpr int kDayWaitFrames = static_cast<int>(3 / kFrameSeconds);
+
 std::string upper(std::string s) {
   for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return s;
@@ -29,6 +32,7 @@ void DailyLink::start() {
   // A server is set: SUBMIT and BOARD are offered at once (a run made
   // offline is kept), and the server's day replaces the clock's when it says it.
   fe_.setDailyServer("");
+  fe_.awaitDailyDay(kDayWaitFrames);
   net_.fetchDay();
   if (const DailyIdentity id = loadDailyIdentity(player_); !id.token.empty()) net_.flush(id.token);
 }
@@ -133,6 +137,7 @@ void DailyLink::handle(const DailyNet::Event& e) {
       break;
     }
     case Kind::Failed:
+      fe_.dailyDayUnknown();  // a briefing still waiting for the day opens the clock's
       tell(e.text);
       break;
   }

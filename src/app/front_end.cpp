@@ -142,7 +142,9 @@ bool FrontEnd::tick() {
       cur_ = drawnFrame(*world_);
       advanced = true;
       if (std::exchange(game_->daily.tapped, false)) startDaily(today());
-      if (std::exchange(dailyAtStart_, false))
+      if (dailyAtStart_ && dailyWait_ > 0)
+        --dailyWait_;
+      else if (std::exchange(dailyAtStart_, false))
         startDaily(!dailyDate_.empty()     ? dailyDate_
                    : options_.date.empty() ? today()
                                            : options_.date);
@@ -156,8 +158,15 @@ std::string FrontEnd::today() const { return dailyToday_.empty() ? todayUtc() : 
 
 void FrontEnd::setDailyServer(std::string today) {
   dailyServer_ = true;
-  if (dailyChallenge(today)) dailyToday_ = std::move(today);
+  if (dailyChallenge(today)) {
+    dailyToday_ = std::move(today);
+    dailyWait_ = 0;
+  }
   if (!replay_) offerDailyButton();
+}
+
+void FrontEnd::awaitDailyDay(int frames) {
+  if (dailyAtStart_ && dailyDate_.empty() && options_.date.empty()) dailyWait_ = frames;
 }
 
 void FrontEnd::offerDailyButton() {

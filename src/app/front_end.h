@@ -112,6 +112,11 @@ class FrontEnd {
   // SUBMIT and BOARD, and `today` (the server's date, empty: the clock's)
   // is the day the DAILY button opens.
   void setDailyServer(std::string today);
+  // A board server's day is on its way: the first briefing of --daily (with
+  // no date given) waits for it, at most `frames` frames of the menu.
+  void awaitDailyDay(int frames);
+  // The server's day will not come: a briefing waiting for it opens now.
+  void dailyDayUnknown() { dailyWait_ = 0; }
   DailySession* daily() { return daily_.get(); }
   const DailySession* daily() const { return daily_.get(); }
   // The built-in player's daily run ended a few seconds ago.
@@ -176,6 +181,7 @@ class FrontEnd {
   int dailyResultTicks_ = 0;
   bool dailyAtStart_ = false;  // --daily: the briefing over the menu's first frame
   std::string dailyDate_;
+  int dailyWait_ = 0;  // frames the first briefing still waits for the server's day
   bool dailyServer_ = false;
   std::string dailyToday_;  // the server's date, when one said it
   std::string today() const;

@@ -148,6 +148,37 @@ TEST_F(DailyLinkTest, AnAnswerTooLargeIsCutOffAndTold) {
   EXPECT_NE(events[0].text.find("too large"), std::string::npos) << events[0].text;
 }
 
+// --daily with a server: the first briefing waits for the server's day and
+// opens it (not the clock's); a server that says nothing holds it 3 s at most.
+TEST_F(DailyLinkTest, TheFirstBriefingOpensTheServersDay) {
+  if (todayUtc() == kDay) GTEST_SKIP() << "the clock's day is the server's";
+  AdPlaceholder ads(false);
+  AppOptions options;
+  options.daily = true;
+  for (const bool answered : {true, false}) {
+    SCOPED_TRACE(answered ? "the server answers" : "no answer");
+    HeadlessPlatform player("desktop", dir_.path() / "player");
+    FrontEnd fe(options, gameRegistry(), player, ads);  // one frame a frame
+    fe.start();
+    DailyNet net(url(), dir_.path() / "player" / std::string(kDailyQueueFileName));
+    DailyLink link(fe, player, net);
+    link.start();
+    int frames = 0;
+    for (; frames < 200 && !fe.daily(); ++frames) {
+      fe.advance(kFrameSeconds);
+      if (answered) {  // frames at the window's pace, the answers seen
+        std::this_thread::sleep_for(std::chrono::milliseconds(33));
+        link.tick();
+      }
+    }
+    ASSERT_TRUE(fe.daily());
+    EXPECT_EQ(fe.daily()->challenge().date, answered ? std::string(kDay) : todayUtc());
+    if (!answered) {
+      EXPECT_NEAR(frames, 3 / kFrameSeconds, 2);
+    }
+  }
+}
+
 // A server with workers answers 202 and a status to ask; the client asks it
 // until it is final, and a run still being verified waits in the queue with
 // its status, asked again on the next try rather than sent twice.
