@@ -5,6 +5,7 @@
 // level after level until one is lost, and scores the sum of its levels.
 // Everything a run does happens in a save directory of its own: the career's
 // save is never read or written by it.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
@@ -65,6 +66,14 @@ std::int64_t dailyFrameCap(const DailyChallenge& challenge);
 
 // The version a replay records (the build's).
 std::string gameVersion();
+
+// A name on the board: 1 to kDailyNameMax of these characters (letters,
+// digits, spaces, '-' and '_'). The game and the board server share it.
+constexpr std::size_t kDailyNameMax = 16;
+constexpr bool isDailyNameChar(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' ||
+         c == '-' || c == '_';
+}
 
 // Why a replay's start is not the canonical start of the day it names (empty
 // when it is). A replay that names no day is not a daily replay: "" too.

@@ -110,12 +110,9 @@ std::optional<ServerUrl> parseServerUrl(std::string_view text, std::string& erro
 
 std::string playerNameProblem(std::string_view name) {
   if (name.empty()) return "Choose a name of 1 to 16 characters.";
-  if (name.size() > 16) return "A name is at most 16 characters.";
-  for (char c : name) {
-    const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                    c == ' ' || c == '-' || c == '_';
-    if (!ok) return "A name may hold only letters, digits, spaces, - and _.";
-  }
+  if (name.size() > kDailyNameMax) return "A name is at most 16 characters.";
+  if (!std::all_of(name.begin(), name.end(), isDailyNameChar))
+    return "A name may hold only letters, digits, spaces, - and _.";
   if (name.find_first_not_of(' ') == std::string_view::npos)
     return "A name needs a letter or a digit.";
   return {};

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/daily.h"
+
 namespace eg::server {
 
 bool RateLimiter::allow(const std::string& key, Clock::time_point now) {
@@ -33,11 +35,8 @@ int RateLimiter::retryAfter() const {
 }
 
 bool validName(std::string_view name) {
-  if (name.empty() || name.size() > 16) return false;
-  return std::all_of(name.begin(), name.end(), [](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' ||
-           c == '-' || c == '_';
-  });
+  return !name.empty() && name.size() <= kDailyNameMax &&
+         std::all_of(name.begin(), name.end(), isDailyNameChar);
 }
 
 bool validToken(std::string_view token) {
