@@ -5,7 +5,9 @@
 //   by a plain SDL loop (clear, then one copy per picture);
 // - start-up to the first menu frame;
 // - the worst frame of a level's start (from the tap on the ground button to
-//   the end of the ready band), paced at 30 frames a second like a window.
+//   the end of the ready band), paced at 30 frames a second like a window;
+// - the window figures' hunt (the built-in player, ground 8, three levels,
+//   seed 7) drawn frame by frame, the running levels' frames timed.
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -16,6 +18,9 @@
 #include <thread>
 
 #include "app/bot.h"
+#include "app/cpu_watch.h"
+#include "app/front_end.h"
+#include "app/replay.h"
 #include "app/save_dir.h"
 #include "core/game.h"
 #include "runtime/headless/headless_platform.h"
@@ -30,11 +35,13 @@ using Clock = std::chrono::steady_clock;
 
 double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-// An offscreen target with SDL's software renderer.
+// An offscreen target with SDL's software renderer, scaling pictures
+// smoothly as the window has it do.
 struct Offscreen {
   SDL_Surface* surface = nullptr;
   SDL_Renderer* renderer = nullptr;
   Offscreen() {
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     surface = SDL_CreateRGBSurfaceWithFormat(0, 1136, 640, 32, SDL_PIXELFORMAT_RGB888);
     renderer = SDL_CreateSoftwareRenderer(surface);
   }
@@ -252,6 +259,54 @@ void BM_LevelStartWorstFrame(benchmark::State& state) {
   state.counters["worst end ms"] = worstEnd;
 }
 BENCHMARK(BM_LevelStartWorstFrame)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The hunt of scripts/window_figures.sh, every frame drawn as the window
+// draws it (pictures made in the background, as there), from the start to
+// the built-in player's end. Only the drawing of a running level's frames
+// is timed; "ms a frame" is their mean. Each repetition starts afresh.
+void BM_RenderWindowHunt(benchmark::State& state) {
+  double drawn = 0, frames = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    Offscreen target;
+    auto renderer = std::make_unique<SdlRenderer>(target.renderer, gameRegistry(), EG_ASSET_DIR);
+    renderer->drawInto(target.surface);
+    std::string error;
+    if (!renderer->init(error)) return state.SkipWithError(error.c_str());
+    renderer->updateLayout();
+    renderer->waitForPictures(false);
+    TempDir dir("eg-window-hunt");
+    writeSaveFile(dir.path(), std::string("[save1]\ndiem1=7000000\ngold=50000\n"));
+    HeadlessPlatform platform("desktop", dir.path());
+    AppOptions options;
+    options.seed = 7;
+    options.autoplay = true;
+    options.ground = 8;
+    options.levels = 3;
+    options.saveDir = dir.path();
+    AdPlaceholder ads(true);
+    FrontEnd fe(options, gameRegistry(), platform, ads);
+    fe.start();
+    for (int i = 0; i < 20000 && !fe.over() && !(fe.bot() && fe.bot()->done()); ++i) {
+      fe.advance(kFrameSeconds);
+      platform.clear();
+      const bool running = levelRunning(fe.world());
+      if (running) state.ResumeTiming();
+      const auto t0 = Clock::now();
+      renderer->render(fe.world(), ads);
+      if (running) {
+        drawn += ms(Clock::now() - t0);
+        ++frames;
+        state.PauseTiming();
+      }
+    }
+    renderer.reset();
+    state.ResumeTiming();
+  }
+  state.counters["running frames"] = frames / static_cast<double>(state.iterations());
+  state.counters["ms a frame"] = frames > 0 ? drawn / frames : 0;
+}
+BENCHMARK(BM_RenderWindowHunt)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 }  // namespace eg

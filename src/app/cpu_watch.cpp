@@ -38,13 +38,16 @@ CpuWatch::CpuWatch() {
 void CpuWatch::turn(bool running) {
   if (!on()) return;
   const std::int64_t cpu = nanos(CLOCK_PROCESS_CPUTIME_ID), wall = nanos(CLOCK_MONOTONIC);
+  const std::int64_t own = nanos(CLOCK_THREAD_CPUTIME_ID);
   // The span since the last turn was spent in the state seen then.
   if (running_) {
     runCpu_ += cpu - lastCpu_;
     runWall_ += wall - lastWall_;
+    runOwnCpu_ += own - lastOwnCpu_;
   }
   lastCpu_ = cpu;
   lastWall_ = wall;
+  lastOwnCpu_ = own;
   running_ = running;
 }
 
@@ -53,10 +56,13 @@ CpuWatch::~CpuWatch() {
   turn(false);
   std::FILE* f = std::fopen(path_.c_str(), "w");
   if (!f) return;
-  std::fprintf(f, "running_cpu_s=%.4f running_wall_s=%.4f total_cpu_s=%.4f total_wall_s=%.4f\n",
+  std::fprintf(f,
+               "running_cpu_s=%.4f running_wall_s=%.4f total_cpu_s=%.4f total_wall_s=%.4f "
+               "running_main_cpu_s=%.4f\n",
                static_cast<double>(runCpu_) / 1e9, static_cast<double>(runWall_) / 1e9,
                static_cast<double>(lastCpu_ - startCpu_) / 1e9,
-               static_cast<double>(lastWall_ - startWall_) / 1e9);
+               static_cast<double>(lastWall_ - startWall_) / 1e9,
+               static_cast<double>(runOwnCpu_) / 1e9);
   std::fclose(f);
 }
 

@@ -31,6 +31,8 @@ class CpuWatch {
   std::string path_;
   std::int64_t lastCpu_ = 0, lastWall_ = 0, startCpu_ = 0, startWall_ = 0;
   std::int64_t runCpu_ = 0, runWall_ = 0;
+  // The drawing thread's own share (the rest is the picture workers and audio).
+  std::int64_t lastOwnCpu_ = 0, runOwnCpu_ = 0;
   bool running_ = false;
 };
 

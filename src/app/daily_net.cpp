@@ -1,13 +1,12 @@
 #include "app/daily_net.h"
 
-#include <httplib.h>
-
 #include <algorithm>
 #include <chrono>
 #include <iostream>
 #include <map>
 #include <nlohmann/json.hpp>
 
+#include "app/net_module.h"
 #include "app/save_dir.h"
 #include "core/prefs.h"
 #include "runtime/headless/headless_platform.h"
@@ -73,7 +72,10 @@ DailyNet::~DailyNet() {
     std::lock_guard lock(mutex_);
     stopping_ = true;
     jobs_.clear();
-    if (current_) current_->stop();
+    if (current_) {
+      std::string ignored;
+      netModule(ignored)->stop(current_);
+    }
   }
   wake_.notify_all();
   thread_.join();
@@ -130,48 +132,59 @@ int DailyNet::queued() const {
 DailyNet::Answer DailyNet::request(const std::string& method, const std::string& path,
                                    const std::string& body, std::size_t cap) {
   Answer a;
-  httplib::Client cli(server_.origin);
-  cli.set_connection_timeout(limits_.connectSeconds, 0);
-  cli.set_read_timeout(limits_.readSeconds, 0);
-  cli.set_write_timeout(limits_.readSeconds, 0);
-  cli.set_follow_location(false);
-  httplib::Request req;
-  req.method = method;
-  req.path = server_.path + path;
-  req.set_header("Accept", "application/json");
-  if (!body.empty()) {
-    req.body = body;
-    req.set_header("Content-Type", "application/json");
+  std::string error;
+  const EgNetApi* net = netModule(error);
+  if (!net) {
+    a.error = "no answer from the server (" + error + ")";
+    return a;
   }
-  bool tooLarge = false;
-  req.content_receiver = [&](const char* data, std::size_t n, std::uint64_t, std::uint64_t) {
-    if (a.body.size() + n > cap) {
-      tooLarge = true;
-      return false;
-    }
-    a.body.append(data, n);
-    return true;
-  };
-  httplib::Response res;
-  httplib::Error err = httplib::Error::Success;
+  struct Reading {
+    std::string& body;
+    std::size_t cap;
+    bool tooLarge = false;
+  } reading{a.body, cap};
+  const std::string fullPath = server_.path + path;
+  const EgNetRequest req{method.c_str(),
+                         fullPath.c_str(),
+                         body.data(),
+                         body.size(),
+                         [](void* context, const char* data, std::size_t n) {
+                           auto& r = *static_cast<Reading*>(context);
+                           if (r.body.size() + n > r.cap) {
+                             r.tooLarge = true;
+                             return 0;
+                           }
+                           r.body.append(data, n);
+                           return 1;
+                         },
+                         &reading};
+  void* cli = net->open(server_.origin.c_str(), limits_.connectSeconds, limits_.readSeconds);
+  if (!cli) {
+    a.error = "no answer from the server (cannot connect to " + server_.origin + ")";
+    return a;
+  }
   {
     std::lock_guard lock(mutex_);
-    if (stopping_) return a;
-    current_ = &cli;
+    if (stopping_) {
+      net->close(cli);
+      return a;
+    }
+    current_ = cli;
   }
-  const bool sent = cli.send(req, res, err);
+  char why[256] = {};
+  const int status = net->send(cli, &req, why, sizeof why);
   {
     std::lock_guard lock(mutex_);
     current_ = nullptr;
   }
-  if (!sent) {
-    a.status = 0;
-    a.error = tooLarge ? "the answer was too large"
-                       : "no answer from the server (" + httplib::to_string(err) + ")";
+  net->close(cli);
+  if (status == 0) {
+    a.error = reading.tooLarge ? "the answer was too large"
+                               : "no answer from the server (" + std::string(why) + ")";
     a.body.clear();
     return a;
   }
-  a.status = res.status;
+  a.status = status;
   return a;
 }
 

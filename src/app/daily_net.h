@@ -22,10 +22,6 @@
 #include "app/daily_client.h"
 #include "app/daily_session.h"
 
-namespace httplib {
-class Client;
-}
-
 namespace eg {
 
 struct NetLimits {
@@ -95,7 +91,7 @@ class DailyNet {
   std::deque<std::function<void()>> jobs_;
   std::vector<Event> events_;
   bool busy_ = false, stopping_ = false;
-  httplib::Client* current_ = nullptr;  // the request under way, to cut short
+  void* current_ = nullptr;  // the request under way (a module client), to cut short
   int queued_ = 0;
   std::thread thread_;  // last: starts with everything above made
 };

@@ -47,7 +47,9 @@ class Instance {
   // Where its hit box was against the room after the last motion pass:
   // inside, touching an edge or outside (the world's codes).
   std::uint8_t roomState_ = 0;
-  std::uint8_t kindFlags_ = 0;  // its kind's, at hand for the frame's passes
+  // Its kind's flags, at hand for the frame's passes, and the world's marks
+  // of its place in the draw order.
+  std::uint8_t flags_ = 0;
 
  public:
   Instance() = default;

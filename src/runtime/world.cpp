@@ -158,6 +158,8 @@ World::World(const Registry& registry, Platform& platform, std::uint64_t seed)
   moved_.reserve(512);
   drawOrder_.reserve(512);
   merged_.reserve(512);
+  late_.reserve(64);
+  setAside_.reserve(64);
   fresh_.reserve(512);
   hidden_.reserve(64);
   isa_.assign(kinds_ * kinds_, 0);
@@ -200,6 +202,8 @@ void World::applyRoomChange() {
   for (auto* list : {&all_, &pending_})
     for (auto& inst : *list) inst->alive_ = false;
   drawOrder_.clear();
+  plainOrder_ = true;
+  setAside_.clear();
   fresh_.clear();
   hidden_.clear();
   all_.clear();
@@ -231,7 +235,7 @@ Instance* World::create(KindId kind, double x, double y) {
   inst->y = inst->yprevious = y;
   inst->sprite = info.sprite;
   inst->depth = info.depth;
-  inst->kindFlags_ = kindFlags_[static_cast<std::size_t>(kind)];
+  inst->flags_ = kindFlags_[static_cast<std::size_t>(kind)];
   Instance* raw = inst.get();
   pending_.push_back(std::move(inst));
   ++liveCount_[static_cast<std::size_t>(kind)];
@@ -696,8 +700,16 @@ std::size_t World::motionPass(std::size_t from, std::size_t kept) {
     Instance& inst = *list[j];
     if constexpr (Steps) {
       if (inst.alive_)
-        if (void (*const step)(Instance&) = stepOne_[static_cast<std::size_t>(inst.kind_)])
+        if (void (*const step)(Instance&) = stepOne_[static_cast<std::size_t>(inst.kind_)]) {
+          const double depth = inst.depth;
           step(inst);
+          // A depth changed by the step is caught here, where the instance
+          // is read anyway, so the drawing pass need not look for it.
+          if (inst.depth != depth && (inst.flags_ & (kKeyed | kSetAside)) == kKeyed) {
+            inst.flags_ |= kSetAside;
+            setAside_.push_back(&inst);
+          }
+        }
     }
     if (!inst.alive_) {
       removedLast_.push_back(std::move(list[j]));
@@ -715,7 +727,7 @@ std::size_t World::motionPass(std::size_t from, std::size_t kept) {
       continue;
     }
     const Box b = boxes[i] = boxAt(inst, sprites[inst.sprite].hit, lastStrip, spans[i]);
-    if (inst.kindFlags_ & kTests) queriers_.push_back(i);
+    if (inst.flags_ & kTests) queriers_.push_back(i);
     // Worked out without a branch, as a busy field has boxes about the
     // room's edges and beyond among many inside; only a change (rare) takes
     // one. Touching and leaving are raised as they begin.
@@ -823,52 +835,134 @@ void World::runDraw() {
   // the moved and the new ones, and merge the two runs. Linear in the number
   // of instances plus k log k for the k that changed. Higher depth first;
   // equal depths keep creation order.
-  const auto before = [](const DrawKey& a, const DrawKey& b) {
-    return a.depth > b.depth || (a.depth == b.depth && a.inst->id_ < b.inst->id_);
-  };
   // What changed: the hidden that show again and the newly joined get a key
-  // (or wait among the hidden), and one pass along the order (in sequence;
-  // its instances' first line only) keeps the keys whose instance lives,
-  // shows and keeps its depth. The removed and the hidden leave the order,
-  // the moved are set aside for the merge.
+  // (or wait among the hidden). The keys of the order whose instance lives,
+  // shows and keeps its depth are kept; the removed and the hidden leave the
+  // order, the moved are set aside for the merge.
   moved_.clear();
+  bool plain = plainOrder_;
   const auto place = [&](Instance* inst) {
-    if (inst->visible) moved_.push_back({inst->depth, inst});
+    if (inst->visible) {
+      moved_.push_back({inst->depth, inst});
+      inst->flags_ |= kKeyed;
+      plain &= drawsPlainly(*inst);
+    }
     return inst->visible;
+  };
+  const auto hide = [&](Instance* inst) {
+    hidden_.push_back(inst);
+    inst->flags_ &= static_cast<std::uint8_t>(~kKeyed);
   };
   std::erase_if(hidden_, [&](Instance* inst) { return !inst->alive_ || place(inst); });
   for (Instance* inst : fresh_)
-    if (inst->alive_ && !place(inst)) hidden_.push_back(inst);
+    if (inst->alive_ && !place(inst)) hide(inst);
   fresh_.clear();
-  DrawKey* const order = drawOrder_.data();
-  const std::size_t n = drawOrder_.size();
-  std::size_t kept = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    if (i + kDrawAhead < n) prefetch(order[i + kDrawAhead].inst, 1);
-    const DrawKey k = order[i];
-    Instance* inst = k.inst;
-    // Stored in any case (the place is its own or an earlier, free one),
-    // kept only if it stays.
-    order[kept] = k;
-    if (inst->alive_ && inst->visible && inst->depth == k.depth)
-      ++kept;
-    else if (inst->alive_ && !place(inst))
-      hidden_.push_back(inst);
-  }
-  drawOrder_.resize(kept);
-  // The kept keys and the sorted moved ones are merged and drawn in one
-  // walk; the merge reads only the keys, so what a drawing handler changes
-  // cannot reorder this frame's drawing.
-  std::sort(moved_.begin(), moved_.end(), before);
-  merged_.resize(drawOrder_.size() + moved_.size());
+  // The keys the motion pass set aside (their old keys are passed over
+  // below).
+  for (Instance* inst : setAside_)
+    if (inst->alive_ && !place(inst)) hide(inst);
   canvas_.setLayer(Layer::World);
   screenDrawers_.clear();
-  // Drawing handlers may create and remove instances, but never touch these
-  // lists.
+  if (plain) {
+    // Every instance to draw keeps the default drawing, so no handler runs
+    // until the order is drawn: the keys are checked as they are drawn, in
+    // one walk. A key whose depth changed is set aside; if there are any,
+    // the world layer is drawn again with them in their places (drawing
+    // itself changes nothing, so twice is the same as once).
+    const std::size_t mark = canvas_.commands().size();
+    std::sort(moved_.begin(), moved_.end(), drawsBefore);
+    late_.clear();
+    drawPlainly();
+    if (!late_.empty()) {
+      canvas_.commands().resize(mark);
+      drawOrder_.swap(merged_);
+      moved_.swap(late_);
+      std::sort(moved_.begin(), moved_.end(), drawsBefore);
+      drawMerged();
+    }
+  } else {
+    // One pass along the order (in sequence; its instances' first line
+    // only) before any drawing handler runs.
+    DrawKey* const order = drawOrder_.data();
+    const std::size_t n = drawOrder_.size();
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      if (i + kDrawAhead < n) prefetch(order[i + kDrawAhead].inst, 1);
+      const DrawKey k = order[i];
+      Instance* inst = k.inst;
+      // Stored in any case (the place is its own or an earlier, free one),
+      // kept only if it stays.
+      order[kept] = k;
+      if (!inst->alive_ || inst->flags_ & kSetAside) continue;
+      if (inst->visible && inst->depth == k.depth)
+        ++kept;
+      else if (!place(inst))
+        hide(inst);
+    }
+    drawOrder_.resize(kept);
+    std::sort(moved_.begin(), moved_.end(), drawsBefore);
+    drawMerged();
+  }
+  for (Instance* inst : setAside_) inst->flags_ &= static_cast<std::uint8_t>(~kSetAside);
+  setAside_.clear();
+  finishDraw();
+}
+
+void World::drawPlainly() {
+  // The merge of drawMerged below, over keys not yet checked: dropping some
+  // of a sorted run leaves the rest where the merge would put them.
   const DrawKey* const keys = drawOrder_.data();
   const DrawKey* const movedKeys = moved_.data();
+  const std::size_t keptEnd = drawOrder_.size(), movedEnd = moved_.size();
+  merged_.resize(keptEnd + movedEnd);
   DrawKey* out = merged_.data();
-  const std::size_t keptEnd = kept, movedEnd = moved_.size();
+  const auto runEnd = [&](std::size_t from, std::size_t next) {
+    return next == movedEnd
+               ? keptEnd
+               : static_cast<std::size_t>(
+                     std::upper_bound(keys + from, keys + keptEnd, movedKeys[next], drawsBefore) -
+                     keys);
+  };
+  std::size_t a = 0, b = 0, end = runEnd(0, 0);
+  for (;;) {
+    const DrawKey* k;
+    if (a < end) {
+      if (a + kDrawAhead < keptEnd) prefetch(keys[a + kDrawAhead].inst);
+      k = &keys[a++];
+      Instance& inst = *k->inst;
+      if (!inst.alive_ || inst.flags_ & kSetAside) continue;
+      if (!inst.visible) {
+        hidden_.push_back(&inst);
+        inst.flags_ &= static_cast<std::uint8_t>(~kKeyed);
+        continue;
+      }
+      if (inst.depth != k->depth) {
+        late_.push_back({inst.depth, &inst});
+        continue;
+      }
+    } else if (b < movedEnd) {
+      k = &movedKeys[b++];
+      end = runEnd(a, b);
+    } else {
+      break;
+    }
+    *out++ = *k;
+    canvas_.setOwner(k->inst->id_);
+    k->inst->drawSelf(canvas_);
+  }
+  merged_.resize(static_cast<std::size_t>(out - merged_.data()));
+}
+
+void World::drawMerged() {
+  // The kept keys and the sorted moved ones are merged and drawn in one
+  // walk; the merge reads only the keys, so what a drawing handler changes
+  // cannot reorder this frame's drawing. Drawing handlers may create and
+  // remove instances, but never touch these lists.
+  const DrawKey* const keys = drawOrder_.data();
+  const DrawKey* const movedKeys = moved_.data();
+  const std::size_t keptEnd = drawOrder_.size(), movedEnd = moved_.size();
+  merged_.resize(keptEnd + movedEnd);
+  DrawKey* out = merged_.data();
   // The kept keys go in runs, each up to where the next moved key goes (a
   // kept key goes first among equals), found by a binary search: the keys
   // of a run are taken without a comparison each.
@@ -876,8 +970,10 @@ void World::runDraw() {
     return next == movedEnd
                ? keptEnd
                : static_cast<std::size_t>(
-                     std::upper_bound(keys + from, keys + keptEnd, movedKeys[next], before) - keys);
+                     std::upper_bound(keys + from, keys + keptEnd, movedKeys[next], drawsBefore) -
+                     keys);
   };
+  bool plain = true;
   std::size_t a = 0, b = 0, end = runEnd(0, 0);
   for (;;) {
     const DrawKey* k;
@@ -892,9 +988,10 @@ void World::runDraw() {
     }
     *out++ = *k;
     Instance& inst = *k->inst;
+    plain &= drawsPlainly(inst);
     if (!inst.alive_) continue;
     canvas_.setOwner(inst.id_);
-    const std::uint8_t mode = inst.kindFlags_;
+    const std::uint8_t mode = inst.flags_;
     if (mode & kDrawsSelf)
       inst.drawSelf(canvas_);
     else
@@ -902,6 +999,10 @@ void World::runDraw() {
     if (mode & kDrawsScreen) screenDrawers_.push_back(&inst);
   }
   merged_.resize(static_cast<std::size_t>(out - merged_.data()));
+  plainOrder_ = plain;
+}
+
+void World::finishDraw() {
   drawOrder_.swap(merged_);
   canvas_.setLayer(Layer::Screen);
   for (Instance* i : screenDrawers_)

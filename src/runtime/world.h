@@ -148,6 +148,9 @@ class World {
   void runCollisions();
   void findPairs();
   void runDraw();
+  void drawPlainly();
+  void drawMerged();
+  void finishDraw();
   void onDestroyed(Instance& inst);
   // Instances lie apart in memory: a pass over them asks for the ones a few
   // places ahead while it works on this one, for the cache lines of the
@@ -207,6 +210,11 @@ class World {
   // draws (kDrawsSelf: keeps the default drawing, kDrawsScreen: draws on the
   // screen layer) and whether it tests for collisions (kTests).
   static constexpr std::uint8_t kDrawsSelf = 1, kDrawsScreen = 2, kTests = 4;
+  // On an instance: it has a key in the draw order (kKeyed), and its step
+  // changed its depth, so the motion pass set its key aside for this
+  // frame's drawing pass (kSetAside, with the instance in setAside_).
+  static constexpr std::uint8_t kKeyed = 8, kSetAside = 16;
+  std::vector<Instance*> setAside_;
   std::vector<std::uint8_t> kindFlags_;
   // When every kind that steps steps alone: each kind's step (null for
   // none), called from the motion pass.
@@ -251,7 +259,19 @@ class World {
   // joined since (fresh_) and the hidden ones (hidden_), which the drawing
   // pass looks at each frame.
   std::vector<DrawKey> drawOrder_;
-  std::vector<DrawKey> moved_, merged_;  // scratch: keys that changed, the merged order
+  // scratch: keys that changed, the merged order, the keys found moved while
+  // drawing
+  std::vector<DrawKey> moved_, merged_, late_;
+  static bool drawsBefore(const DrawKey& a, const DrawKey& b) {
+    return a.depth > b.depth || (a.depth == b.depth && a.inst->id_ < b.inst->id_);
+  }
+  // Whether it keeps the default drawing and draws nothing on the screen
+  // layer: drawing it runs no handler.
+  static bool drawsPlainly(const Instance& inst) {
+    return (inst.flags_ & (kDrawsSelf | kDrawsScreen)) == kDrawsSelf;
+  }
+  // Whether every key of drawOrder_ is of an instance that draws plainly.
+  bool plainOrder_ = true;
   std::vector<Instance*> fresh_, hidden_;
   std::vector<Instance*> screenDrawers_;  // this frame's screen-layer pass
   std::vector<Box> boxes_;

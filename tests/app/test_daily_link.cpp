@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "app/daily_link.h"
+#include "app/net_module.h"
 #include "runtime/headless/headless_platform.h"
 #include "server/rules.h"
 #include "server/service.h"
@@ -275,6 +276,32 @@ TEST(DailyNetQueueTest, QuittingCutsARequestUnderWayShort) {
   http.stop();
   serving.join();
   EXPECT_LT(took, std::chrono::seconds(15));
+}
+
+// The network module is opened only from a file that is the game's own
+// module; anything else is refused with the reason.
+TEST(NetModuleTest, OpensOnlyTheGamesOwnModule) {
+  test::TempDir dir;
+  std::ofstream(dir.path() / "text.so") << "not a shared object\n";
+  struct Case {
+    std::string file;
+    std::string says;
+  };
+  for (const Case& c : std::vector<Case>{
+           {(dir.path() / "missing.so").string(), "cannot load the network module"},
+           {(dir.path() / "text.so").string(), "cannot load the network module"},
+           // A real shared object, but not this game's module.
+           {"libc.so.6", "is not this game's network module"},
+       }) {
+    std::string error;
+    EXPECT_EQ(netModuleAt(c.file, error), nullptr) << c.file;
+    EXPECT_NE(error.find(c.says), std::string::npos) << c.file << ": " << error;
+  }
+  std::string error;
+  const EgNetApi* api = netModule(error);
+  ASSERT_NE(api, nullptr) << error;
+  EXPECT_EQ(api->version, kEgNetApiVersion);
+  EXPECT_EQ(netModule(error), api);  // opened once
 }
 
 }  // namespace

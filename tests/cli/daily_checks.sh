@@ -65,5 +65,23 @@ for date in 2027-01-05 2027-01-06; do
 done
 grep -qx "days=2" "$work/player/daily.ini" || fail "daily.ini: no streak of 2 days"
 
+# The board client's TLS libraries are not part of the game as loaded: they
+# come with its network module, opened only when a board server is used.
+if command -v ldd >/dev/null; then
+  linked=$(ldd "$bin" | grep -E 'lib(ssl|crypto|cpp-httplib)\.' || true)
+  [ -z "$linked" ] || fail "the game itself links the network's libraries: $linked"
+fi
+# Without the module beside the game, a run for the board is kept for later
+# with the reason, and nothing is lost.
+mkdir -p "$work/alone" "$work/nomodule"
+cp "$bin" "$work/alone/eightgrounds"
+printf '[settings]\nname=Module Tester\n' >"$work/nomodule/settings.ini"
+err=$(timeout 120 "$work/alone/eightgrounds" --headless --autoplay --daily --date 2027-01-05 \
+  --server http://127.0.0.1:9 --save-dir "$work/nomodule" 2>&1 >/dev/null)
+grep -q "kept to be sent later.*cannot load the network module" <<<"$err" ||
+  fail "no module: the run is not said to be kept for that reason: $err"
+grep -qx "run 2027-01-05" "$work/nomodule/daily_queue.txt" 2>/dev/null ||
+  fail "no module: the run is not in the queue"
+
 [ "$failures" -eq 0 ] && echo "all daily checks passed"
 [ "$failures" -eq 0 ]

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -513,6 +514,25 @@ TEST_F(WorldTest, DrawingGoesFromHighDepthToLowAndKeyAreasRaiseCodes) {
   EXPECT_EQ(xs, (std::vector<double>{20, 10, 900}));
 }
 
+// Draws one frame and checks that it drew the living visible instances by
+// depth, high first, equal depths in creation order; an instance made while
+// the frame drew is drawn from the next one.
+void frameDrawnInOrder(World& world, int frameNo) {
+  std::uint64_t made = 0;
+  for (const Instance* i : world.live()) made = std::max(made, i->id());
+  world.frame(FrameInput{});
+  std::vector<const Instance*> want;
+  for (const Instance* i : world.live())
+    if (i->visible && i->hasHitBox() && i->id() <= made) want.push_back(i);
+  std::stable_sort(want.begin(), want.end(),
+                   [](const Instance* a, const Instance* b) { return a->depth > b->depth; });
+  std::vector<std::uint64_t> drawn, wanted;
+  for (const auto& c : world.canvas().commands())
+    if (c.type == DrawCommand::Type::Sprite) drawn.push_back(c.owner);
+  for (const Instance* i : want) wanted.push_back(i->id());
+  EXPECT_EQ(drawn, wanted) << "frame " << frameNo;
+}
+
 // The draw order is kept from frame to frame; whatever changes between two
 // frames (depths, visibility, removals before or during the drawing, new
 // instances), each frame draws the living visible instances by depth, high
@@ -527,23 +547,7 @@ TEST_F(WorldTest, KeptDrawOrderFollowsEveryChange) {
   auto* reaper = static_cast<Reaper*>(world.create("reaper", 100, 0));
   reaper->depth = 10;
   all.push_back(reaper);
-  // Draws one frame and checks it; an instance made while the frame drew is
-  // drawn from the next one.
-  const auto frameInOrder = [&](int frameNo) {
-    std::uint64_t made = 0;
-    for (const Instance* i : world.live()) made = std::max(made, i->id());
-    frame();
-    std::vector<const Instance*> want;
-    for (const Instance* i : world.live())
-      if (i->visible && i->hasHitBox() && i->id() <= made) want.push_back(i);
-    std::stable_sort(want.begin(), want.end(),
-                     [](const Instance* a, const Instance* b) { return a->depth > b->depth; });
-    std::vector<std::uint64_t> drawn, wanted;
-    for (const auto& c : world.canvas().commands())
-      if (c.type == DrawCommand::Type::Sprite) drawn.push_back(c.owner);
-    for (const Instance* i : want) wanted.push_back(i->id());
-    EXPECT_EQ(drawn, wanted) << "frame " << frameNo;
-  };
+  const auto frameInOrder = [&](int frameNo) { frameDrawnInOrder(world, frameNo); };
   // Per frame: which instance (index into all) changes, and how.
   // NewHidden makes another target (the next index of all), hidden from the
   // start.
@@ -590,6 +594,99 @@ TEST_F(WorldTest, KeptDrawOrderFollowsEveryChange) {
     // in that frame; the frame after draws what stands.
     frameInOrder(n++);
     if (s.op == ReapInDraw) frameInOrder(n++);
+  }
+}
+
+// Takes a depth in its step, or in its collision with a nudger (after the
+// motion pass), when one is given.
+class Drifter : public Instance {
+ public:
+  void onStep() override {
+    if (stepDepth) depth = *stepDepth, stepDepth.reset();
+  }
+  std::optional<double> stepDepth, nudgeDepth;
+};
+
+class Nudger : public Instance {
+ public:
+  void nudge(Drifter& d) {
+    if (d.nudgeDepth) d.depth = *d.nudgeDepth, d.nudgeDepth.reset();
+  }
+};
+
+// Where every kind draws itself plainly, the drawing pass checks the order as
+// it draws; depths changed in a step are set aside by the motion pass, the
+// others found while drawing. Each frame still draws in depth order.
+TEST(PlainDrawOrderTest, KeptDrawOrderFollowsEveryChange) {
+  Registry reg;
+  reg.sprite({"box", 100, 100, 50, 50, Box{0, 0, 100, 100}, 1});
+  reg.kind<Drifter>("drifter").sprite("box").stepsAlone();
+  reg.kind<Nudger>("nudger").sprite("box").collide("drifter", &Nudger::nudge);
+  reg.room("r", 1000, 600);
+  reg.finalise();
+  HeadlessPlatform platform{"desktop", "/nonexistent"};
+  World world{reg, platform, 1};
+  world.startRoom("r");
+  std::vector<Drifter*> all;
+  const auto make = [&](double depth) {
+    all.push_back(static_cast<Drifter*>(world.create("drifter", 10, 10)));
+    all.back()->depth = depth;
+  };
+  for (int i = 0; i < 10; ++i) make(i % 3);
+  world.create("nudger", 10, 10)->depth = 1;
+  // Per frame: which drifter changes, and how. StepThenNudge takes one
+  // depth in the step and another after the motion pass; New makes another
+  // drifter (the next index of all), NewHidden one hidden from the start;
+  // StepHidden hides one whose step changes its depth.
+  enum Op { Step, Nudge, StepThenNudge, StepHidden, Between, Hide, Show, Remove, New, NewHidden };
+  const struct {
+    int who;
+    Op op;
+    double depth;
+  } steps[] = {{3, Step, 7},    {3, Step, 0},          {5, Nudge, 4},         {5, Step, 4},
+               {7, Between, 2}, {8, StepThenNudge, 9}, {8, StepThenNudge, 2}, {2, Hide, 0},
+               {2, Step, 6},    {2, Show, 0},          {4, Step, -1},         {4, Remove, 0},
+               {10, New, 5},    {10, Step, 1},         {11, NewHidden, 3},    {11, Show, 0},
+               {11, Step, 8},   {1, Step, 1},          {6, Nudge, 1},         {9, StepHidden, 3},
+               {9, Nudge, 0},   {9, Show, 0}};
+  frameDrawnInOrder(world, 0);
+  int n = 1;
+  for (const auto& s : steps) {
+    if (s.op == New || s.op == NewHidden) make(s.depth);
+    Drifter* who = all[static_cast<std::size_t>(s.who)];
+    switch (s.op) {
+      case Step:
+        who->stepDepth = s.depth;
+        break;
+      case Nudge:
+        who->nudgeDepth = s.depth;
+        break;
+      case StepThenNudge:
+        who->stepDepth = s.depth, who->nudgeDepth = s.depth + 0.5;
+        break;
+      case StepHidden:
+        who->stepDepth = s.depth, who->visible = false;
+        break;
+      case Between:
+        who->depth = s.depth;
+        break;
+      case Hide:
+        who->visible = false;
+        break;
+      case Show:
+        who->visible = true;
+        break;
+      case Remove:
+        who->destroy();
+        break;
+      case New:
+        break;
+      case NewHidden:
+        who->visible = false;
+        break;
+    }
+    frameDrawnInOrder(world, n++);
+    frameDrawnInOrder(world, n++);
   }
 }
 

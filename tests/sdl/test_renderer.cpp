@@ -127,9 +127,19 @@ TEST(SdlRendererTest, ScaledPicturesLookAsSdlScalesThem) {
   registry.sprite({"spr_strip", 40, 30, 20, 15, {0, 0, 40, 30}, 4});
   registry.sprite({"spr_other", 40, 30, 20, 15, {0, 0, 40, 30}, 4});
   // Filling the window, and with bars above and below (drawn with a clip);
-  // pictures drawn 1:1 blended by SDL, and by the renderer itself.
-  for (const auto& [height, direct] : {std::pair{640, false}, {640, true}, {800, true}}) {
-    SCOPED_TRACE(testing::Message() << height << (direct ? " blended by the renderer" : ""));
+  // pictures drawn 1:1 blended by SDL, and by the renderer itself; scaled
+  // to the nearest pixel (SDL's default) and smoothly (the window's), when
+  // the renderer stretches them straight into the frame.
+  struct Setup {
+    int height;
+    bool direct, smooth;
+  };
+  for (const auto& [height, direct, smooth] :
+       {Setup{640, false, false}, Setup{640, true, false}, Setup{800, true, false},
+        Setup{640, true, true}, Setup{800, true, true}}) {
+    SCOPED_TRACE(testing::Message() << height << (direct ? " blended by the renderer" : "")
+                                    << (smooth ? " smoothly scaled" : ""));
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, smooth ? "linear" : "nearest");
     Target target(height);
     ASSERT_NE(target.renderer, nullptr);
     SdlRenderer renderer(target.renderer, registry, dir.path().string());
@@ -177,23 +187,30 @@ TEST(SdlRendererTest, ScaledPicturesLookAsSdlScalesThem) {
         commands.push_back(d);
       }
       if (round == 1) renderer.dropTextures();
-      std::vector<SdlRenderer::TracedDraw> calls;
-      renderer.render(commands, 0, 0, clear, ads);  // first sight: every picture made
-      renderer.traceInto(&calls);
-      renderer.render(commands, 0, 0, clear, ads);
-      renderer.traceInto(nullptr);
-      SDL_RenderFlush(target.renderer);
-      const std::vector<Uint32> ours = target.pixels();
-      ASSERT_EQ(calls.size(), commands.size());
-      drawBySdl(target, calls, clear, renderer.letterbox());
-      // SDL rounds its blending a level differently on its two paths.
-      EXPECT_LE(largestDifference(ours, target.pixels()), 2) << "round " << round;
-      // Something was drawn: the shapes are not the clear colour everywhere.
-      const Uint32 background = ours[0];
-      EXPECT_GT(std::count_if(ours.begin(), ours.end(), [&](Uint32 p) { return p != background; }),
-                2000);
+      // The first frame makes every picture (and, smoothly scaled, stretches
+      // them straight into the frame); the second draws them again (from
+      // the copies kept of those drawn at the same size twice).
+      for (int frame = 0; frame < 2; ++frame) {
+        std::vector<SdlRenderer::TracedDraw> calls;
+        renderer.traceInto(&calls);
+        renderer.render(commands, 0, 0, clear, ads);
+        renderer.traceInto(nullptr);
+        SDL_RenderFlush(target.renderer);
+        const std::vector<Uint32> ours = target.pixels();
+        ASSERT_EQ(calls.size(), commands.size());
+        drawBySdl(target, calls, clear, renderer.letterbox());
+        // SDL rounds its blending a level differently on its two paths.
+        EXPECT_LE(largestDifference(ours, target.pixels()), 2)
+            << "round " << round << " frame " << frame;
+        // Something was drawn: the shapes are not the clear colour everywhere.
+        const Uint32 background = ours[0];
+        EXPECT_GT(
+            std::count_if(ours.begin(), ours.end(), [&](Uint32 p) { return p != background; }),
+            2000);
+      }
     }
   }
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
 }
 
 // A frame with more scaled pictures than the kept copies' budget holds: the

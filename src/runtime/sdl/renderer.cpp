@@ -374,13 +374,21 @@ void SdlRenderer::drawSprite(const DrawCommand& c, double shiftX, double shiftY)
   // blending needed.
   const SDL_BlendMode blend =
       slot->opaque && alpha == 255 && c.angle == 0 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
-  SDL_Rect part{};
-  SDL_Texture* kept = software_ && !outside && c.angle == 0 && flip == 0 && at.w > 0 && at.h > 0 &&
-                              (at.w != src.w || at.h != src.h)
-                          ? scaled(slot->texture, src, at.w, at.h, part)
-                          : nullptr;
   SDL_SetTextureColorMod(slot->texture, c.colour.r, c.colour.g, c.colour.b);
   SDL_SetTextureAlphaMod(slot->texture, alpha);
+  const bool stretched = software_ && !outside && c.angle == 0 && flip == 0 && at.w > 0 &&
+                         at.h > 0 && (at.w != src.w || at.h != src.h);
+  // Scaled: from a kept copy when it is drawn at this size frame after
+  // frame, else stretched straight into the frame (or, where that cannot
+  // be, from a copy made for this draw).
+  const bool direct = stretched && canStretchDirect(slot->texture);
+  SDL_Rect part{};
+  SDL_Texture* kept = stretched ? scaled(slot->texture, src, at.w, at.h, part, direct) : nullptr;
+  if (!kept && direct && stretchDirect(slot->texture, src, at, blend)) {
+    trace(slot->texture, &src, dst, -c.angle, &pivot, flip);  // as a plain loop draws it
+    return;
+  }
+  if (!kept && stretched && direct) kept = scaled(slot->texture, src, at.w, at.h, part);
   if (kept) {
     trace(slot->texture, &src, dst, -c.angle, &pivot, flip);  // as a plain loop draws it
     SDL_SetTextureColorMod(kept, c.colour.r, c.colour.g, c.colour.b);
@@ -493,7 +501,12 @@ void SdlRenderer::drawText(const DrawCommand& c, double shiftX, double shiftY) {
     trace(e->texture, nullptr, dst, 0, &pivot, 0);
     SDL_Rect part{};
     if (alpha == 0 || outsideView(at)) return;
-    if (SDL_Texture* kept = scaled(e->texture, {0, 0, e->w, e->h}, at.w, at.h, part)) {
+    const bool direct = canStretchDirect(e->texture);
+    SDL_Texture* kept = scaled(e->texture, {0, 0, e->w, e->h}, at.w, at.h, part, direct);
+    if (!kept && direct && stretchDirect(e->texture, {0, 0, e->w, e->h}, at, SDL_BLENDMODE_BLEND))
+      return;
+    if (!kept && direct) kept = scaled(e->texture, {0, 0, e->w, e->h}, at.w, at.h, part);
+    if (kept) {
       SDL_SetTextureColorMod(kept, c.colour.r, c.colour.g, c.colour.b);
       SDL_SetTextureAlphaMod(kept, alpha);
       SDL_SetTextureBlendMode(kept, SDL_BLENDMODE_BLEND);

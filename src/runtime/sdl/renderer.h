@@ -23,6 +23,7 @@
 #include "runtime/canvas.h"
 #include "runtime/registry.h"
 #include "runtime/sdl/raster.h"
+#include "runtime/sdl/stretch.h"
 #include "runtime/sdl/text_look.h"
 #include "runtime/window/full_screen.h"
 #include "runtime/window/letterbox.h"
@@ -219,6 +220,15 @@ class SdlRenderer {
   // draws into (SDL's own blit does one pixel at a time). False: SDL is to
   // draw it.
   bool blendDirect(SDL_Texture* t, const SDL_Rect* src, const SDL_Rect& dst);
+  // With the software renderer, `src` of a smoothly scaled picture stretched
+  // to `dst` straight into the frame, row by row, and blended (tinted and
+  // faded as set on it) or, unblended, copied: the pixels SDL gives when it
+  // stretches the picture into a copy and draws that, with no copy. False:
+  // it is to be drawn some other way.
+  bool stretchDirect(SDL_Texture* t, const SDL_Rect& src, const SDL_Rect& dst, SDL_BlendMode blend);
+  // Whether stretchDirect may draw this picture at all (a smoothly scaled
+  // one into the window's pixels).
+  bool canStretchDirect(SDL_Texture* t);
   SDL_Surface* directTarget();  // null: everything goes through SDL
   // Before drawing into `target` here: SDL's drawing so far done, and `dst`
   // cut to the renderer's clip as `to` (false: nothing of it is in view).
@@ -243,7 +253,12 @@ class SdlRenderer {
   // `src` of `source` at `w` x `h`: a kept copy, or when the budget is full of
   // copies drawn in this frame, one made for this draw only in a scratch
   // picture. `part` is where in the returned picture it lies.
-  SDL_Texture* scaled(SDL_Texture* source, const SDL_Rect& src, int w, int h, SDL_Rect& part);
+  // With `steadyOnly` (the picture can be stretched straight into the frame
+  // instead), a copy is made only for a picture drawn at that size in the
+  // frame before too (scenery, a creature standing still), and null is
+  // returned for the rest.
+  SDL_Texture* scaled(SDL_Texture* source, const SDL_Rect& src, int w, int h, SDL_Rect& part,
+                      bool steadyOnly = false);
   // Lets go of the scaled copies used longest ago (none drawn in this frame or
   // the last) until `bytes` more fit in the budget; false when they cannot.
   bool roomForScaled(std::size_t bytes);
@@ -319,6 +334,8 @@ class SdlRenderer {
   bool software_ = false;                  // SDL's software renderer: scaled copies are kept
   ScaledMap scaled_;
   std::size_t scaledBytes_ = 0;
+  // Sizes pictures were stretched to without a copy, and the frame last seen.
+  std::unordered_map<ScaledKey, std::uint64_t, ScaledKeyHash> stretchedAt_;
   // The picture copies made for one draw are stretched into (grown as needed).
   struct {
     SDL_Texture* texture = nullptr;
@@ -362,6 +379,8 @@ class SdlRenderer {
   TextStore overlayTexts_;  // the characters of overlay_'s texts
   PixelSize realSize_;
   std::vector<std::uint32_t> solidRow_;  // a row of a one-pixel picture, blended from
+  LinearStretch stretch_;
+  std::vector<std::uint32_t> stretchedRow_;  // a row stretched, then blended from
 };
 
 }  // namespace eg

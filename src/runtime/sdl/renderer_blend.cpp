@@ -106,6 +106,69 @@ bool SdlRenderer::blendDirect(SDL_Texture* t, const SDL_Rect* src, const SDL_Rec
   return true;
 }
 
+bool SdlRenderer::canStretchDirect(SDL_Texture* t) {
+  int access = 0;
+  SDL_ScaleMode scaleMode = SDL_ScaleModeNearest;
+  return software_ && LinearStretch::matchesSdl() &&
+         SDL_QueryTexture(t, nullptr, &access, nullptr, nullptr) == 0 &&
+         access == SDL_TEXTUREACCESS_STREAMING && SDL_GetTextureScaleMode(t, &scaleMode) == 0 &&
+         scaleMode == SDL_ScaleModeLinear && directTarget();
+}
+
+bool SdlRenderer::stretchDirect(SDL_Texture* t, const SDL_Rect& src, const SDL_Rect& dst,
+                                SDL_BlendMode blend) {
+  if (!software_ || !LinearStretch::matchesSdl() || dst.w <= 0 || dst.h <= 0 || src.w <= 0 ||
+      src.h <= 0)
+    return false;
+  Uint32 format = 0;
+  int access = 0, tw = 0, th = 0;
+  SDL_ScaleMode scaleMode = SDL_ScaleModeNearest;
+  Uint8 r = 0, g = 0, b = 0, a = 0;
+  if (SDL_QueryTexture(t, &format, &access, &tw, &th) != 0 ||
+      access != SDL_TEXTUREACCESS_STREAMING || SDL_GetTextureScaleMode(t, &scaleMode) != 0 ||
+      scaleMode != SDL_ScaleModeLinear || SDL_GetTextureColorMod(t, &r, &g, &b) != 0 ||
+      SDL_GetTextureAlphaMod(t, &a) != 0 || src.x < 0 || src.y < 0 || src.x + src.w > tw ||
+      src.y + src.h > th)
+    return false;
+  const bool tinted = (r & g & b & a) != 255;
+  SDL_Surface* target = directTarget();
+  if (!target) return false;
+  if (blend == SDL_BLENDMODE_BLEND) {
+    // As blendDirect: a picture with alpha, tinted only into RGB888.
+    if (format != SDL_PIXELFORMAT_ARGB8888 ||
+        (tinted && target->format->format != SDL_PIXELFORMAT_RGB888))
+      return false;
+  } else if (blend != SDL_BLENDMODE_NONE || tinted || format != target->format->format) {
+    return false;  // an opaque picture is copied as it is only
+  }
+  SDL_Rect to{};
+  if (!startDirect(target, dst, to)) return true;  // nothing of it in view
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(t, nullptr, &pixels, &pitch) != 0) return false;
+  if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
+  stretch_.set(src.w, src.h, dst.w, dst.h);
+  stretchedRow_.resize(static_cast<std::size_t>(to.w));
+  const auto* corner = static_cast<const std::uint32_t*>(pixels) +
+                       static_cast<std::ptrdiff_t>(src.y) * (pitch / 4) + src.x;
+  for (int y = to.y; y < to.y + to.h; ++y) {
+    auto* d = reinterpret_cast<std::uint32_t*>(static_cast<Uint8*>(target->pixels) +
+                                               static_cast<std::ptrdiff_t>(y) * target->pitch) +
+              to.x;
+    // Straight into the frame when it is only copied.
+    std::uint32_t* row = blend == SDL_BLENDMODE_NONE ? d : stretchedRow_.data();
+    stretch_.row(corner, pitch / 4, y - dst.y, to.x - dst.x, to.w, row);
+    if (blend == SDL_BLENDMODE_NONE) continue;
+    if (tinted)
+      blendOverTinted(row, 0, d, 0, to.w, 1, r, g, b, a);
+    else
+      blendOver(row, 0, d, 0, to.w, 1);
+  }
+  if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+  SDL_UnlockTexture(t);
+  return true;
+}
+
 void SdlRenderer::keepPacked(SpriteSlot& slot, const RasterResult& r) {
   slot.packed = std::move(slot.packing);
   slot.packing.clear();

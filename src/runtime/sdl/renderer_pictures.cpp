@@ -442,19 +442,28 @@ void SdlRenderer::makeRoom(std::size_t bytes) {
 }
 
 SDL_Texture* SdlRenderer::scaled(SDL_Texture* source, const SDL_Rect& src, int w, int h,
-                                 SDL_Rect& part) {
+                                 SDL_Rect& part, bool steadyOnly) {
   part = SDL_Rect{0, 0, w, h};
   const ScaledKey key{source, src.x, src.w, w, h};
   if (auto it = scaled_.find(key); it != scaled_.end()) {
     it->second.lastUsed = frame_;
     return it->second.texture;
   }
+  if (steadyOnly) {
+    // A creature walking changes size nearly every frame: a copy of it
+    // would be made for one frame, for nothing.
+    auto [seen, fresh] = stretchedAt_.try_emplace(key, frame_);
+    const bool steady = !fresh && seen->second + 1 >= frame_;
+    seen->second = frame_;
+    if (!steady) return nullptr;
+  }
   Uint32 format = 0;
   SDL_QueryTexture(source, &format, nullptr, nullptr, nullptr);
   // A busy frame (a level's opening pan) can show more scaled pictures than
   // the budget holds: those beyond it are scaled for this draw only, so that
   // memory never grows past the budget.
-  if (!roomForScaled(key.bytes())) return scaledOnce(source, format, src, w, h);
+  if (!roomForScaled(key.bytes()))
+    return steadyOnly ? nullptr : scaledOnce(source, format, src, w, h);
   if (SDL_Texture* t = newTexture(format, w, h)) {
     if (stretchInto(source, format, src, t, w, h)) {
       scaled_.emplace(key, ScaledEntry{t, frame_});
@@ -542,6 +551,7 @@ void SdlRenderer::trimScaled() {
     for (auto it = scaled_.begin(); it != scaled_.end();)
       it = it->second.lastUsed + kScaledIdleFrames < frame_ ? eraseScaled(it) : std::next(it);
   roomForScaled(0);  // the budget shrinks with the window
+  std::erase_if(stretchedAt_, [&](const auto& e) { return e.second < frame_; });
   if (scaledScratch_.texture && scaledScratch_.lastUsed + kScaledIdleFrames < frame_) {
     SDL_DestroyTexture(scaledScratch_.texture);
     scaledScratch_ = {};
