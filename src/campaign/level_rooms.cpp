@@ -7,7 +7,9 @@
 // each of them climbs the table as its counter does.
 #include <algorithm>
 #include <array>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -106,6 +108,26 @@ void composeDuel(RoomDef& r, const RoomMix& mix) {
 using Variants =
     std::array<std::array<std::array<const RoomDef*, kCampaignLevels>, 4>, kCampaignLevels>;
 
+double variantHeight(int mode) {
+  return mode == kModeMission || mode == kModeRescue ? kStripHeight
+         : mode == kModeDefend                       ? kDefendHeight
+                                                     : kScreenHeight;
+}
+
+void compose(RoomDef& r, int mode, int row) {
+  const RoomMix& mix = kRooms[static_cast<std::size_t>(row - 1)];
+  if (mode == kModeMission || mode == kModeRescue)
+    composeStrip(r, mix);
+  else if (mode == kModeDefend)
+    composeDefend(r, mix);
+  else
+    composeDuel(r, mix);
+}
+
+// The room a mode opens for every level of its own (see above); a mission
+// opens room n for row n.
+constexpr int kModeRoom[] = {0, 0, 2, 3, 4};
+
 std::string levelRoom(int n) { return "room_level" + std::to_string(n); }
 
 // The room number of "room_levelN" for N in 1..22, else 0.
@@ -150,34 +172,49 @@ void registerLevelRooms(Registry& reg) {
     addFieldProps(room, 1);
     addFieldArms(room, 1);
   }
-  Variants variants{};
+  // The layouts the campaign opens (each mission's room, and the room of
+  // defend, rescue and duel for each of their rows) are made now, and checked
+  // with every other room. Any other pairing of room and mode, which only a
+  // state set by hand reaches, is made the first time it is asked for:
+  // 1,386 layouts that would otherwise sit in every game's memory unused.
+  struct Store {
+    Variants made{};
+    std::mutex mutex;
+    Variants late{};
+    std::deque<RoomDef> lateRooms;  // stable addresses: the resolver hands them out
+  };
+  auto store = std::make_shared<Store>();
   for (int n = 1; n <= kCampaignLevels; ++n)
     for (int mode = kModeMission; mode <= kModeDuel; ++mode)
       for (int row = 1; row <= kCampaignLevels; ++row) {
-        if (mode == kModeMission && row != n) continue;
-        const RoomMix& mix = kRooms[static_cast<std::size_t>(row - 1)];
-        const bool strip = mode == kModeMission || mode == kModeRescue;
-        RoomDef& r = reg.roomVariant(levelRoom(n), kStripWidth,
-                                     strip                 ? kStripHeight
-                                     : mode == kModeDefend ? kDefendHeight
-                                                           : kScreenHeight);
-        if (strip)
-          composeStrip(r, mix);
-        else if (mode == kModeDefend)
-          composeDefend(r, mix);
-        else
-          composeDuel(r, mix);
-        variants[static_cast<std::size_t>(n - 1)][static_cast<std::size_t>(mode - 1)]
-                [static_cast<std::size_t>(row - 1)] = &r;
+        if (mode == kModeMission ? row != n : n != kModeRoom[mode]) continue;
+        RoomDef& r = reg.roomVariant(levelRoom(n), kStripWidth, variantHeight(mode));
+        compose(r, mode, row);
+        store->made[static_cast<std::size_t>(n - 1)][static_cast<std::size_t>(mode - 1)]
+                   [static_cast<std::size_t>(row - 1)] = &r;
       }
-  reg.setRoomResolver([variants](const RoomDef& room, const World& world) -> const RoomDef* {
+  reg.setRoomResolver([store](const RoomDef& room, const World& world) -> const RoomDef* {
     const int n = levelRoomNumber(room.name);
     const GameState& s = gameOf(world).state;
     const int mode = campaignMode(s);
     if (n == 0 || mode == kModeHunt) return nullptr;
     const int row = compositionRow(s, n);
-    return variants[static_cast<std::size_t>(n - 1)][static_cast<std::size_t>(mode - 1)]
-                   [static_cast<std::size_t>(row - 1)];
+    const auto i = static_cast<std::size_t>(n - 1), m = static_cast<std::size_t>(mode - 1),
+               j = static_cast<std::size_t>(row - 1);
+    if (const RoomDef* made = store->made[i][m][j]) return made;
+    if (mode == kModeMission) return nullptr;  // a mission room holds only its own row
+    std::lock_guard lock(store->mutex);
+    const RoomDef*& late = store->late[i][m][j];
+    if (!late) {
+      RoomDef& r = store->lateRooms.emplace_back();
+      r.name = levelRoom(n);
+      r.width = kStripWidth;
+      r.height = variantHeight(mode);
+      compose(r, mode, row);
+      r.placements.shrink_to_fit();
+      late = &r;
+    }
+    return late;
   });
 }
 
