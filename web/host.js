@@ -37,11 +37,17 @@
 
   let mod = null;
   let sprites = [];
-  // Every SVG picture by sprite name, fetched while the module compiles.
-  const pictures = fetch('sprites.json').then((r) => r.json()).catch((e) => {
-    console.warn(`eightgrounds: no pictures (${e})`);
-    return {};
+  // Every SVG picture, fetched while the module compiles: one file of them
+  // all (sprites.pack) and where each sprite's lies in it (sprites.json).
+  const fetched = (file, as) => fetch(file).then((r) => {
+    if (!r.ok) throw new Error(`${file}: ${r.status}`);
+    return r[as]();
   });
+  const pictures = Promise.all([fetched('sprites.json', 'json'), fetched('sprites.pack', 'blob')])
+    .then(([index, pack]) => ({ index, pack })).catch((e) => {
+      console.warn(`eightgrounds: no pictures (${e})`);
+      return { index: {}, pack: null };
+    });
   const fonts = [];
   const measured = new Map();
   let lastScale = 0;
@@ -79,6 +85,7 @@
           s.strip = Math.abs(ratio - strip) < Math.abs(ratio - single);
         }
         s.img = img;
+        URL.revokeObjectURL(img.src);
         done();
       };
       img.onerror = () => {
@@ -88,9 +95,10 @@
         done();
       };
       // All the pictures come in one file (one request, not a hundred).
-      pictures.then((all) => {
-        if (all[s.name] === undefined) img.onerror();
-        else img.src = URL.createObjectURL(new Blob([all[s.name]], { type: 'image/svg+xml' }));
+      pictures.then(({ index, pack }) => {
+        const at = Object.prototype.hasOwnProperty.call(index, s.name) ? index[s.name] : null;
+        if (!at) img.onerror();
+        else img.src = URL.createObjectURL(pack.slice(at[0], at[0] + at[1], 'image/svg+xml'));
       });
     }).then(() => {
       if (redrawWanted) {
@@ -99,6 +107,23 @@
       }
     });
     return s.loading;
+  }
+
+  // Once the first screen is up with its pictures, the sounds are made (or
+  // at the first tap or key, if that comes sooner) and the other pictures
+  // loaded: neither holds up the first screen.
+  let soundsMade = false;
+  let restLoading = false;
+  function makeSounds() {
+    if (soundsMade || !mod) return;
+    soundsMade = true;
+    mod._eg_make_sounds();
+  }
+  function afterFirstPictures() {
+    if (restLoading) return;
+    restLoading = true;
+    makeSounds();
+    loadTheRest();
   }
 
   function loadTheRest() {
@@ -320,15 +345,15 @@
         redrawWanted = true;
         return;
       }
-      if (pictured && info.firstPicturesMs === null) info.firstPicturesMs = performance.now();
+      if (pictured && info.firstPicturesMs === null) {
+        info.firstPicturesMs = performance.now();
+        setTimeout(afterFirstPictures, 0);
+      }
       if (info.firstFrameMs === null) {
         info.firstFrameMs = performance.now();  // since the page was opened
         canvas.style.visibility = 'visible';
-        // The sounds and the other pictures are made once the first frame is up.
-        setTimeout(() => {
-          mod._eg_make_sounds();
-          loadTheRest();
-        }, 0);
+        // A first screen with no pictures: the rest come a little later.
+        setTimeout(afterFirstPictures, 1000);
       }
     },
     sprite(i, sub, x, y, w, h, px, py, fx, fy, angle, r, g, b, alpha, scale, background) {
@@ -457,6 +482,7 @@
   }
 
   function unlockAudio() {
+    makeSounds();
     if (audio) {
       if (audio.state === 'suspended' && !paused) resumeAudio();
       return;
@@ -687,6 +713,22 @@
     if (mod._eg_frame(dt) > 0) syncSaves();
   }
 
+  // The module from the compile index.html began as the page opened; if
+  // that failed (an old browser, a server that does not say
+  // application/wasm), from the file's bytes.
+  function instantiateWasm(imports, receive) {
+    const early = window.egModule || Promise.resolve(null);
+    early.then((m) => (m ? WebAssembly.instantiate(m, imports)
+      : fetch('eightgrounds_web.wasm').then((r) => r.arrayBuffer())
+        .then((bytes) => WebAssembly.instantiate(bytes, imports)).then((r) => r.instance)))
+      .then((instance) => receive(instance))
+      .catch((e) => {
+        console.warn(`eightgrounds: the module did not start (${e})`);
+        document.body.classList.add('failed');
+      });
+    return {};
+  }
+
   async function start() {
     const fontsReady = Promise.all([
       new FontFace('EGSans', 'url(fonts/DejaVuSans-Bold.woff2)', { weight: 'bold' }).load(),
@@ -696,7 +738,8 @@
     // One tab at a time: another waits with a card until this one closes.
     await window.egStorage.claim(() => { el('other-tab').hidden = false; });
     el('other-tab').hidden = true;
-    mod = await window.createEightGrounds({ host, print: console.log, printErr: console.warn });
+    mod = await window.createEightGrounds({ host, print: console.log, printErr: console.warn,
+      instantiateWasm });
     loadSaves(mod.FS);
     const flag = (name) => params.has(name) && params.get(name) !== '0' && params.get(name) !== 'false';
     const num = (name, d) => (params.has(name) ? parseInt(params.get(name), 10) || d : d);
