@@ -21,11 +21,19 @@ rm -rf "$site"
 mkdir -p "$site/fonts" "$site/icons"
 cp web/index.html web/host.js web/storage.js web/replays.js web/daily.js web/field.js web/backdrop.js web/style.css web/manifest.webmanifest "$site/"
 cp build/web/eightgrounds_web.js build/web/eightgrounds_web.wasm "$site/"
-# Every picture in one file the page fetches at once: name -> SVG text.
-python3 - assets/sprites "$site/sprites.json" <<'PY'
+# Every picture in one file the page fetches at once (sprites.pack, the SVG
+# files one after another) and where each lies in it (sprites.json: name ->
+# [offset, length] in bytes). The page takes each picture as a slice of the
+# pack: nothing to parse but the small index.
+python3 - assets/sprites "$site/sprites.pack" "$site/sprites.json" <<'PY'
 import json, pathlib, sys
-pictures = {p.stem: p.read_text(encoding="utf-8") for p in sorted(pathlib.Path(sys.argv[1]).glob("*.svg"))}
-pathlib.Path(sys.argv[2]).write_text(json.dumps(pictures, separators=(",", ":")), encoding="utf-8")
+index, pack = {}, bytearray()
+for p in sorted(pathlib.Path(sys.argv[1]).glob("*.svg")):
+    data = p.read_bytes()
+    index[p.stem] = [len(pack), len(data)]
+    pack += data
+pathlib.Path(sys.argv[2]).write_bytes(pack)
+pathlib.Path(sys.argv[3]).write_text(json.dumps(index, separators=(",", ":")), encoding="utf-8")
 PY
 cp web/icons/icon.svg "$site/icons/"
 convert -background none web/icons/icon.svg -resize 192x192 "$site/icons/icon-192.png"

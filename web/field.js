@@ -1,7 +1,9 @@
-// The background of a frame (a field, a room's backdrop) kept ready as a
-// picture the size of the game's canvas: painted again only when it changes
-// (a new level, a new size), and put on the game's canvas with one plain
-// copy a frame instead of two fills and a scaled picture.
+// The background of a frame (a field, a room's backdrop). Once it has
+// stayed the same for a while (a menu, a still view) it is kept as a picture
+// the size of the game's canvas and put down with one plain copy a frame.
+// While it changes (the view moving over a field) it is painted straight on
+// the canvas: painting the picture first costs a second copy and a flush,
+// worth it only for a background that stays.
 'use strict';
 window.egField = (() => {
   // Where the browser can, the picture is an ImageBitmap: drawing a canvas
@@ -12,42 +14,56 @@ window.egField = (() => {
   const ctx = layer.getContext('2d', { alpha: false });
   let picture = layer;
   let frame = null;
-  let shownKey = '';
+  const KEEP_AFTER = 20;  // frames the same before it is kept
+  let keptKey = '';  // the background in `picture`
+  let lastKey = '';  // the last frame's, painted straight
+  let same = 0;  // frames running with lastKey
+
+  // Black, the layout area (x, y, w, h) in colour, then the pictures.
+  function paint(target, width, height, draw) {
+    const [r, g, b, x, y, w, h] = frame.fill;
+    target.setTransform(1, 0, 0, 1, 0, 0);
+    target.globalAlpha = 1;
+    target.fillStyle = '#000';
+    target.fillRect(0, 0, width, height);
+    target.save();
+    target.beginPath();
+    target.rect(Math.round(x), Math.round(y), Math.round(w), Math.round(h));
+    target.clip();
+    target.fillStyle = `rgb(${r},${g},${b})`;
+    target.fillRect(x, y, w, h);
+    let complete = true;
+    for (const args of frame.pictures) complete = draw(target, args) && complete;
+    target.restore();
+    return complete;
+  }
 
   return {
-    // A frame's background: the canvas black, the layout area (x, y, w, h)
-    // in colour, then the pictures, each as the arguments of the page's
+    // A frame's background: the canvas's size, the fill (colour and layout
+    // area), then the pictures, each as the arguments of the page's
     // sprite().
     begin(width, height, fill) {
       if (layer.width !== width || layer.height !== height) {
         layer.width = width;
         layer.height = height;
-        shownKey = '';
+        keptKey = '';
       }
       frame = { fill, pictures: [] };
     },
     add(args) { frame.pictures.push(args); },
-    // Puts the background on `target`, painting it first when it differs
-    // from the one kept. draw(ctx, args) draws one picture and returns
-    // false when the picture is not there yet (painted again next time).
+    // Puts the background on `target`. draw(ctx, args) draws one picture
+    // and returns false when the picture is not there yet (painted again
+    // next time).
     put(target, draw) {
       const key = JSON.stringify(frame);
-      if (key !== shownKey) {
-        const [r, g, b, x, y, w, h] = frame.fill;
-        ctx.setTransform(1, 0, 0, 1, 0, 0);
-        ctx.globalAlpha = 1;
-        ctx.fillStyle = '#000';
-        ctx.fillRect(0, 0, layer.width, layer.height);
-        ctx.save();
-        ctx.beginPath();
-        ctx.rect(Math.round(x), Math.round(y), Math.round(w), Math.round(h));
-        ctx.clip();
-        ctx.fillStyle = `rgb(${r},${g},${b})`;
-        ctx.fillRect(x, y, w, h);
-        let complete = true;
-        for (const args of frame.pictures) complete = draw(ctx, args) && complete;
-        ctx.restore();
-        shownKey = complete ? key : '';
+      if (key !== keptKey) {
+        const width = layer.width, height = layer.height;
+        same = key === lastKey ? same + 1 : 0;
+        if (same < KEEP_AFTER) {
+          lastKey = paint(target, width, height, draw) ? key : '';
+          return;
+        }
+        keptKey = paint(ctx, width, height, draw) ? key : '';
         if (offscreen) {
           if (picture !== layer) picture.close();
           picture = layer.transferToImageBitmap();

@@ -37,11 +37,17 @@
 
   let mod = null;
   let sprites = [];
-  // Every SVG picture by sprite name, fetched while the module compiles.
-  const pictures = fetch('sprites.json').then((r) => r.json()).catch((e) => {
-    console.warn(`eightgrounds: no pictures (${e})`);
-    return {};
+  // Every SVG picture, fetched while the module compiles: one file of them
+  // all (sprites.pack) and where each sprite's lies in it (sprites.json).
+  const fetched = (file, as) => fetch(file).then((r) => {
+    if (!r.ok) throw new Error(`${file}: ${r.status}`);
+    return r[as]();
   });
+  const pictures = Promise.all([fetched('sprites.json', 'json'), fetched('sprites.pack', 'blob')])
+    .then(([index, pack]) => ({ index, pack })).catch((e) => {
+      console.warn(`eightgrounds: no pictures (${e})`);
+      return { index: {}, pack: null };
+    });
   const fonts = [];
   const measured = new Map();
   let lastScale = 0;
@@ -79,6 +85,7 @@
           s.strip = Math.abs(ratio - strip) < Math.abs(ratio - single);
         }
         s.img = img;
+        URL.revokeObjectURL(img.src);
         done();
       };
       img.onerror = () => {
@@ -88,9 +95,10 @@
         done();
       };
       // All the pictures come in one file (one request, not a hundred).
-      pictures.then((all) => {
-        if (all[s.name] === undefined) img.onerror();
-        else img.src = URL.createObjectURL(new Blob([all[s.name]], { type: 'image/svg+xml' }));
+      pictures.then(({ index, pack }) => {
+        const at = Object.prototype.hasOwnProperty.call(index, s.name) ? index[s.name] : null;
+        if (!at) img.onerror();
+        else img.src = URL.createObjectURL(pack.slice(at[0], at[0] + at[1], 'image/svg+xml'));
       });
     }).then(() => {
       if (redrawWanted) {
@@ -99,6 +107,23 @@
       }
     });
     return s.loading;
+  }
+
+  // Once the first screen is up with its pictures, the sounds are made (or
+  // at the first tap or key, if that comes sooner) and the other pictures
+  // loaded: neither holds up the first screen.
+  let soundsMade = false;
+  let restLoading = false;
+  function makeSounds() {
+    if (soundsMade || !mod) return;
+    soundsMade = true;
+    mod._eg_make_sounds();
+  }
+  function afterFirstPictures() {
+    if (restLoading) return;
+    restLoading = true;
+    makeSounds();
+    loadTheRest();
   }
 
   function loadTheRest() {
@@ -164,8 +189,68 @@
     return c;
   }
 
+  // Where sub-image f of `frames` lies across a picture: [from, to).
+  function subImage(img, f, frames) {
+    return [Math.round((img.width * f) / frames), Math.round((img.width * (f + 1)) / frames)];
+  }
+
+  // Pictures drawn at another size than their raster's, made once at that
+  // size: a picture put down at its own size on whole pixels is a plain
+  // copy, where a scaled one is filtered at every draw, several times dearer
+  // on a phone. A size is made once it is asked for two frames running (a
+  // tree, not a creature on its way closer), a few a frame, and the least
+  // recently drawn go when the budget is full.
+  const SIZED_PIXELS = 6e6;  // 24 MB
+  const SIZED_A_FRAME = 4;
+  const sized = new Map();  // key -> { picture, pixels }, the least recently drawn first
+  const asked = new Map();  // key -> the frame it was last asked for, while not made
+  let sizedPixels = 0;
+  let frameNumber = 0;
+  let madeThisFrame = 0;
+
+  function dropSized() {
+    for (const e of sized.values()) if (e.picture.close) e.picture.close();
+    sized.clear();
+    asked.clear();
+    sizedPixels = 0;
+  }
+
+  // A picture's every sub-image at w x h, side by side; null when not made.
+  function sizedPicture(key, img, frames, w, h) {
+    const e = sized.get(key);
+    if (e) {
+      sized.delete(key);
+      sized.set(key, e);
+      return e.picture;
+    }
+    const last = asked.get(key);
+    asked.set(key, frameNumber);
+    const pixels = w * h * frames;
+    if (last !== frameNumber - 1 || madeThisFrame >= SIZED_A_FRAME || pixels > SIZED_PIXELS / 4) {
+      return null;
+    }
+    madeThisFrame++;
+    asked.delete(key);
+    const picture = makePicture(w * frames, h, (t) => {
+      for (let f = 0; f < frames; f++) {
+        const [sx0, sx1] = subImage(img, f, frames);
+        t.drawImage(img, sx0, 0, sx1 - sx0, img.height, f * w, 0, w, h);
+      }
+    });
+    sized.set(key, { picture, pixels });
+    sizedPixels += pixels;
+    for (const [k, old] of sized) {
+      if (sizedPixels <= SIZED_PIXELS) break;
+      sized.delete(k);
+      sizedPixels -= old.pixels;
+      if (old.picture.close) old.picture.close();
+    }
+    return picture;
+  }
+
   // A picture on `ctx`: false when it is not there yet (the frame is then
-  // drawn again once it is).
+  // drawn again once it is). Unturned pictures come on whole canvas pixels
+  // (sprite() rounds their edges).
   function drawSprite(ctx, i, sub, x, y, w, h, px, py, fx, fy, angle, r, g, b, alpha, scale) {
     const s = sprites[i];
     if (!s) return true;
@@ -187,10 +272,21 @@
     }
     const frames = s.strip ? s.frames : 1;
     const f = ((sub % frames) + frames) % frames;
-    const sx0 = Math.round((img.width * f) / frames);
-    const sx1 = Math.round((img.width * (f + 1)) / frames);
+    const [sx0, sx1] = subImage(img, f, frames);
     if (angle === 0 && !fx && !fy) {
-      ctx.drawImage(img, sx0, 0, sx1 - sx0, img.height, x, y, w, h);
+      const sw = sx1 - sx0;
+      if (w <= 0 || h <= 0) return true;
+      // A whole picture at its own size goes down in the plain form: with a
+      // part given, a large picture (a field) is copied several times slower.
+      if (w === sw && h === img.height) {
+        if (frames === 1) ctx.drawImage(img, x, y);
+        else ctx.drawImage(img, sx0, 0, sw, h, x, y, w, h);
+        return true;
+      }
+      const p = sizedPicture(`${i}|${scale}|${r},${g},${b}|${w}x${h}`, img, frames, w, h);
+      if (!p) ctx.drawImage(img, sx0, 0, sw, img.height, x, y, w, h);
+      else if (frames === 1) ctx.drawImage(p, x, y);
+      else ctx.drawImage(p, f * w, 0, w, h, x, y, w, h);
       return true;
     }
     ctx.save();
@@ -208,6 +304,11 @@
 
   const host = {
     beginFrame(r, g, b, x, y, w, h, withBackground) {
+      frameNumber++;
+      madeThisFrame = 0;
+      if (asked.size > 1000) {  // sizes asked once and never again
+        for (const [k, at] of asked) if (at < frameNumber - 1) asked.delete(k);
+      }
       ctx.setTransform(1, 0, 0, 1, 0, 0);
       ctx.globalAlpha = 1;
       area = [Math.round(x), Math.round(y), Math.round(w), Math.round(h)];
@@ -244,18 +345,27 @@
         redrawWanted = true;
         return;
       }
-      if (pictured && info.firstPicturesMs === null) info.firstPicturesMs = performance.now();
+      if (pictured && info.firstPicturesMs === null) {
+        info.firstPicturesMs = performance.now();
+        setTimeout(afterFirstPictures, 0);
+      }
       if (info.firstFrameMs === null) {
         info.firstFrameMs = performance.now();  // since the page was opened
         canvas.style.visibility = 'visible';
-        // The sounds and the other pictures are made once the first frame is up.
-        setTimeout(() => {
-          mod._eg_make_sounds();
-          loadTheRest();
-        }, 0);
+        // A first screen with no pictures: the rest come a little later.
+        setTimeout(afterFirstPictures, 1000);
       }
     },
     sprite(i, sub, x, y, w, h, px, py, fx, fy, angle, r, g, b, alpha, scale, background) {
+      if (angle === 0 && !fx && !fy) {
+        // On whole canvas pixels, each edge to the nearest: half a canvas
+        // pixel is at most a quarter of a CSS pixel on a phone.
+        const l = Math.round(x), t = Math.round(y);
+        w = Math.round(x + w) - l;
+        h = Math.round(y + h) - t;
+        x = l;
+        y = t;
+      }
       if (background && layered) field.add([i, sub, x, y, w, h, px, py, fx, fy, angle, r, g, b, alpha, scale]);
       else drawSprite(ctx, i, sub, x, y, w, h, px, py, fx, fy, angle, r, g, b, alpha, scale);
     },
@@ -372,6 +482,7 @@
   }
 
   function unlockAudio() {
+    makeSounds();
     if (audio) {
       if (audio.state === 'suspended' && !paused) resumeAudio();
       return;
@@ -440,6 +551,7 @@
     if (scale !== lastScale) {  // pictures are made again at the new scale
       lastScale = scale;
       for (const s of sprites) if (s) dropPictures(s.cache);
+      dropSized();
       measured.clear();
     }
     if (mod) mod._eg_resize(w, h);
@@ -601,6 +713,22 @@
     if (mod._eg_frame(dt) > 0) syncSaves();
   }
 
+  // The module from the compile index.html began as the page opened; if
+  // that failed (an old browser, a server that does not say
+  // application/wasm), from the file's bytes.
+  function instantiateWasm(imports, receive) {
+    const early = window.egModule || Promise.resolve(null);
+    early.then((m) => (m ? WebAssembly.instantiate(m, imports)
+      : fetch('eightgrounds_web.wasm').then((r) => r.arrayBuffer())
+        .then((bytes) => WebAssembly.instantiate(bytes, imports)).then((r) => r.instance)))
+      .then((instance) => receive(instance))
+      .catch((e) => {
+        console.warn(`eightgrounds: the module did not start (${e})`);
+        document.body.classList.add('failed');
+      });
+    return {};
+  }
+
   async function start() {
     const fontsReady = Promise.all([
       new FontFace('EGSans', 'url(fonts/DejaVuSans-Bold.woff2)', { weight: 'bold' }).load(),
@@ -610,7 +738,8 @@
     // One tab at a time: another waits with a card until this one closes.
     await window.egStorage.claim(() => { el('other-tab').hidden = false; });
     el('other-tab').hidden = true;
-    mod = await window.createEightGrounds({ host, print: console.log, printErr: console.warn });
+    mod = await window.createEightGrounds({ host, print: console.log, printErr: console.warn,
+      instantiateWasm });
     loadSaves(mod.FS);
     const flag = (name) => params.has(name) && params.get(name) !== '0' && params.get(name) !== 'false';
     const num = (name, d) => (params.has(name) ? parseInt(params.get(name), 10) || d : d);

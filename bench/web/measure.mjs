@@ -1,9 +1,9 @@
 // Figures of the browser game, on builds made beforehand (scripts/web.sh
 // --build and the release preset):
-//   - the simulation in WebAssembly (the harness under node) against the
-//     native harness, like for like: both keep their save in a temporary
-//     directory of their own on a memory file system (TMPDIR on /dev/shm),
-//     so that neither waits on the disk;
+//   - the simulation in WebAssembly (the harness in a page of chromium and
+//     of firefox, and under node) against the native harness, like for
+//     like: every side keeps its save in memory, so that none waits on the
+//     disk;
 //   - frames presented a second while hunting (?seed=1&autoplay&no-ads) in
 //     headless chromium at 844x390, the CPU throttled 4 times as a
 //     mid-range phone, at pixel ratios 3, 2 and 1;
@@ -12,9 +12,11 @@
 // Runs are interleaved and repeated, so that a busy machine weighs on every
 // variant alike; medians are printed with the load average.
 // Usage: node bench/web/measure.mjs [SITE_DIR] [NATIVE] [WASM_HARNESS]
-//   ROUNDS=N (default 3) sets the repeats. Needs `npm ci` in tests/web.
+//   ROUNDS=N (default 3) sets the repeats; ONLY=sim stops after the
+//   simulation. Needs `npm ci` in tests/web.
 import { spawn, spawnSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, existsSync } from 'node:fs';
+import { createServer } from 'node:http';
 import { loadavg } from 'node:os';
 import { gzipSync } from 'node:zlib';
 import path from 'node:path';
@@ -48,6 +50,15 @@ console.log(`module: ${(wasm.length / 1024).toFixed(0)} KB of WebAssembly ` +
   `(${(gzipSync(wasm, { level: 9 }).length / 1024).toFixed(0)} KB gzipped)`);
 
 // ---- the simulation, like for like
+//
+// The same harness, arguments and saves on every side, and the same output
+// checked. Native and node keep their save in a temporary directory of their
+// own under TMPDIR on /dev/shm; a page keeps it in the module's memory file
+// system. None flushes to a disk. The browsers are the figure that counts
+// (the game runs there); node is shown beside them as the harness the tests
+// use. A page's time runs from its first script to the harness's exit, the
+// module's download and compiling included; every round loads the module
+// afresh (no cache), as a first visit does.
 
 const tmpRoot = existsSync('/dev/shm') ? '/dev/shm' : undefined;
 const simArgs = ['--headless', '--autoplay', '--seed', '1', '--levels', '100'];
@@ -60,21 +71,76 @@ const timeRun = (cmd, args) => {
   if (r.status !== 0) throw new Error(`${cmd} ${args.join(' ')} failed: ${r.stderr}`);
   return { s, out: r.stdout.toString() };
 };
-const tn = [], tw = [];
+
+const pageHarness = path.join(path.dirname(wasmHarness), 'eightgrounds_page.js');
+const simFiles = {
+  '/sim.html': [path.join(root, 'bench/web/sim.html'), 'text/html'],
+  '/eightgrounds_page.js': [pageHarness, 'text/javascript'],
+  '/eightgrounds_page.wasm': [pageHarness.replace(/\.js$/, '.wasm'), 'application/wasm'],
+};
+const simServer = createServer((req, res) => {
+  const f = simFiles[new URL(req.url, 'http://x').pathname];
+  if (!f) { res.writeHead(404).end(); return; }
+  res.writeHead(200, { 'Content-Type': f[1], 'Cache-Control': 'no-store' }).end(readFileSync(f[0]));
+});
+await new Promise((r) => simServer.listen(0, '127.0.0.1', r));
+const simUrl = `http://127.0.0.1:${simServer.address().port}/sim.html?args=${encodeURIComponent(simArgs.join(' '))}`;
+
+// A fresh page per round; the harness leaves { code, ms, out, err }.
+const done = () => window.simResult;
+const runInPage = async (page, wait) => {
+  await page.goto(simUrl);
+  await wait(page);
+  const r = await page.evaluate(done);
+  await page.close();
+  if (r.code !== 0) throw new Error(`the harness in a page failed (${r.code}): ${r.err}`);
+  return { s: r.ms / 1000, out: r.out };
+};
+const engines = [];
+if (existsSync(pageHarness)) {
+  const chrome = await chromium.launch({ executablePath: '/usr/bin/chromium', args: ['--no-sandbox'] });
+  engines.push({ name: `chromium ${chrome.version().split('.')[0]}`, run: async () => runInPage(await chrome.newPage(),
+    (p) => p.waitForFunction(done, null, { timeout: 300000, polling: 100 })),
+    close: () => chrome.close() });
+  try {
+    const { default: puppeteer } = await import(path.join(root,
+      'tests/web/node_modules/puppeteer-core/lib/esm/puppeteer/puppeteer-core.js'));
+    const fox = await puppeteer.launch({ browser: 'firefox', executablePath: process.env.FIREFOX ||
+      '/usr/bin/firefox-esr', headless: true });
+    engines.push({ name: `firefox ${(await fox.version()).replace(/^firefox\//, '').split('.')[0]}`,
+      run: async () => runInPage(await fox.newPage(),
+        (p) => p.waitForFunction(done, { timeout: 300000, polling: 100 })), close: () => fox.close() });
+  } catch (e) {
+    console.log(`  (firefox not run: ${String(e.message).split('\n')[0]})`);
+  }
+} else {
+  console.log(`  (no ${pageHarness}: the browsers are left out; build the web preset again)`);
+}
+const sides = [{ name: 'native', run: () => timeRun(native, simArgs) }, ...engines,
+  { name: `node ${process.versions.node.split('.')[0]}`, run: () => timeRun('node', [wasmHarness, ...simArgs]) }];
+const times = sides.map(() => []);
 let sameOutput = true;
 for (let i = 0; i < rounds; i++) {
-  const n = timeRun(native, simArgs);
-  const w = timeRun('node', [wasmHarness, ...simArgs]);
-  tn.push(n.s);
-  tw.push(w.s);
-  sameOutput &&= n.out === w.out;
+  let first = null;
+  for (const [k, side] of sides.entries()) {
+    const r = await side.run();
+    times[k].push(r.s);
+    first ??= r.out;
+    sameOutput &&= r.out === first;
+  }
 }
-console.log(`simulation, 100 autoplayed levels, saves in a temporary directory on ` +
-  `${tmpRoot || '/tmp'} for both: native ${median(tn).toFixed(2)} s [${list(tn, 2)}], ` +
-  `WebAssembly under node ${median(tw).toFixed(2)} s [${list(tw, 2)}]`);
-console.log(`  WebAssembly / native: ${(median(tw) / median(tn)).toFixed(2)} (medians), ` +
-  `${(Math.min(...tw) / Math.min(...tn)).toFixed(2)} (best runs); ` +
-  `${sameOutput ? 'the same output' : 'OUTPUT DIFFERS'}`);
+for (const e of engines) await e.close();
+simServer.close();
+console.log(`simulation, 100 autoplayed levels, every save in memory (native and node: TMPDIR on ` +
+  `${tmpRoot || '/tmp'}; pages: the module's file system), median [each round]:`);
+const width = Math.max(...sides.map((s) => s.name.length));
+for (const [k, side] of sides.entries()) {
+  const ratio = k === 0 ? '' : `  WebAssembly / native ${(median(times[k]) / median(times[0])).toFixed(2)} ` +
+    `(best runs ${(Math.min(...times[k]) / Math.min(...times[0])).toFixed(2)})`;
+  console.log(`  ${side.name.padEnd(width)} ${median(times[k]).toFixed(2)} s [${list(times[k], 2)}]${ratio}`);
+}
+console.log(`  ${sameOutput ? 'the same output on every side' : 'OUTPUT DIFFERS'}; load average now ${load()}`);
+if (process.env.ONLY === 'sim') process.exit(sameOutput ? 0 : 1);
 
 // ---- the page, throttled as a phone
 

@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <numbers>
 #include <stdexcept>
 #include <vector>
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 #include "runtime/canvas.h"
 #include "runtime/detmath.h"
@@ -25,8 +29,15 @@ constexpr double kDegToRad = std::numbers::pi / 180.0;
 // that made it.
 class InstancePool {
  public:
-  // kGrain is a cache line: every block starts at the start of one.
+  // kGrain is a cache line: every block starts at the start of one. A size
+  // class takes chunks of kChunk until it has kSmallChunks of them, then of
+  // kLargeChunk, each on a boundary of its size, which the system may back
+  // with one huge page: the drawing pass goes by depth, all over the pool,
+  // and with small pages a busy field of many thousands needs a fresh page
+  // table walk for nearly every instance it reads. A game's few hundred
+  // instances never reach the large ones.
   static constexpr std::size_t kGrain = 64, kClasses = 32, kChunk = 256 * 1024;
+  static constexpr std::size_t kSmallChunks = 8, kLargeChunk = 2 * 1024 * 1024;
   void* allocate(std::size_t size) {
     const std::size_t c = (size + kGrain - 1) / kGrain;
     if (c >= kClasses) return ::operator new(size);
@@ -50,22 +61,32 @@ class InstancePool {
   };
   void refill(std::size_t c) {
     const std::size_t block = c * kGrain;
-    auto chunk = std::make_unique<std::byte[]>(kChunk + kGrain);
-    std::byte* const base =
-        chunk.get() + (kGrain - reinterpret_cast<std::uintptr_t>(chunk.get()) % kGrain) % kGrain;
+    const bool large = chunkCount_[c] >= kSmallChunks;
+    const std::size_t size = large ? kLargeChunk : kChunk;
+    auto* const base = static_cast<std::byte*>(std::aligned_alloc(large ? size : kGrain, size));
+    if (!base) throw std::bad_alloc();
+    chunks_.emplace_back(base);
+    ++chunkCount_[c];
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    // Only a hint: without it, or where refused, the chunk keeps small pages.
+    if (large) madvise(base, size, MADV_HUGEPAGE);
+#endif
     // Thread the chunk's blocks in address order, so that new instances
     // follow each other in memory.
     Block* head = nullptr;
-    for (std::size_t off = (kChunk / block) * block; off >= block; off -= block) {
+    for (std::size_t off = (size / block) * block; off >= block; off -= block) {
       Block* b = reinterpret_cast<Block*>(base + off - block);
       b->next = head;
       head = b;
     }
     free_[c] = head;
-    chunks_.push_back(std::move(chunk));
   }
+  struct Free {
+    void operator()(std::byte* p) const noexcept { std::free(p); }
+  };
   Block* free_[kClasses] = {};
-  std::vector<std::unique_ptr<std::byte[]>> chunks_;
+  std::size_t chunkCount_[kClasses] = {};
+  std::vector<std::unique_ptr<std::byte, Free>> chunks_;
 };
 
 InstancePool& pool() {

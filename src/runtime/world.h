@@ -262,9 +262,13 @@ class World {
   // scratch: keys that changed, the merged order, the keys found moved while
   // drawing
   std::vector<DrawKey> moved_, merged_, late_;
-  static bool drawsBefore(const DrawKey& a, const DrawKey& b) {
-    return a.depth > b.depth || (a.depth == b.depth && a.inst->id_ < b.inst->id_);
-  }
+  // The draw order (an object, so that the sorts and searches inline it).
+  struct DrawsBefore {
+    bool operator()(const DrawKey& a, const DrawKey& b) const {
+      return a.depth > b.depth || (a.depth == b.depth && a.inst->id_ < b.inst->id_);
+    }
+  };
+  static constexpr DrawsBefore drawsBefore{};
   // Whether it keeps the default drawing and draws nothing on the screen
   // layer: drawing it runs no handler.
   static bool drawsPlainly(const Instance& inst) {
@@ -296,6 +300,7 @@ class World {
     std::uint32_t partner;
   };
   std::vector<Found> found_;
+  std::vector<std::uint32_t> bucketAt_;  // scratch of the pairs' sort by counting
   struct SpriteShape {
     Box hit;  // the hit box less the origin
     int frames;
