@@ -797,15 +797,33 @@ void World::findPairs() {
       }
     }
   }
+  // The pass found them in the order of partners within each probe, so a
+  // stable sort by probe and strip alone gives the order. Many pairs are
+  // sorted by counting (as many buckets as probes times strips), few by
+  // comparison: the two give the same order, as no two pairs have the same
+  // probe and partner.
+  const std::size_t found = found_.size(), buckets = probes_.size() * strips;
+  const auto pair = [&](const Found& f) {
+    const Probe& probe = probes_[f.probe];
+    return Pair{all_[probe.tester].get(), all_[f.partner].get(), probe.handler};
+  };
+  if (found >= 32 && buckets <= 8 * found) {
+    bucketAt_.assign(buckets + 1, 0);
+    const auto bucket = [strips](const Found& f) {
+      return f.probe * strips + static_cast<std::size_t>(f.strip);
+    };
+    for (const Found& f : found_) ++bucketAt_[bucket(f) + 1];
+    for (std::size_t k = 1; k <= buckets; ++k) bucketAt_[k] += bucketAt_[k - 1];
+    pairs_.resize(found);
+    for (const Found& f : found_) pairs_[bucketAt_[bucket(f)]++] = pair(f);
+    return;
+  }
   std::sort(found_.begin(), found_.end(), [](const Found& a, const Found& b) {
     return a.probe != b.probe   ? a.probe < b.probe
            : a.strip != b.strip ? a.strip < b.strip
                                 : a.partner < b.partner;
   });
-  for (const Found& f : found_) {
-    const Probe& probe = probes_[f.probe];
-    pairs_.push_back({all_[probe.tester].get(), all_[f.partner].get(), probe.handler});
-  }
+  for (const Found& f : found_) pairs_.push_back(pair(f));
 }
 
 void World::runCollisions() {

@@ -300,6 +300,7 @@ class World {
     std::uint32_t partner;
   };
   std::vector<Found> found_;
+  std::vector<std::uint32_t> bucketAt_;  // scratch of the pairs' sort by counting
   struct SpriteShape {
     Box hit;  // the hit box less the origin
     int frames;

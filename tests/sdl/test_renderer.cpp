@@ -229,7 +229,7 @@ TEST(SdlRendererTest, ScaledPicturesBeyondTheBudgetAreScaledForTheirDrawOnly) {
   const Colour clear{40, 60, 90};
   // Twelve sizes side by side, largest first (so that later ones fit in the
   // scratch picture of an earlier one), some cut by the edges, none
-  // overlapping: about 4.8 MB of copies, against a budget of 4.
+  // overlapping: about 4.8 MB of copies, against a budget of 2.
   std::vector<DrawCommand> commands;
   double top = -140;  // the first row mostly above the view, the last in it
   for (int row = 0; row < 3; ++row) {
@@ -250,10 +250,10 @@ TEST(SdlRendererTest, ScaledPicturesBeyondTheBudgetAreScaledForTheirDrawOnly) {
   }
   std::vector<SdlRenderer::TracedDraw> calls;
   renderer.render(commands, 0, 0, clear, ads);
-  EXPECT_LE(renderer.scaledCopyBytes(), std::size_t{4} << 20);
+  EXPECT_LE(renderer.scaledCopyBytes(), std::size_t{2} << 20);
   const int difference = renderedAgainstSdl(renderer, target, commands, clear, calls);
-  EXPECT_LE(renderer.scaledCopyBytes(), std::size_t{4} << 20);
-  EXPECT_GT(renderer.scaledCopyBytes(), std::size_t{2} << 20);  // the budget is used
+  EXPECT_LE(renderer.scaledCopyBytes(), std::size_t{2} << 20);
+  EXPECT_GT(renderer.scaledCopyBytes(), std::size_t{1} << 20);  // the budget is used
   ASSERT_EQ(calls.size(), commands.size());
   EXPECT_LE(difference, 2);
 }
@@ -283,7 +283,9 @@ TEST(SdlRendererTest, ALongStripMadeInBandsIsWholeInItsFirstFrame) {
     d.subimage = i;
     d.x = 150 + i * 280;
     d.y = 320;
-    d.xscale = d.yscale = i == 0 ? 1.3 : 0.9;  // enlarged: at twice the scale, in bands
+    // Enlarged: rasterised at 1.5 times the scale (1.3 rounded up to a
+    // quarter), in bands.
+    d.xscale = d.yscale = i == 0 ? 1.3 : 0.9;
     commands.push_back(d);
   }
   std::vector<SdlRenderer::TracedDraw> calls;
@@ -291,8 +293,8 @@ TEST(SdlRendererTest, ALongStripMadeInBandsIsWholeInItsFirstFrame) {
   ASSERT_EQ(calls.size(), commands.size());
   int w = 0, h = 0;
   ASSERT_EQ(SDL_QueryTexture(calls[0].texture, nullptr, nullptr, &w, &h), 0);
-  EXPECT_EQ(w, 2400);  // the whole strip, at twice the scale
-  EXPECT_EQ(h, 600);
+  EXPECT_EQ(w, 1800);  // the whole strip, at 1.5 times the scale
+  EXPECT_EQ(h, 450);
   EXPECT_LE(difference, 2);
 }
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The same game natively and in WebAssembly: runs every scenario script, the
-# same scripts with a dump after every step, a 200-level autoplay and the
-# daily hunt of two days through the native harness and through the
-# WebAssembly one under node, and compares their output byte for byte.
+# same scripts with a dump after every step, a 200-level autoplay, the
+# daily hunt of two days and a run whose TMPDIR is missing through the
+# native harness and through the WebAssembly one under node, and compares
+# their output byte for byte.
 # Each comparison is a game of one core: as many run at once as there are
 # cores (EG_JOBS sets it); they are reported in their own order.
 # Usage: tests/web/compare-native.sh NATIVE_BINARY WASM_JS
@@ -61,6 +62,9 @@ done
 for date in 2027-01-05 2027-01-10; do
   run_both "daily autoplay of $date" --headless --autoplay --daily --date "$date"
 done
+# Both read the process's environment: a TMPDIR that does not exist leaves
+# each without its temporary save directory, and both refuse alike.
+TMPDIR=$work/missing run_both "autoplay with TMPDIR missing" --headless --autoplay --seed 1 --levels 1
 wait
 fail=0 same=0
 for n in $(seq "$count"); do

@@ -101,24 +101,25 @@ __attribute__((target("avx2"))) inline __m256i mixHalfWide(__m256i s16, __m256i 
 // The same blend eight pixels at a time, for processors with AVX2: the same
 // operations lane for lane (the unpacking and packing both work within each
 // half of the register, so pixels come back where they were), so the same
-// pixels.
-__attribute__((target("avx2"))) void blendRowWide(const std::uint32_t* s, std::uint32_t* d, int w) {
-  int x = 0;
+// pixels. A row's last few pixels are blended as eight, through a copy.
+__attribute__((target("avx2"))) void blendRowsWide(const std::uint32_t* src, int srcPitch,
+                                                   std::uint32_t* dst, int dstPitch, int w, int h) {
   const __m256i zero = _mm256_setzero_si256();
   const __m256i alphaBits = _mm256_set1_epi32(static_cast<int>(0xff000000u));
   const __m256i alphaLane =
       _mm256_set_epi16(255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0);
-  for (; x + 8 <= w; x += 8) {
-    const __m256i sp = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + x));
+  const auto eight = [&](const std::uint32_t* s, std::uint32_t* d)
+      __attribute__((target("avx2"), always_inline)) {
+    const __m256i sp = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
     const __m256i alpha = _mm256_and_si256(sp, alphaBits);
     const __m256i noneMask = _mm256_cmpeq_epi32(alpha, zero);
-    if (_mm256_movemask_epi8(noneMask) == -1) continue;  // nothing covered
+    if (_mm256_movemask_epi8(noneMask) == -1) return;  // nothing covered
     const __m256i fullMask = _mm256_cmpeq_epi32(alpha, alphaBits);
     if (_mm256_movemask_epi8(fullMask) == -1) {
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x), sp);
-      continue;
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), sp);
+      return;
     }
-    const __m256i dp = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + x));
+    const __m256i dp = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d));
     const __m256i lo =
         mixHalfWide(_mm256_unpacklo_epi8(sp, zero), _mm256_unpacklo_epi8(dp, zero), alphaLane);
     const __m256i hi =
@@ -126,9 +127,21 @@ __attribute__((target("avx2"))) void blendRowWide(const std::uint32_t* s, std::u
     __m256i mixed = _mm256_packus_epi16(lo, hi);
     mixed = _mm256_blendv_epi8(mixed, sp, fullMask);
     mixed = _mm256_blendv_epi8(mixed, dp, noneMask);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x), mixed);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), mixed);
+  };
+  for (int y = 0; y < h; ++y) {
+    const std::uint32_t* s = src + static_cast<long>(y) * srcPitch;
+    std::uint32_t* d = dst + static_cast<long>(y) * dstPitch;
+    int x = 0;
+    for (; x + 8 <= w; x += 8) eight(s + x, d + x);
+    if (x < w) {
+      std::uint32_t ts[8] = {}, td[8] = {};  // bare pixels beyond the row
+      std::copy(s + x, s + w, ts);
+      std::copy(d + x, d + w, td);
+      eight(ts, td);
+      std::copy(td, td + (w - x), d + x);
+    }
   }
-  blendRow(s + x, d + x, w - x);
 }
 
 bool wideBlend() {
@@ -207,27 +220,44 @@ __attribute__((target("avx2"))) inline __m256i tintHalfWide(__m256i s16, __m256i
 }
 
 // The same tinted blend eight pixels at a time (lane for lane the same
-// operations, so the same pixels).
-__attribute__((target("avx2"))) void tintRowWide(const std::uint32_t* s, std::uint32_t* d, int w,
-                                                 const std::uint32_t mod[3], std::uint32_t alpha) {
-  int x = 0;
+// operations, so the same pixels); eight bare pixels leave the target's
+// colour as it is, and a row's last few are blended as eight, through a copy.
+__attribute__((target("avx2"))) void tintRowsWide(const std::uint32_t* src, int srcPitch,
+                                                  std::uint32_t* dst, int dstPitch, int w, int h,
+                                                  const std::uint32_t mod[3], std::uint32_t alpha) {
   const __m256i zero = _mm256_setzero_si256();
   const auto a16 = static_cast<short>(alpha), r16 = static_cast<short>(mod[0]),
              g16 = static_cast<short>(mod[1]), b16 = static_cast<short>(mod[2]);
   const __m256i m = _mm256_set_epi16(a16, r16, g16, b16, a16, r16, g16, b16, a16, r16, g16, b16,
                                      a16, r16, g16, b16);
   const __m256i keepTop = _mm256_set1_epi32(0x00ffffff);
-  for (; x + 8 <= w; x += 8) {
-    const __m256i sp = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + x));
-    const __m256i dp = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + x));
+  const __m256i alphaBits = _mm256_set1_epi32(static_cast<int>(0xff000000u));
+  const auto eight = [&](const std::uint32_t* s, std::uint32_t* d)
+      __attribute__((target("avx2"), always_inline)) {
+    const __m256i sp = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
+    // Bare: d * 255 / 255 is d again (only the unused top byte would change).
+    if (_mm256_testz_si256(sp, alphaBits)) return;
+    const __m256i dp = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d));
     const __m256i lo =
         tintHalfWide(_mm256_unpacklo_epi8(sp, zero), _mm256_unpacklo_epi8(dp, zero), m);
     const __m256i hi =
         tintHalfWide(_mm256_unpackhi_epi8(sp, zero), _mm256_unpackhi_epi8(dp, zero), m);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x),
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d),
                         _mm256_and_si256(_mm256_packus_epi16(lo, hi), keepTop));
+  };
+  for (int y = 0; y < h; ++y) {
+    const std::uint32_t* s = src + static_cast<long>(y) * srcPitch;
+    std::uint32_t* d = dst + static_cast<long>(y) * dstPitch;
+    int x = 0;
+    for (; x + 8 <= w; x += 8) eight(s + x, d + x);
+    if (x < w) {
+      std::uint32_t ts[8] = {}, td[8] = {};
+      std::copy(s + x, s + w, ts);
+      std::copy(d + x, d + w, td);
+      eight(ts, td);
+      std::copy(td, td + (w - x), d + x);
+    }
   }
-  tintRow(s + x, d + x, w - x, mod, alpha);
 }
 #endif
 
@@ -238,12 +268,7 @@ void blendOverTinted(const std::uint32_t* src, int srcPitch, std::uint32_t* dst,
                      std::uint8_t alpha) {
   const std::uint32_t mod[3] = {r, g, b};
 #if defined(EG_BLEND_AVX2)
-  if (wideBlend()) {
-    for (int y = 0; y < h; ++y)
-      tintRowWide(src + static_cast<long>(y) * srcPitch, dst + static_cast<long>(y) * dstPitch, w,
-                  mod, alpha);
-    return;
-  }
+  if (wideBlend()) return tintRowsWide(src, srcPitch, dst, dstPitch, w, h, mod, alpha);
 #endif
   for (int y = 0; y < h; ++y)
     tintRow(src + static_cast<long>(y) * srcPitch, dst + static_cast<long>(y) * dstPitch, w, mod,
@@ -300,11 +325,7 @@ void unpackRuns(const std::uint32_t* runs, int x, int fromX, int w, std::uint32_
 void blendOver(const std::uint32_t* src, int srcPitch, std::uint32_t* dst, int dstPitch, int w,
                int h) {
 #if defined(EG_BLEND_AVX2)
-  if (wideBlend()) {
-    for (int y = 0; y < h; ++y)
-      blendRowWide(src + static_cast<long>(y) * srcPitch, dst + static_cast<long>(y) * dstPitch, w);
-    return;
-  }
+  if (wideBlend()) return blendRowsWide(src, srcPitch, dst, dstPitch, w, h);
 #endif
   for (int y = 0; y < h; ++y)
     blendRow(src + static_cast<long>(y) * srcPitch, dst + static_cast<long>(y) * dstPitch, w);

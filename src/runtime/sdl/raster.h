@@ -31,7 +31,7 @@ struct RasterJob {
   int width = 1, height = 1, frames = 1;   // sprite metadata, layout units
   std::optional<bool> strip;               // known once the file was looked at
   double pixelsPerUnit = 1;
-  int tier = 1;
+  int tier = 4;  // the scale it is for, in quarters of the window's (told back in the result)
   int maxTextureW = 0, maxTextureH = 0;  // 0 = no limit
   // When set, the file read must have this SHA-256 (empty: no picture is
   // expected under that name) or it is not rasterised.
@@ -53,7 +53,7 @@ struct RasterJob {
 struct RasterResult {
   int index = -1;
   std::uint64_t generation = 0;
-  int tier = 1;
+  int tier = 4;
   std::shared_ptr<const std::string> svg;
   bool missing = false;  // no file, or not a readable SVG
   bool strip = true;     // sub-images side by side (else one picture for all)

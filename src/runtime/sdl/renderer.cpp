@@ -266,7 +266,7 @@ bool SdlRenderer::coversView(const std::vector<DrawCommand>& commands, double vi
   const SpriteSlot& slot = sprites_[static_cast<std::size_t>(first->sprite)];
   const SpriteInfo& info = registry_.sprites()[first->sprite];
   if (!drawable(slot) || !slot.opaque || slot.builtGeneration != generation_ ||
-      slot.builtTier != 1 || info.frames > 1)
+      slot.builtTier != kTierPlain || info.frames > 1)
     return false;
   const bool screen = first->layer == Layer::Screen;
   const double s = box_.scale;
@@ -294,7 +294,7 @@ void SdlRenderer::drawSprite(const DrawCommand& c, double shiftX, double shiftY)
   if (c.sprite < 0 || c.sprite >= registry_.sprites().size()) return;
   const SpriteInfo& info = registry_.sprites()[c.sprite];
   const double enlarge = std::max(std::fabs(c.xscale), std::fabs(c.yscale));
-  SpriteSlot* slot = sprite(c.sprite, enlarge > kEnlargedScale ? 2 : 1);
+  SpriteSlot* slot = sprite(c.sprite, rasterTier(enlarge));
   if (!slot) {
     const double pixels = static_cast<double>(info.width) * info.height * box_.scale * box_.scale;
     if (pixels > kBackdropPixels && pixels <= kLargePixels) complete_ = false;
@@ -384,7 +384,14 @@ void SdlRenderer::drawSprite(const DrawCommand& c, double shiftX, double shiftY)
   const bool direct = stretched && canStretchDirect(slot->texture);
   SDL_Rect part{};
   SDL_Texture* kept = stretched ? scaled(slot->texture, src, at.w, at.h, part, direct) : nullptr;
-  if (!kept && direct && stretchDirect(slot->texture, src, at, blend)) {
+  if (!kept && direct && blend == SDL_BLENDMODE_BLEND && slot->covered.empty() && slot->texture &&
+      !findCover(*slot, frames))
+    slot->covered.assign(1, 0);  // unreadable: stretched whole
+  const std::uint16_t* covered =
+      slot->covered.size() == static_cast<std::size_t>(frames) * slot->texH * 2
+          ? slot->covered.data() + static_cast<std::size_t>(frame) * slot->texH * 2
+          : nullptr;
+  if (!kept && direct && stretchDirect(slot->texture, src, at, blend, covered)) {
     trace(slot->texture, &src, dst, -c.angle, &pivot, flip);  // as a plain loop draws it
     return;
   }

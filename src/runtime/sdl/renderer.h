@@ -23,6 +23,7 @@
 #include "runtime/canvas.h"
 #include "runtime/registry.h"
 #include "runtime/sdl/raster.h"
+#include "runtime/sdl/renderer_limits.h"
 #include "runtime/sdl/stretch.h"
 #include "runtime/sdl/text_look.h"
 #include "runtime/window/full_screen.h"
@@ -130,7 +131,9 @@ class SdlRenderer {
     int texW = 0, texH = 0;
     std::uint64_t builtGeneration = 0;  // layout scale the texture was made for
     int builtTier = 0;
-    int tier = 1;  // wanted: 2 once drawn enlarged (rasterised at twice the scale)
+    // Wanted: the scale it is rasterised at, in quarters of the window's
+    // (kTierPlain, raised for good once drawn enlarged, see rasterTier).
+    int tier = sdl_render::kTierPlain;
     std::uint64_t queuedGeneration = 0;
     int queuedTier = 0;
     std::uint64_t lastUsed = 0;
@@ -162,6 +165,10 @@ class SdlRenderer {
     // screen's dimmer) is held as that pixel only and blended from it.
     bool solidOnly = false;
     std::uint32_t solidPixel = 0;
+    // With the software renderer, where each row of each sub-image has any
+    // cover: the first and one past the last covered column, from the
+    // sub-image's left (0, 0: none), found when first stretched.
+    std::vector<std::uint16_t> covered;
   };
   struct FontSlot {
     FontInfo info;
@@ -225,7 +232,13 @@ class SdlRenderer {
   // faded as set on it) or, unblended, copied: the pixels SDL gives when it
   // stretches the picture into a copy and draws that, with no copy. False:
   // it is to be drawn some other way.
-  bool stretchDirect(SDL_Texture* t, const SDL_Rect& src, const SDL_Rect& dst, SDL_BlendMode blend);
+  // `covered`, when given, is where each row of `src` has any cover (see
+  // SpriteSlot::covered): samples of bare pixels only are left out.
+  bool stretchDirect(SDL_Texture* t, const SDL_Rect& src, const SDL_Rect& dst, SDL_BlendMode blend,
+                     const std::uint16_t* covered = nullptr);
+  // Finds a picture's covered columns (its texture's alpha) for every
+  // sub-image; false when its pixels cannot be read.
+  bool findCover(SpriteSlot& slot, int frames);
   // Whether stretchDirect may draw this picture at all (a smoothly scaled
   // one into the window's pixels).
   bool canStretchDirect(SDL_Texture* t);

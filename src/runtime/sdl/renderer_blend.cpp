@@ -115,8 +115,38 @@ bool SdlRenderer::canStretchDirect(SDL_Texture* t) {
          scaleMode == SDL_ScaleModeLinear && directTarget();
 }
 
+bool SdlRenderer::findCover(SpriteSlot& slot, int frames) {
+  void* pixels = nullptr;
+  int pitch = 0;
+  Uint32 format = 0;
+  if (!slot.texture || SDL_QueryTexture(slot.texture, &format, nullptr, nullptr, nullptr) != 0 ||
+      format != SDL_PIXELFORMAT_ARGB8888 || slot.texW > 65535 ||
+      SDL_LockTexture(slot.texture, nullptr, &pixels, &pitch) != 0)
+    return false;
+  slot.covered.assign(static_cast<std::size_t>(frames) * slot.texH * 2, 0);
+  for (int f = 0; f < frames; ++f) {
+    // The sub-image's columns, cut as drawSprite cuts them.
+    const int x0 = static_cast<int>(std::lround(static_cast<double>(slot.texW) * f / frames));
+    const int x1 = static_cast<int>(std::lround(static_cast<double>(slot.texW) * (f + 1) / frames));
+    for (int y = 0; y < slot.texH; ++y) {
+      const auto* row = reinterpret_cast<const std::uint32_t*>(
+          static_cast<const Uint8*>(pixels) + static_cast<std::ptrdiff_t>(y) * pitch);
+      int first = x0, last = x1;
+      while (first < x1 && (row[first] >> 24) == 0) ++first;
+      while (last > first && (row[last - 1] >> 24) == 0) --last;
+      std::uint16_t* span = &slot.covered[(static_cast<std::size_t>(f) * slot.texH + y) * 2];
+      if (first < last) {
+        span[0] = static_cast<std::uint16_t>(first - x0);
+        span[1] = static_cast<std::uint16_t>(last - x0);
+      }
+    }
+  }
+  SDL_UnlockTexture(slot.texture);
+  return true;
+}
+
 bool SdlRenderer::stretchDirect(SDL_Texture* t, const SDL_Rect& src, const SDL_Rect& dst,
-                                SDL_BlendMode blend) {
+                                SDL_BlendMode blend, const std::uint16_t* covered) {
   if (!software_ || !LinearStretch::matchesSdl() || dst.w <= 0 || dst.h <= 0 || src.w <= 0 ||
       src.h <= 0)
     return false;
@@ -152,17 +182,34 @@ bool SdlRenderer::stretchDirect(SDL_Texture* t, const SDL_Rect& src, const SDL_R
   const auto* corner = static_cast<const std::uint32_t*>(pixels) +
                        static_cast<std::ptrdiff_t>(src.y) * (pitch / 4) + src.x;
   for (int y = to.y; y < to.y + to.h; ++y) {
+    // The columns in view, and of those, with covered pixels only: a sample
+    // of bare pixels alone is bare, and blending it changes nothing.
+    int from = to.x - dst.x, until = from + to.w;
+    if (covered && blend == SDL_BLENDMODE_BLEND) {
+      int first = 0, second = 0;
+      stretch_.rowsOf(y - dst.y, first, second);
+      const std::uint16_t* a0 = covered + 2 * first;
+      const std::uint16_t* a1 = covered + 2 * second;
+      const int lo = a0[0] == a0[1] ? a1[0] : a1[0] == a1[1] ? a0[0] : std::min(a0[0], a1[0]);
+      const int hi = std::max(a0[1], a1[1]);
+      if (lo >= hi) continue;
+      int x0 = 0, x1 = 0;
+      stretch_.columnsReading(lo, hi, x0, x1);
+      from = std::max(from, x0);
+      until = std::min(until, x1);
+      if (from >= until) continue;
+    }
     auto* d = reinterpret_cast<std::uint32_t*>(static_cast<Uint8*>(target->pixels) +
                                                static_cast<std::ptrdiff_t>(y) * target->pitch) +
-              to.x;
+              dst.x + from;
     // Straight into the frame when it is only copied.
     std::uint32_t* row = blend == SDL_BLENDMODE_NONE ? d : stretchedRow_.data();
-    stretch_.row(corner, pitch / 4, y - dst.y, to.x - dst.x, to.w, row);
+    stretch_.row(corner, pitch / 4, y - dst.y, from, until - from, row);
     if (blend == SDL_BLENDMODE_NONE) continue;
     if (tinted)
-      blendOverTinted(row, 0, d, 0, to.w, 1, r, g, b, a);
+      blendOverTinted(row, 0, d, 0, until - from, 1, r, g, b, a);
     else
-      blendOver(row, 0, d, 0, to.w, 1);
+      blendOver(row, 0, d, 0, until - from, 1);
   }
   if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
   SDL_UnlockTexture(t);

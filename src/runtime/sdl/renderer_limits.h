@@ -3,7 +3,9 @@
 // its picture and text caches, and two conversions. Not for anyone else.
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
@@ -13,9 +15,9 @@ namespace eg::sdl_render {
 // Scaled with the window's pixels per layout unit, squared, above 1. About
 // one field background and the pictures of a busy hunt; where field
 // backgrounds are held packed instead of as textures, the hunt's pictures
-// and a little more.
+// (about 11 MB on the busiest ground) and a little more.
 inline constexpr std::size_t kSpriteBudget = std::size_t{32} << 20;
-inline constexpr std::size_t kSpriteBudgetFieldsPacked = std::size_t{20} << 20;
+inline constexpr std::size_t kSpriteBudgetFieldsPacked = std::size_t{14} << 20;
 // Pictures above this many pixels (the field backgrounds) are made only when
 // first drawn and let go again a while after they stop being drawn; one
 // field's background is in memory at a time.
@@ -39,17 +41,25 @@ inline constexpr int kRunMark = 128;
 // Pictures kept packed (field backgrounds), at most.
 inline constexpr std::size_t kKeptPacked = 3;
 inline constexpr std::size_t kTextCacheSize = 512;
-inline constexpr std::size_t kTextBudget = std::size_t{3} << 19;  // bytes of text pictures
-inline constexpr std::size_t kWhiteBlocks = 64;                   // texts kept in plain white
+inline constexpr std::size_t kTextBudget = std::size_t{3} << 18;  // bytes of text pictures
+inline constexpr std::size_t kWhiteBlocks = 32;                   // texts kept in plain white
 // Scaled copies of pictures (software renderer): let go after this many
 // frames unused, and the oldest first above the budget. A frame that shows
-// more than the budget holds scales the rest for their draws only.
+// more than the budget holds scales the rest for their draws only (smooth
+// scaling: straight into the frame).
 inline constexpr std::uint64_t kScaledIdleFrames = 90;
-inline constexpr std::size_t kScaledBudget = std::size_t{4} << 20;
+inline constexpr std::size_t kScaledBudget = std::size_t{2} << 20;
 // How long a frame waits in all for pictures first drawn in it (window).
 inline constexpr std::chrono::microseconds kFirstDrawWait{3000};
-// Sprites drawn larger than this are rasterised at twice the scale.
+// Sprites drawn larger than this are rasterised larger: at the largest
+// scale they have been drawn at so far, rounded up to a quarter, at most
+// twice the window's scale (a tier, in quarters: kTierPlain is 1:1).
 inline constexpr double kEnlargedScale = 1.25;
+inline constexpr int kTierPlain = 4, kTierMost = 8;
+inline int rasterTier(double enlarge) {
+  if (!(enlarge > kEnlargedScale)) return kTierPlain;
+  return std::min(kTierMost, static_cast<int>(std::ceil(enlarge * 4)));
+}
 
 inline float f(double v) { return static_cast<float>(v); }
 inline SDL_FRect whole(const SDL_Rect& r) { return {f(r.x), f(r.y), f(r.w), f(r.h)}; }

@@ -61,6 +61,7 @@ void SdlRenderer::freeSprite(SpriteSlot& slot) {
     slot.builtGeneration = 0;
     slot.builtTier = 0;
   }
+  slot.covered = {};
   if (!slot.texture) return;
   dropScaled(slot.texture);
   SDL_DestroyTexture(slot.texture);
@@ -84,7 +85,7 @@ RasterJob SdlRenderer::jobFor(int index) const {
   job.height = std::max(1, info.height);
   job.frames = std::max(1, info.frames);
   job.tier = slot.tier;
-  job.pixelsPerUnit = box_.scale * slot.tier;
+  job.pixelsPerUnit = box_.scale * slot.tier / kTierPlain;
   job.maxTextureW = maxTextureW_;
   job.maxTextureH = maxTextureH_;
   if (checkPictures_) job.sha256 = shippedHash(info.name);
@@ -365,7 +366,7 @@ SdlRenderer::SpriteSlot* SdlRenderer::sprite(int index, int tier) {
     return &slot;
   }
   const SpriteInfo& info = registry_.sprites()[index];
-  const double ppu = box_.scale * slot.tier;
+  const double ppu = box_.scale * slot.tier / kTierPlain;
   if (static_cast<double>(info.width) * info.frames * info.height * ppu * ppu > kLargePixels) {
     // A field background takes a third of a second to rasterise: the worker
     // does it while the frame goes on (the room's clear colour shows until it

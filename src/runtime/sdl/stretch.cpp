@@ -67,6 +67,18 @@ void LinearStretch::set(int srcW, int srcH, int outW, int outH) {
   mixed_.resize((static_cast<std::size_t>(srcW_) + 2) * 4);
 }
 
+void LinearStretch::rowsOf(int y, int& first, int& second) const {
+  int below = 0;
+  sample(startH_ + static_cast<std::int64_t>(y) * stepH_, srcH_, first, below);
+  second = below ? first + 1 : first;
+}
+
+void LinearStretch::columnsReading(int lo, int hi, int& x0, int& x1) const {
+  // Column x reads left_[x] and the one after it; left_ never decreases.
+  x0 = static_cast<int>(std::lower_bound(left_.begin(), left_.end(), lo - 1) - left_.begin());
+  x1 = static_cast<int>(std::lower_bound(left_.begin(), left_.end(), hi) - left_.begin());
+}
+
 void LinearStretch::row(const std::uint32_t* src, int srcPitch, int y, int x0, int n,
                         std::uint32_t* out) {
   if (n <= 0) return;

@@ -24,6 +24,11 @@ class LinearStretch {
   // Columns x0 .. x0 + n - 1 of the stretched picture's row y into out;
   // `src` is the picture's top-left pixel, `srcPitch` its row length in pixels.
   void row(const std::uint32_t* src, int srcPitch, int y, int x0, int n, std::uint32_t* out);
+  // The two source rows row y mixes (the same one twice where it takes one).
+  void rowsOf(int y, int& first, int& second) const;
+  // The columns of the result that read any of source columns lo .. hi - 1:
+  // x0 .. x1 - 1 (empty when none).
+  void columnsReading(int lo, int hi, int& x0, int& x1) const;
 
  private:
   int srcW_ = 0, srcH_ = 0, outW_ = 0, outH_ = 0;
