@@ -318,7 +318,7 @@
     t.fillText(s, x, y);
   }
 
-  // Plain text asked for two frames running (a label, a score; not a
+  // Unturned text asked for two frames running (a label, a score; not a
   // number counting up) is kept as a picture of itself over its shadow,
   // drawn at the same fraction of a pixel: one copy instead of setting the
   // font and drawing the glyphs twice. Pictures over pictures blend as the
@@ -333,7 +333,7 @@
     textAsked.clear();
   }
 
-  function textPicture(key, font, size, s, fx, fy, r, g, b, alpha, shadow) {
+  function textPicture(key, font, size, s, fx, fy, xs, ys, r, g, b, alpha, shadow) {
     const e = texts.get(key);
     if (e) {
       texts.delete(key);
@@ -348,13 +348,15 @@
     ctx.font = fontCss(font, size);
     const m = ctx.measureText(s);
     const pad = 2;  // the edges' smoothing
-    const left = Math.floor(fx - m.actualBoundingBoxLeft) - pad;
-    const top = Math.floor(fy - m.actualBoundingBoxAscent) - pad;
-    const w = Math.ceil(fx + m.actualBoundingBoxRight + shadow) + pad - left;
-    const h = Math.ceil(fy + m.actualBoundingBoxDescent + shadow) + pad - top;
+    const left = Math.floor(fx - xs * m.actualBoundingBoxLeft) - pad;
+    const top = Math.floor(fy - ys * m.actualBoundingBoxAscent) - pad;
+    const w = Math.ceil(fx + xs * (m.actualBoundingBoxRight + shadow)) + pad - left;
+    const h = Math.ceil(fy + ys * (m.actualBoundingBoxDescent + shadow)) + pad - top;
     if (!(w > 0 && h > 0) || w * h > 4e6) return null;
-    const picture = makePicture(w, h, (t) =>
-      paintText(t, font, size, s, fx - left, fy - top, r, g, b, alpha, shadow));
+    const picture = makePicture(w, h, (t) => {
+      t.setTransform(xs, 0, 0, ys, fx - left, fy - top);
+      paintText(t, font, size, s, 0, 0, r, g, b, alpha, shadow);
+    });
     const made = { picture, left, top };
     texts.set(key, made);
     for (const [k, old] of texts) {
@@ -382,14 +384,7 @@
         field.begin(canvas.width, canvas.height, origin, [r, g, b, x, y, w, h]);
         return;
       }
-      ctx.fillStyle = '#000';
-      ctx.fillRect(origin[0], origin[1], canvas.width, canvas.height);
-      ctx.save();
-      ctx.beginPath();
-      ctx.rect(...area);
-      ctx.clip();
-      ctx.fillStyle = colour(r, g, b);
-      ctx.fillRect(x, y, w, h);
+      field.fill(ctx, origin, canvas.width, canvas.height, [r, g, b, x, y, w, h]);
     },
     // The frame's background pictures have all been given (sprite() with
     // `background`): put them down, then clip to the layout area.
@@ -448,18 +443,28 @@
     },
     text(font, size, s, ax, ay, dx, dy, xs, ys, angle, r, g, b, alpha, shadow) {
       const base = dy + ASCENT * size;
-      const plain = xs === 1 && ys === 1 && angle === 0;
-      if (plain) {
-        const x = ax + dx, y = ay + base;
+      if (angle === 0 && xs > 0 && ys > 0) {
+        // Unturned: plain text comes on whole pixels from the game; scaled
+        // text (a score popping up) has its anchor put on whole pixels
+        // here, as pictures do, so that it can be kept as it moves.
+        const plain = xs === 1 && ys === 1;
+        const tx = plain ? ax : Math.round(ax), ty = plain ? ay : Math.round(ay);
+        const x = tx + xs * dx, y = ty + ys * base;
         const fx = x - Math.floor(x), fy = y - Math.floor(y);
-        const key = `${font}|${size}|${r},${g},${b}|${alpha}|${shadow}|${fx}|${fy}|${s}`;
-        const p = textPicture(key, font, size, s, fx, fy, r, g, b, alpha, shadow);
+        const key = `${font}|${size}|${xs}|${ys}|${r},${g},${b}|${alpha}|${shadow}|${fx}|${fy}|${s}`;
+        const p = textPicture(key, font, size, s, fx, fy, xs, ys, r, g, b, alpha, shadow);
         if (p) {
           ctx.globalAlpha = 1;
           ctx.drawImage(p.picture, Math.floor(x) + p.left, Math.floor(y) + p.top);
-          return;
+        } else if (plain) {
+          paintText(ctx, font, size, s, x, y, r, g, b, alpha, shadow);
+        } else {
+          ctx.save();
+          ctx.translate(tx, ty);
+          ctx.scale(xs, ys);
+          paintText(ctx, font, size, s, dx, base, r, g, b, alpha, shadow);
+          ctx.restore();
         }
-        paintText(ctx, font, size, s, x, y, r, g, b, alpha, shadow);
         return;
       }
       ctx.save();
