@@ -318,7 +318,7 @@
     t.fillText(s, x, y);
   }
 
-  // Unturned text asked for two frames running (a label, a score; not a
+  // Plain text asked for two frames running (a label, a score; not a
   // number counting up) is kept as a picture of itself over its shadow,
   // drawn at the same fraction of a pixel: one copy instead of setting the
   // font and drawing the glyphs twice. Pictures over pictures blend as the
@@ -333,7 +333,7 @@
     textAsked.clear();
   }
 
-  function textPicture(key, font, size, s, fx, fy, xs, ys, r, g, b, alpha, shadow) {
+  function textPicture(key, font, size, s, fx, fy, r, g, b, alpha, shadow) {
     const e = texts.get(key);
     if (e) {
       texts.delete(key);
@@ -348,15 +348,13 @@
     ctx.font = fontCss(font, size);
     const m = ctx.measureText(s);
     const pad = 2;  // the edges' smoothing
-    const left = Math.floor(fx - xs * m.actualBoundingBoxLeft) - pad;
-    const top = Math.floor(fy - ys * m.actualBoundingBoxAscent) - pad;
-    const w = Math.ceil(fx + xs * (m.actualBoundingBoxRight + shadow)) + pad - left;
-    const h = Math.ceil(fy + ys * (m.actualBoundingBoxDescent + shadow)) + pad - top;
+    const left = Math.floor(fx - m.actualBoundingBoxLeft) - pad;
+    const top = Math.floor(fy - m.actualBoundingBoxAscent) - pad;
+    const w = Math.ceil(fx + m.actualBoundingBoxRight + shadow) + pad - left;
+    const h = Math.ceil(fy + m.actualBoundingBoxDescent + shadow) + pad - top;
     if (!(w > 0 && h > 0) || w * h > 4e6) return null;
-    const picture = makePicture(w, h, (t) => {
-      t.setTransform(xs, 0, 0, ys, fx - left, fy - top);
-      paintText(t, font, size, s, 0, 0, r, g, b, alpha, shadow);
-    });
+    const picture = makePicture(w, h, (t) =>
+      paintText(t, font, size, s, fx - left, fy - top, r, g, b, alpha, shadow));
     const made = { picture, left, top };
     texts.set(key, made);
     for (const [k, old] of texts) {
@@ -443,30 +441,21 @@
     },
     text(font, size, s, ax, ay, dx, dy, xs, ys, angle, r, g, b, alpha, shadow) {
       const base = dy + ASCENT * size;
-      if (angle === 0 && xs > 0 && ys > 0) {
-        // Unturned: plain text comes on whole pixels from the game; scaled
-        // text (a score popping up) has its anchor put on whole pixels
-        // here, as pictures do, so that it can be kept as it moves.
-        const plain = xs === 1 && ys === 1;
-        const tx = plain ? ax : Math.round(ax), ty = plain ? ay : Math.round(ay);
-        const x = tx + xs * dx, y = ty + ys * base;
+      if (xs === 1 && ys === 1 && angle === 0) {  // plain: on whole pixels from the game
+        const x = ax + dx, y = ay + base;
         const fx = x - Math.floor(x), fy = y - Math.floor(y);
-        const key = `${font}|${size}|${xs}|${ys}|${r},${g},${b}|${alpha}|${shadow}|${fx}|${fy}|${s}`;
-        const p = textPicture(key, font, size, s, fx, fy, xs, ys, r, g, b, alpha, shadow);
+        const key = `${font}|${size}|${r},${g},${b}|${alpha}|${shadow}|${fx}|${fy}|${s}`;
+        const p = textPicture(key, font, size, s, fx, fy, r, g, b, alpha, shadow);
         if (p) {
           ctx.globalAlpha = 1;
           ctx.drawImage(p.picture, Math.floor(x) + p.left, Math.floor(y) + p.top);
-        } else if (plain) {
-          paintText(ctx, font, size, s, x, y, r, g, b, alpha, shadow);
         } else {
-          ctx.save();
-          ctx.translate(tx, ty);
-          ctx.scale(xs, ys);
-          paintText(ctx, font, size, s, dx, base, r, g, b, alpha, shadow);
-          ctx.restore();
+          paintText(ctx, font, size, s, x, y, r, g, b, alpha, shadow);
         }
         return;
       }
+      // Scaled or turned (a score popping up): drawn each time, its scale
+      // and fading change from frame to frame.
       ctx.save();
       ctx.translate(ax, ay);
       ctx.rotate((-angle * Math.PI) / 180);
