@@ -2,7 +2,8 @@
 # Window figures under Xvfb (software rendering), with and without a window
 # manager: the built-in player's hunt over three levels of ground 8 (CPU
 # share of one core over the frames of a running level, over the whole run,
-# and peak memory; REPEAT runs each, interleaved, medians), and the CPU share
+# and peak memory; REPEAT runs each, interleaved, medians; and the running
+# level's share taken by the drawing thread alone), and the CPU share
 # of the main menu left idle, over its whole run and once settled.
 # CPU shares are process CPU time (every thread) over wall time; on a busy
 # machine they only ever come out high, so the load is printed beside them.
@@ -26,14 +27,16 @@ runs = {}
 for line in open(sys.argv[1]):
     wm, *v = line.split()
     runs.setdefault(wm, []).append([float(x) for x in v])
-print("hunt: ground 8, three levels     running-level CPU   whole-run CPU   peak MB   (runs)")
+print("hunt: ground 8, three levels     running-level CPU   whole-run CPU   peak MB"
+      "   drawing thread   (runs: running/whole/peak)")
 for wm, label in (("nowm", "no window manager"), ("wm", "openbox")):
     r = runs.get(wm, [])
     if not r:
         continue
     med = [statistics.median(col) for col in zip(*r)]
-    each = "  ".join(f"{a:.1f}/{b:.1f}/{c:.1f}" for a, b, c in r)
-    print(f"  {label:<30} {med[0]:9.2f} %      {med[1]:9.2f} %   {med[2]:7.1f}   ({each})")
+    each = "  ".join(f"{a:.1f}/{b:.1f}/{c:.1f}" for a, b, c, _ in r)
+    print(f"  {label:<30} {med[0]:9.2f} %      {med[1]:9.2f} %   {med[2]:7.1f}"
+          f"   {med[3]:9.2f} %      ({each})")
 PY
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
 read -r _ idle _ < <(scripts/window_run.sh "$bin" nowm 20 --seed 7)

@@ -14,6 +14,7 @@ window.egField = (() => {
   const ctx = layer.getContext('2d', { alpha: false });
   let picture = layer;
   let frame = null;
+  let origin = [0, 0];  // the canvas's corner in the game's coordinates
   const KEEP_AFTER = 20;  // frames the same before it is kept
   let keptKey = '';  // the background in `picture`
   let lastKey = '';  // the last frame's, painted straight
@@ -22,10 +23,10 @@ window.egField = (() => {
   // Black, the layout area (x, y, w, h) in colour, then the pictures.
   function paint(target, width, height, draw) {
     const [r, g, b, x, y, w, h] = frame.fill;
-    target.setTransform(1, 0, 0, 1, 0, 0);
+    target.setTransform(1, 0, 0, 1, -origin[0], -origin[1]);
     target.globalAlpha = 1;
     target.fillStyle = '#000';
-    target.fillRect(0, 0, width, height);
+    target.fillRect(origin[0], origin[1], width, height);
     target.save();
     target.beginPath();
     target.rect(Math.round(x), Math.round(y), Math.round(w), Math.round(h));
@@ -39,11 +40,13 @@ window.egField = (() => {
   }
 
   return {
-    // A frame's background: the canvas's size, the fill (colour and layout
-    // area), then the pictures, each as the arguments of the page's
-    // sprite().
-    begin(width, height, fill) {
-      if (layer.width !== width || layer.height !== height) {
+    // A frame's background: the canvas's size and where its corner lies in
+    // the game's coordinates, the fill (colour and layout area), then the
+    // pictures, each as the arguments of the page's sprite().
+    begin(width, height, at, fill) {
+      if (layer.width !== width || layer.height !== height || at[0] !== origin[0] ||
+          at[1] !== origin[1]) {
+        origin = at;
         layer.width = width;
         layer.height = height;
         keptKey = '';
@@ -69,7 +72,7 @@ window.egField = (() => {
           picture = layer.transferToImageBitmap();
         }
       }
-      target.drawImage(picture, 0, 0);
+      target.drawImage(picture, origin[0], origin[1]);
     },
   };
 })();

@@ -41,8 +41,8 @@ inline constexpr int kRunMark = 128;
 // Pictures kept packed (field backgrounds), at most.
 inline constexpr std::size_t kKeptPacked = 3;
 inline constexpr std::size_t kTextCacheSize = 512;
-inline constexpr std::size_t kTextBudget = std::size_t{3} << 19;  // bytes of text pictures
-inline constexpr std::size_t kWhiteBlocks = 64;                   // texts kept in plain white
+inline constexpr std::size_t kTextBudget = std::size_t{3} << 18;  // bytes of text pictures
+inline constexpr std::size_t kWhiteBlocks = 32;                   // texts kept in plain white
 // Scaled copies of pictures (software renderer): let go after this many
 // frames unused, and the oldest first above the budget. A frame that shows
 // more than the budget holds scales the rest for their draws only (smooth
