@@ -10,6 +10,9 @@
   let tick = 0;
 
   function place(bar, left, top, width, height) {
+    const at = `${left},${top},${width},${height}`;
+    if (bar.dataset.at === at) return;  // no restyle five times a second
+    bar.dataset.at = at;
     bar.style.left = `${left}px`;
     bar.style.top = `${top}px`;
     bar.style.width = `${width}px`;
@@ -26,21 +29,27 @@
     const sideways = x >= 2, upright = !sideways && y >= 2;
     for (const b of bars) b.hidden = !(sideways || upright);
     if (!sideways && !upright) return;
-    // Canvas pixels per CSS pixel.
-    const k = game.width / Math.max(1, game.getBoundingClientRect().width);
+    // Canvas pixels per CSS pixel, and where the canvas lies (it covers the
+    // view, not the bars).
+    const at = game.getBoundingClientRect();
+    const k = game.width / Math.max(1, at.width);
+    const cx = x - at.left, cy = y - at.top;
     const src = [
       // the strip of the view next to each bar, in canvas pixels
-      sideways ? [x * k, y * k, vw * kStrip * k, vh * k] : [x * k, y * k, vw * k, vh * kStrip * k],
-      sideways ? [(x + vw * (1 - kStrip)) * k, y * k, vw * kStrip * k, vh * k]
-        : [x * k, (y + vh * (1 - kStrip)) * k, vw * k, vh * kStrip * k],
+      sideways ? [cx * k, cy * k, vw * kStrip * k, vh * k] : [cx * k, cy * k, vw * k, vh * kStrip * k],
+      sideways ? [(cx + vw * (1 - kStrip)) * k, cy * k, vw * kStrip * k, vh * k]
+        : [cx * k, (cy + vh * (1 - kStrip)) * k, vw * k, vh * kStrip * k],
     ];
     const spots = sideways ? [[0, 0, Math.ceil(x), h], [Math.floor(x + vw), 0, Math.ceil(x) + 1, h]]
       : [[0, 0, w, Math.ceil(y)], [0, Math.floor(y + vh), w, Math.ceil(y) + 1]];
     bars.forEach((bar, i) => {
       place(bar, ...spots[i]);
       // A small picture, stretched and blurred by the page.
-      bar.width = sideways ? 24 : 96;
-      bar.height = sideways ? 96 : 24;
+      // Set again only when they change: setting a canvas's size clears it
+      // and makes the browser start it anew (the strip covers it whole).
+      const bw = sideways ? 24 : 96, bh = sideways ? 96 : 24;
+      if (bar.width !== bw) bar.width = bw;
+      if (bar.height !== bh) bar.height = bh;
       const c = bar.getContext('2d');
       const [sx, sy, sw, sh] = src[i];
       if (sw < 1 || sh < 1) return;

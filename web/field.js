@@ -14,24 +14,43 @@ window.egField = (() => {
   const ctx = layer.getContext('2d', { alpha: false });
   let picture = layer;
   let frame = null;
+  let origin = [0, 0];  // the canvas's corner in the game's coordinates
   const KEEP_AFTER = 20;  // frames the same before it is kept
   let keptKey = '';  // the background in `picture`
   let lastKey = '';  // the last frame's, painted straight
   let same = 0;  // frames running with lastKey
 
-  // Black, the layout area (x, y, w, h) in colour, then the pictures.
-  function paint(target, width, height, draw) {
-    const [r, g, b, x, y, w, h] = frame.fill;
-    target.setTransform(1, 0, 0, 1, 0, 0);
-    target.globalAlpha = 1;
+  // On `target`, with the game's coordinates set up, a canvas of
+  // `width` x `height` pixels whose corner lies at `at`: black, then the
+  // layout area (x, y, w, h) in colour, clipped to the area in whole
+  // pixels. The black goes only where the colour does not cover whole
+  // pixels (on a phone's CPU a fill of the canvas costs as much as a
+  // picture of it); the clip is left for the caller to restore.
+  function fill(target, at, width, height, [r, g, b, x, y, w, h]) {
+    const l = Math.max(at[0], Math.ceil(x)), t = Math.max(at[1], Math.ceil(y));
+    const rr = Math.min(at[0] + width, Math.floor(x + w)), bb = Math.min(at[1] + height, Math.floor(y + h));
     target.fillStyle = '#000';
-    target.fillRect(0, 0, width, height);
+    if (rr <= l || bb <= t) {
+      target.fillRect(at[0], at[1], width, height);
+    } else {
+      target.fillRect(at[0], at[1], width, t - at[1]);
+      target.fillRect(at[0], bb, width, at[1] + height - bb);
+      target.fillRect(at[0], t, l - at[0], bb - t);
+      target.fillRect(rr, t, at[0] + width - rr, bb - t);
+    }
     target.save();
     target.beginPath();
     target.rect(Math.round(x), Math.round(y), Math.round(w), Math.round(h));
     target.clip();
     target.fillStyle = `rgb(${r},${g},${b})`;
     target.fillRect(x, y, w, h);
+  }
+
+  // The fills, then the pictures.
+  function paint(target, width, height, draw) {
+    target.setTransform(1, 0, 0, 1, -origin[0], -origin[1]);
+    target.globalAlpha = 1;
+    fill(target, origin, width, height, frame.fill);
     let complete = true;
     for (const args of frame.pictures) complete = draw(target, args) && complete;
     target.restore();
@@ -39,11 +58,14 @@ window.egField = (() => {
   }
 
   return {
-    // A frame's background: the canvas's size, the fill (colour and layout
-    // area), then the pictures, each as the arguments of the page's
-    // sprite().
-    begin(width, height, fill) {
-      if (layer.width !== width || layer.height !== height) {
+    fill,
+    // A frame's background: the canvas's size and where its corner lies in
+    // the game's coordinates, the fill (colour and layout area), then the
+    // pictures, each as the arguments of the page's sprite().
+    begin(width, height, at, fill) {
+      if (layer.width !== width || layer.height !== height || at[0] !== origin[0] ||
+          at[1] !== origin[1]) {
+        origin = at;
         layer.width = width;
         layer.height = height;
         keptKey = '';
@@ -69,7 +91,7 @@ window.egField = (() => {
           picture = layer.transferToImageBitmap();
         }
       }
-      target.drawImage(picture, 0, 0);
+      target.drawImage(picture, origin[0], origin[1]);
     },
   };
 })();

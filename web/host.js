@@ -71,6 +71,7 @@
   let redrawWanted = false;
   let layered = false;  // this frame's background comes from field.js
   let area = [0, 0, 0, 0];  // the layout area, in whole canvas pixels
+  let origin = [0, 0];  // the canvas's corner in the game's coordinates (resize())
   function load(s) {
     if (s.loading) return s.loading;
     s.loading = new Promise((done) => {
@@ -302,29 +303,86 @@
     return true;
   }
 
+  // A line of text with its baseline's start at (x, y), over its shadow.
+  function paintText(t, font, size, s, x, y, r, g, b, alpha, shadow) {
+    t.font = fontCss(font, size);
+    t.textBaseline = 'alphabetic';
+    t.textAlign = 'left';
+    if (shadow > 0) {
+      t.globalAlpha = clamp01(alpha * 0.55);
+      t.fillStyle = '#000';
+      t.fillText(s, x + shadow, y + shadow);
+    }
+    t.globalAlpha = clamp01(alpha);
+    t.fillStyle = colour(r, g, b);
+    t.fillText(s, x, y);
+  }
+
+  // Plain text asked for two frames running (a label, a score; not a
+  // number counting up) is kept as a picture of itself over its shadow,
+  // drawn at the same fraction of a pixel: one copy instead of setting the
+  // font and drawing the glyphs twice. Pictures over pictures blend as the
+  // same drawn one after the other.
+  const TEXT_PICTURES = 256;
+  const texts = new Map();  // key -> { picture, left, top }, the least recently drawn first
+  const textAsked = new Map();  // key -> the frame it was last asked for, while not made
+
+  function dropTexts() {
+    for (const e of texts.values()) if (e.picture.close) e.picture.close();
+    texts.clear();
+    textAsked.clear();
+  }
+
+  function textPicture(key, font, size, s, fx, fy, r, g, b, alpha, shadow) {
+    const e = texts.get(key);
+    if (e) {
+      texts.delete(key);
+      texts.set(key, e);
+      return e;
+    }
+    const last = textAsked.get(key);
+    textAsked.set(key, frameNumber);
+    if (last !== frameNumber - 1 || madeThisFrame >= SIZED_A_FRAME) return null;
+    madeThisFrame++;
+    textAsked.delete(key);
+    ctx.font = fontCss(font, size);
+    const m = ctx.measureText(s);
+    const pad = 2;  // the edges' smoothing
+    const left = Math.floor(fx - m.actualBoundingBoxLeft) - pad;
+    const top = Math.floor(fy - m.actualBoundingBoxAscent) - pad;
+    const w = Math.ceil(fx + m.actualBoundingBoxRight + shadow) + pad - left;
+    const h = Math.ceil(fy + m.actualBoundingBoxDescent + shadow) + pad - top;
+    if (!(w > 0 && h > 0) || w * h > 4e6) return null;
+    const picture = makePicture(w, h, (t) =>
+      paintText(t, font, size, s, fx - left, fy - top, r, g, b, alpha, shadow));
+    const made = { picture, left, top };
+    texts.set(key, made);
+    for (const [k, old] of texts) {
+      if (texts.size <= TEXT_PICTURES) break;
+      texts.delete(k);
+      if (old.picture.close) old.picture.close();
+    }
+    return made;
+  }
+
   const host = {
     beginFrame(r, g, b, x, y, w, h, withBackground) {
       frameNumber++;
       madeThisFrame = 0;
-      if (asked.size > 1000) {  // sizes asked once and never again
-        for (const [k, at] of asked) if (at < frameNumber - 1) asked.delete(k);
+      for (const m of [asked, textAsked]) {
+        if (m.size > 1000) {  // asked once and never again
+          for (const [k, at] of m) if (at < frameNumber - 1) m.delete(k);
+        }
       }
-      ctx.setTransform(1, 0, 0, 1, 0, 0);
+      ctx.setTransform(1, 0, 0, 1, -origin[0], -origin[1]);
       ctx.globalAlpha = 1;
       area = [Math.round(x), Math.round(y), Math.round(w), Math.round(h)];
       layered = !!withBackground;
       if (layered) {  // the fills and the background come with backgroundDone()
-        field.begin(canvas.width, canvas.height, [r, g, b, x, y, w, h]);
+        field.begin(canvas.width, canvas.height, origin, [r, g, b, x, y, w, h]);
         return;
       }
-      ctx.fillStyle = '#000';
-      ctx.fillRect(0, 0, canvas.width, canvas.height);
-      ctx.save();
-      ctx.beginPath();
-      ctx.rect(...area);
-      ctx.clip();
-      ctx.fillStyle = colour(r, g, b);
-      ctx.fillRect(x, y, w, h);
+      field.fill(ctx, origin, canvas.width, canvas.height, [r, g, b, x, y, w, h]);
     },
     // The frame's background pictures have all been given (sprite() with
     // `background`): put them down, then clip to the layout area.
@@ -382,27 +440,28 @@
       ctx.fillRect(x + w - t, y + t, t, Math.max(0, h - 2 * t));
     },
     text(font, size, s, ax, ay, dx, dy, xs, ys, angle, r, g, b, alpha, shadow) {
-      ctx.font = fontCss(font, size);
-      ctx.textBaseline = 'alphabetic';
-      ctx.textAlign = 'left';
       const base = dy + ASCENT * size;
-      const plain = xs === 1 && ys === 1 && angle === 0;
-      if (!plain) {
-        ctx.save();
-        ctx.translate(ax, ay);
-        ctx.rotate((-angle * Math.PI) / 180);
-        ctx.scale(xs, ys);
+      if (xs === 1 && ys === 1 && angle === 0) {  // plain: on whole pixels from the game
+        const x = ax + dx, y = ay + base;
+        const fx = x - Math.floor(x), fy = y - Math.floor(y);
+        const key = `${font}|${size}|${r},${g},${b}|${alpha}|${shadow}|${fx}|${fy}|${s}`;
+        const p = textPicture(key, font, size, s, fx, fy, r, g, b, alpha, shadow);
+        if (p) {
+          ctx.globalAlpha = 1;
+          ctx.drawImage(p.picture, Math.floor(x) + p.left, Math.floor(y) + p.top);
+        } else {
+          paintText(ctx, font, size, s, x, y, r, g, b, alpha, shadow);
+        }
+        return;
       }
-      const ox = plain ? ax : 0, oy = plain ? ay : 0;
-      if (shadow > 0) {
-        ctx.globalAlpha = clamp01(alpha * 0.55);
-        ctx.fillStyle = '#000';
-        ctx.fillText(s, ox + dx + shadow, oy + base + shadow);
-      }
-      ctx.globalAlpha = clamp01(alpha);
-      ctx.fillStyle = colour(r, g, b);
-      ctx.fillText(s, ox + dx, oy + base);
-      if (!plain) ctx.restore();
+      // Scaled or turned (a score popping up): drawn each time, its scale
+      // and fading change from frame to frame.
+      ctx.save();
+      ctx.translate(ax, ay);
+      ctx.rotate((-angle * Math.PI) / 180);
+      ctx.scale(xs, ys);
+      paintText(ctx, font, size, s, dx, base, r, g, b, alpha, shadow);
+      ctx.restore();
     },
     measure(font, size, s) {
       const key = `${font}|${size}|${s}`;
@@ -534,6 +593,23 @@
 
   // ---- layout
 
+  // The canvas covers the layout area only, not the bars beside it (the
+  // page is black there, and backdrop.js draws over them): every frame's
+  // cost follows the canvas's pixels. The game draws in the coordinates of
+  // the whole window, `origin` being where the canvas's corner lies in them.
+  // The corner and the size are whole CSS pixels, as those of a canvas of
+  // the whole window, so that the browser puts it down on the same grid
+  // (with a size between CSS pixels the browser stretches it a little).
+  // The canvas's span [from, from + size) along one side of `whole` canvas
+  // pixels holding a view of `view` pixels, placed as the game places it
+  // (offset to the nearest pixel), in whole steps of `step` pixels.
+  function viewSpan(whole, view, step) {
+    const offset = Math.floor((whole - view) / 2 + 0.5);
+    const from = Math.max(0, Math.floor(offset / step) * step);
+    const to = Math.min(whole, from + Math.ceil((Math.ceil(offset + view) - from) / step) * step);
+    return [from, Math.max(1, to - from)];
+  }
+
   function resize() {
     // At most MAX_RATIO canvas pixels to a CSS pixel: past two, a phone's
     // finer pixels are too small to see at arm's length, and every frame's
@@ -541,17 +617,27 @@
     const dpr = Math.min(window.devicePixelRatio || 1, MAX_RATIO);
     const w = Math.max(1, Math.round(window.innerWidth * dpr));
     const h = Math.max(1, Math.round(window.innerHeight * dpr));
-    canvas.style.width = `${window.innerWidth}px`;
-    canvas.style.height = `${window.innerHeight}px`;
-    if (canvas.width !== w || canvas.height !== h) {
-      canvas.width = w;
-      canvas.height = h;
-    }
     const scale = Math.min(w / 1136, h / 640);
+    // The fewest canvas pixels that make whole CSS pixels.
+    let step = 1;
+    while (step < 64 && Math.abs(step / dpr - Math.round(step / dpr)) > 1e-6) step++;
+    if (step === 64) step = 1;
+    const [x, cw] = viewSpan(w, 1136 * scale, step);
+    const [y, ch] = viewSpan(h, 640 * scale, step);
+    origin = [x, y];
+    canvas.style.left = `${x / dpr}px`;
+    canvas.style.top = `${y / dpr}px`;
+    canvas.style.width = `${cw / dpr}px`;
+    canvas.style.height = `${ch / dpr}px`;
+    if (canvas.width !== cw || canvas.height !== ch) {
+      canvas.width = cw;
+      canvas.height = ch;
+    }
     if (scale !== lastScale) {  // pictures are made again at the new scale
       lastScale = scale;
       for (const s of sprites) if (s) dropPictures(s.cache);
       dropSized();
+      dropTexts();
       measured.clear();
     }
     if (mod) mod._eg_resize(w, h);
@@ -635,8 +721,8 @@
   let pointerId = null;
   function toCanvas(e) {
     const rect = canvas.getBoundingClientRect();
-    return [(e.clientX - rect.left) * (canvas.width / rect.width),
-      (e.clientY - rect.top) * (canvas.height / rect.height)];
+    return [origin[0] + (e.clientX - rect.left) * (canvas.width / rect.width),
+      origin[1] + (e.clientY - rect.top) * (canvas.height / rect.height)];
   }
   function send(kind, e) {
     const [x, y] = toCanvas(e);

@@ -94,7 +94,7 @@ const runInPage = async (page, wait) => {
   const r = await page.evaluate(done);
   await page.close();
   if (r.code !== 0) throw new Error(`the harness in a page failed (${r.code}): ${r.err}`);
-  return { s: r.ms / 1000, out: r.out };
+  return { s: r.ms / 1000, ready: r.ready / 1000, out: r.out };
 };
 const engines = [];
 if (existsSync(pageHarness)) {
@@ -119,12 +119,14 @@ if (existsSync(pageHarness)) {
 const sides = [{ name: 'native', run: () => timeRun(native, simArgs) }, ...engines,
   { name: `node ${process.versions.node.split('.')[0]}`, run: () => timeRun('node', [wasmHarness, ...simArgs]) }];
 const times = sides.map(() => []);
+const readies = sides.map(() => []);
 let sameOutput = true;
 for (let i = 0; i < rounds; i++) {
   let first = null;
   for (const [k, side] of sides.entries()) {
     const r = await side.run();
     times[k].push(r.s);
+    if (r.ready !== undefined) readies[k].push(r.ready);
     first ??= r.out;
     sameOutput &&= r.out === first;
   }
@@ -137,7 +139,8 @@ const width = Math.max(...sides.map((s) => s.name.length));
 for (const [k, side] of sides.entries()) {
   const ratio = k === 0 ? '' : `  WebAssembly / native ${(median(times[k]) / median(times[0])).toFixed(2)} ` +
     `(best runs ${(Math.min(...times[k]) / Math.min(...times[0])).toFixed(2)})`;
-  console.log(`  ${side.name.padEnd(width)} ${median(times[k]).toFixed(2)} s [${list(times[k], 2)}]${ratio}`);
+  const ready = readies[k].length ? `; ready to run after ${(median(readies[k]) * 1000).toFixed(0)} ms` : '';
+  console.log(`  ${side.name.padEnd(width)} ${median(times[k]).toFixed(2)} s [${list(times[k], 2)}]${ratio}${ready}`);
 }
 console.log(`  ${sameOutput ? 'the same output on every side' : 'OUTPUT DIFFERS'}; load average now ${load()}`);
 if (process.env.ONLY === 'sim') process.exit(sameOutput ? 0 : 1);

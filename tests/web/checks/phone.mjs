@@ -6,11 +6,18 @@ const turnCardUp = (page) => page.eval(() => !document.getElementById('turn').hi
 
 test('a touch tap on a landscape phone at pixel ratio 3', async (t) => {
   const page = await t.open('?seed=1&no-sw', { viewport: { width: 844, height: 390 }, scale: 3, touch: true });
-  const size = await page.eval(() => [document.getElementById('game').width,
-    document.getElementById('game').height]);
+  const [w, h, box] = await page.eval(() => {
+    const c = document.getElementById('game');
+    const r = c.getBoundingClientRect();
+    return [c.width, c.height, [r.left, r.top, r.width, r.height]];
+  });
   // Two canvas pixels to a CSS pixel at most: the device's finer pixels
   // cost every frame and cannot be told apart at a phone's size.
-  check(size[0] === 844 * 2 && size[1] === 390 * 2, `canvas is ${size}, not 2 pixels a CSS pixel`);
+  check(w === box[2] * 2 && h === box[3] * 2, `canvas of ${w}x${h} shown at ${box}: not 2 pixels a CSS pixel`);
+  // The canvas covers the 1136 x 640 view, centred, and not the bars
+  // beside it: 692.25 CSS pixels of 844 across, the full 390 down.
+  check(box[0] === 76 && box[1] === 0 && box[2] === 693 && box[3] === 390,
+    `canvas at ${box}, not over the view (76, 0, 693, 390)`);
   check(!(await turnCardUp(page)), 'turn card up on a landscape phone');
   await waitRoom(page, 'room_menu');
   await page.tap(...cssPoint(page.viewport, START));
