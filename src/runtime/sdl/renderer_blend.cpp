@@ -181,6 +181,7 @@ bool SdlRenderer::stretchDirect(SDL_Texture* t, const SDL_Rect& src, const SDL_R
   stretchedRow_.resize(static_cast<std::size_t>(to.w));
   const auto* corner = static_cast<const std::uint32_t*>(pixels) +
                        static_cast<std::ptrdiff_t>(src.y) * (pitch / 4) + src.x;
+  int coverLo = -1, coverHi = -1, x0 = 0, x1 = 0;  // the last row's cover, and its columns
   for (int y = to.y; y < to.y + to.h; ++y) {
     // The columns in view, and of those, with covered pixels only: a sample
     // of bare pixels alone is bare, and blending it changes nothing.
@@ -193,8 +194,10 @@ bool SdlRenderer::stretchDirect(SDL_Texture* t, const SDL_Rect& src, const SDL_R
       const int lo = a0[0] == a0[1] ? a1[0] : a1[0] == a1[1] ? a0[0] : std::min(a0[0], a1[0]);
       const int hi = std::max(a0[1], a1[1]);
       if (lo >= hi) continue;
-      int x0 = 0, x1 = 0;
-      stretch_.columnsReading(lo, hi, x0, x1);
+      if (lo != coverLo || hi != coverHi) {  // neighbouring rows often share their cover
+        coverLo = lo, coverHi = hi;
+        stretch_.columnsReading(lo, hi, x0, x1);
+      }
       from = std::max(from, x0);
       until = std::min(until, x1);
       if (from >= until) continue;
