@@ -281,6 +281,7 @@ class SdlRenderer {
   ScaledMap::iterator eraseScaled(ScaledMap::iterator it);
   void trimScaled();
   void trimSprites();
+  void giveBackFreed();  // the heap's free memory back to the system after much is let go
   // Lets go of the pictures used longest ago (none drawn in this frame or the
   // last) until `bytes` more fit in the budget.
   void makeRoom(std::size_t bytes);
@@ -338,7 +339,8 @@ class SdlRenderer {
   std::uint64_t frame_ = 0;
   std::vector<SpriteSlot> sprites_;
   std::size_t spriteBytes_ = 0;
-  std::uint64_t generation_ = 1;  // bumped whenever the layout scale changes
+  std::size_t freedSinceTrim_ = 0;  // picture bytes let go since the heap was last trimmed
+  std::uint64_t generation_ = 1;    // bumped whenever the layout scale changes
   RasterWorker worker_{rasterThreads()};
   static int rasterThreads();
   bool waitForPictures_ = true;

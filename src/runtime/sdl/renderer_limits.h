@@ -18,6 +18,9 @@ namespace eg::sdl_render {
 // (about 11 MB on the busiest ground) and a little more.
 inline constexpr std::size_t kSpriteBudget = std::size_t{32} << 20;
 inline constexpr std::size_t kSpriteBudgetFieldsPacked = std::size_t{14} << 20;
+// After this many bytes of pictures are let go (a level's worth), the heap's
+// free memory is handed back to the system.
+inline constexpr std::size_t kTrimAfterBytes = std::size_t{4} << 20;
 // Pictures above this many pixels (the field backgrounds) are made only when
 // first drawn and let go again a while after they stop being drawn; one
 // field's background is in memory at a time.

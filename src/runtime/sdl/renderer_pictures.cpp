@@ -3,6 +3,9 @@
 // the software renderer.
 #include <SDL2/SDL_image.h>
 #include <SDL2/SDL_ttf.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <charconv>
@@ -66,7 +69,10 @@ void SdlRenderer::freeSprite(SpriteSlot& slot) {
   dropScaled(slot.texture);
   SDL_DestroyTexture(slot.texture);
   slot.texture = nullptr;
-  spriteBytes_ -= static_cast<std::size_t>(slot.texW) * static_cast<std::size_t>(slot.texH) * 4;
+  const std::size_t bytes =
+      static_cast<std::size_t>(slot.texW) * static_cast<std::size_t>(slot.texH) * 4;
+  spriteBytes_ -= bytes;
+  freedSinceTrim_ += bytes;
   slot.texW = slot.texH = 0;
   slot.builtGeneration = 0;
   slot.builtTier = 0;
@@ -417,6 +423,18 @@ void SdlRenderer::trimSprites() {
     if (kept <= kKeptPacked || !oldest) break;
     oldest->packed.clear();
   }
+  giveBackFreed();
+}
+
+void SdlRenderer::giveBackFreed() {
+  // A level's pictures let go leave holes all over the heap (and the
+  // workers' arenas) that malloc keeps for itself; hand them back to the
+  // system once, when a level's worth has gone, rather than every frame.
+  if (freedSinceTrim_ < kTrimAfterBytes) return;
+  freedSinceTrim_ = 0;
+#ifdef __GLIBC__
+  malloc_trim(0);
+#endif
 }
 
 std::size_t SdlRenderer::budget(std::size_t atScaleOne) const {
