@@ -136,6 +136,7 @@ class SdlRenderer {
     int tier = sdl_render::kTierPlain;
     std::uint64_t queuedGeneration = 0;
     int queuedTier = 0;
+    std::size_t queuedBytes = 0;  // of the picture queued, about (made room for)
     std::uint64_t lastUsed = 0;
     // A large picture coming in bands: the texture they are copied into,
     // taken into use when the last one is in.
@@ -207,6 +208,7 @@ class SdlRenderer {
   SpriteSlot* sprite(int index, int tier);
   RasterJob jobFor(int index) const;
   void queue(int index, bool first = false);  // first: ahead of every job waiting
+  void roomForQueued(SpriteSlot& slot);       // lets older pictures go for those coming
   bool accept(RasterResult&& result);
   bool acceptBand(SpriteSlot& slot, RasterResult& band, bool current);
   // Takes a made texture into use for the slot (letting go of its old one).
