@@ -12,6 +12,7 @@ Only the standard library is used."""
 import argparse
 import concurrent.futures
 import glob
+import http.client
 import json
 import os
 import pathlib
@@ -358,7 +359,9 @@ def send_all(base, runs, clients, first_token=1000, stop_after=None):
         t0 = time.monotonic()
         try:
             status, body = submit(base, f"Load {i}", token(first_token + i), runs[i])
-        except OSError as e:  # the server went away mid-request
+        # The server went away mid-request, or between an answer's head and
+        # its body (an answer not read whole is no acknowledgement).
+        except (OSError, http.client.HTTPException) as e:
             status, body = None, str(e)
         results[i] = (status, body, time.monotonic() - t0)
         if status != 201:
