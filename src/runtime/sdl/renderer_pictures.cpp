@@ -136,11 +136,11 @@ void SdlRenderer::queue(int index, bool first) {
 void SdlRenderer::roomForQueued(SpriteSlot& slot) {
   // Room in the budget for the pictures on their way as well, so that the
   // next level's are not rasterised while all of the last level's are held.
-  // Field backgrounds make their own room (one at a time).
+  // A field background counts one band: the most of it a worker holds.
   const RasterJob job = jobFor(static_cast<int>(&slot - sprites_.data()));
   const double pixels = static_cast<double>(job.width) * job.frames * job.height *
                         job.pixelsPerUnit * job.pixelsPerUnit;
-  slot.queuedBytes = pixels > kLargePixels ? 0 : static_cast<std::size_t>(pixels * 4);
+  slot.queuedBytes = static_cast<std::size_t>(pixels > kLargePixels ? kBandBytes : pixels * 4);
   std::size_t coming = 0;
   for (const SpriteSlot& s : sprites_)
     if (s.queuedGeneration == generation_) coming += s.queuedBytes;
