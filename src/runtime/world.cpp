@@ -926,6 +926,14 @@ void World::runDraw() {
   finishDraw();
 }
 
+inline std::size_t World::keptRunEnd(std::size_t from, std::size_t next) const {
+  if (next == moved_.size()) return drawOrder_.size();
+  return static_cast<std::size_t>(
+      std::upper_bound(drawOrder_.begin() + static_cast<std::ptrdiff_t>(from), drawOrder_.end(),
+                       moved_[next], drawsBefore) -
+      drawOrder_.begin());
+}
+
 void World::drawPlainly() {
   // The merge of drawMerged below, over keys not yet checked: dropping some
   // of a sorted run leaves the rest where the merge would put them.
@@ -934,14 +942,7 @@ void World::drawPlainly() {
   const std::size_t keptEnd = drawOrder_.size(), movedEnd = moved_.size();
   merged_.resize(keptEnd + movedEnd);
   DrawKey* out = merged_.data();
-  const auto runEnd = [&](std::size_t from, std::size_t next) {
-    return next == movedEnd
-               ? keptEnd
-               : static_cast<std::size_t>(
-                     std::upper_bound(keys + from, keys + keptEnd, movedKeys[next], drawsBefore) -
-                     keys);
-  };
-  std::size_t a = 0, b = 0, end = runEnd(0, 0);
+  std::size_t a = 0, b = 0, end = keptRunEnd(0, 0);
   for (;;) {
     const DrawKey* k;
     if (a < end) {
@@ -960,7 +961,7 @@ void World::drawPlainly() {
       }
     } else if (b < movedEnd) {
       k = &movedKeys[b++];
-      end = runEnd(a, b);
+      end = keptRunEnd(a, b);
     } else {
       break;
     }
@@ -981,18 +982,11 @@ void World::drawMerged() {
   const std::size_t keptEnd = drawOrder_.size(), movedEnd = moved_.size();
   merged_.resize(keptEnd + movedEnd);
   DrawKey* out = merged_.data();
-  // The kept keys go in runs, each up to where the next moved key goes (a
-  // kept key goes first among equals), found by a binary search: the keys
-  // of a run are taken without a comparison each.
-  const auto runEnd = [&](std::size_t from, std::size_t next) {
-    return next == movedEnd
-               ? keptEnd
-               : static_cast<std::size_t>(
-                     std::upper_bound(keys + from, keys + keptEnd, movedKeys[next], drawsBefore) -
-                     keys);
-  };
+  // The kept keys go in runs, each up to where the next moved key goes,
+  // found by a binary search: the keys of a run are taken without a
+  // comparison each.
   bool plain = true;
-  std::size_t a = 0, b = 0, end = runEnd(0, 0);
+  std::size_t a = 0, b = 0, end = keptRunEnd(0, 0);
   for (;;) {
     const DrawKey* k;
     if (a < end) {
@@ -1000,7 +994,7 @@ void World::drawMerged() {
       k = &keys[a++];
     } else if (b < movedEnd) {
       k = &movedKeys[b++];
-      end = runEnd(a, b);
+      end = keptRunEnd(a, b);
     } else {
       break;
     }

@@ -150,6 +150,9 @@ class World {
   void runDraw();
   void drawPlainly();
   void drawMerged();
+  // Where the run of kept keys from `from` ends: where moved key `next` goes
+  // among them (a kept key goes first among equals), or their end.
+  std::size_t keptRunEnd(std::size_t from, std::size_t next) const;
   void finishDraw();
   void onDestroyed(Instance& inst);
   // Instances lie apart in memory: a pass over them asks for the ones a few

@@ -98,6 +98,27 @@ __attribute__((target("avx2"))) inline __m256i mixHalfWide(__m256i s16, __m256i 
   return _mm256_add_epi16(sPart, dPart);
 }
 
+// Runs eight(s, d) over a w x h block eight pixels at a time; a row's last
+// few go through a copy padded with bare pixels.
+template <class Eight>
+__attribute__((target("avx2"))) inline void eachEight(const std::uint32_t* src, int srcPitch,
+                                                      std::uint32_t* dst, int dstPitch, int w,
+                                                      int h, const Eight& eight) {
+  for (int y = 0; y < h; ++y) {
+    const std::uint32_t* s = src + static_cast<long>(y) * srcPitch;
+    std::uint32_t* d = dst + static_cast<long>(y) * dstPitch;
+    int x = 0;
+    for (; x + 8 <= w; x += 8) eight(s + x, d + x);
+    if (x < w) {
+      std::uint32_t ts[8] = {}, td[8] = {};
+      std::copy(s + x, s + w, ts);
+      std::copy(d + x, d + w, td);
+      eight(ts, td);
+      std::copy(td, td + (w - x), d + x);
+    }
+  }
+}
+
 // The same blend eight pixels at a time, for processors with AVX2: the same
 // operations lane for lane (the unpacking and packing both work within each
 // half of the register, so pixels come back where they were), so the same
@@ -129,19 +150,7 @@ __attribute__((target("avx2"))) void blendRowsWide(const std::uint32_t* src, int
     mixed = _mm256_blendv_epi8(mixed, dp, noneMask);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), mixed);
   };
-  for (int y = 0; y < h; ++y) {
-    const std::uint32_t* s = src + static_cast<long>(y) * srcPitch;
-    std::uint32_t* d = dst + static_cast<long>(y) * dstPitch;
-    int x = 0;
-    for (; x + 8 <= w; x += 8) eight(s + x, d + x);
-    if (x < w) {
-      std::uint32_t ts[8] = {}, td[8] = {};  // bare pixels beyond the row
-      std::copy(s + x, s + w, ts);
-      std::copy(d + x, d + w, td);
-      eight(ts, td);
-      std::copy(td, td + (w - x), d + x);
-    }
-  }
+  eachEight(src, srcPitch, dst, dstPitch, w, h, eight);
 }
 
 bool wideBlend() {
@@ -245,19 +254,7 @@ __attribute__((target("avx2"))) void tintRowsWide(const std::uint32_t* src, int 
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(d),
                         _mm256_and_si256(_mm256_packus_epi16(lo, hi), keepTop));
   };
-  for (int y = 0; y < h; ++y) {
-    const std::uint32_t* s = src + static_cast<long>(y) * srcPitch;
-    std::uint32_t* d = dst + static_cast<long>(y) * dstPitch;
-    int x = 0;
-    for (; x + 8 <= w; x += 8) eight(s + x, d + x);
-    if (x < w) {
-      std::uint32_t ts[8] = {}, td[8] = {};
-      std::copy(s + x, s + w, ts);
-      std::copy(d + x, d + w, td);
-      eight(ts, td);
-      std::copy(td, td + (w - x), d + x);
-    }
-  }
+  eachEight(src, srcPitch, dst, dstPitch, w, h, eight);
 }
 #endif
 

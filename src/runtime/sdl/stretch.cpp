@@ -33,6 +33,25 @@ void sample(std::int64_t fp, int n, int& first, int& weight) {
   }
 }
 
+#if defined(__SSE2__)
+// Writes the n samples one(i) gives (32-bit channels), four at a time, as
+// pixels; returns n.
+template <class One>
+int storeSamples(std::uint32_t* out, int n, const One& one) {
+  int x = 0;
+  for (; x + 4 <= n; x += 4) {
+    const __m128i p01 = _mm_packs_epi32(one(x), one(x + 1));
+    const __m128i p23 = _mm_packs_epi32(one(x + 2), one(x + 3));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(p01, p23));
+  }
+  for (; x < n; ++x) {
+    const __m128i p = _mm_packs_epi32(one(x), one(x));
+    out[x] = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(p, p)));
+  }
+  return x;
+}
+#endif
+
 }  // namespace
 
 bool LinearStretch::matchesSdl() {
@@ -107,16 +126,7 @@ void LinearStretch::row(const std::uint32_t* src, int srcPitch, int y, int x0, i
           _mm_madd_epi16(v, _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + 8 * i)));
       return _mm_srli_epi32(s, 14);
     };
-    int x = 0;
-    for (; x + 4 <= n; x += 4) {
-      const __m128i p01 = _mm_packs_epi32(one(x), one(x + 1));
-      const __m128i p23 = _mm_packs_epi32(one(x + 2), one(x + 3));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(p01, p23));
-    }
-    for (; x < n; ++x) {
-      const __m128i p = _mm_packs_epi32(one(x), one(x));
-      out[x] = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(p, p)));
-    }
+    storeSamples(out, n, one);
     return;
   }
 #endif
@@ -157,15 +167,7 @@ void LinearStretch::row(const std::uint32_t* src, int srcPitch, int y, int x0, i
         _mm_madd_epi16(v, _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + 8 * i)));
     return _mm_srli_epi32(s, 14);
   };
-  for (; x + 4 <= n; x += 4) {
-    const __m128i p01 = _mm_packs_epi32(one(x), one(x + 1));
-    const __m128i p23 = _mm_packs_epi32(one(x + 2), one(x + 3));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(p01, p23));
-  }
-  for (; x < n; ++x) {
-    const __m128i p = _mm_packs_epi32(one(x), one(x));
-    out[x] = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(p, p)));
-  }
+  x = storeSamples(out, n, one);
 #endif
   for (; x < n; ++x) {
     const std::uint16_t* a = m + 4 * (left[x] - lo);
