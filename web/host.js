@@ -203,49 +203,70 @@
   // recently drawn go when the budget is full.
   const SIZED_PIXELS = 6e6;  // 24 MB
   const SIZED_A_FRAME = 4;
-  const sized = new Map();  // key -> { picture, pixels }, the least recently drawn first
-  const asked = new Map();  // key -> the frame it was last asked for, while not made
-  let sizedPixels = 0;
   let frameNumber = 0;
   let madeThisFrame = 0;
 
-  function dropSized() {
-    for (const e of sized.values()) if (e.picture.close) e.picture.close();
-    sized.clear();
-    asked.clear();
-    sizedPixels = 0;
+  // Pictures made on the second frame running they are asked for (at most
+  // SIZED_A_FRAME a frame, of all kinds) and kept; once more than `limit` of
+  // their cost is held, the least recently drawn go first.
+  function keptPictures(limit) {
+    const kept = new Map();  // key -> { picture, cost, ... }, the least recently drawn first
+    const asked = new Map();  // key -> the frame it was last asked for, while not made
+    let held = 0;
+    return {
+      asked,
+      // The entry kept for key, now the most recently drawn; or undefined.
+      get(key) {
+        const e = kept.get(key);
+        if (e) {
+          kept.delete(key);
+          kept.set(key, e);
+        }
+        return e;
+      },
+      // Whether key's picture is to be made now (counted as made if so).
+      due(key, fits = true) {
+        const last = asked.get(key);
+        asked.set(key, frameNumber);
+        if (last !== frameNumber - 1 || madeThisFrame >= SIZED_A_FRAME || !fits) return false;
+        madeThisFrame++;
+        asked.delete(key);
+        return true;
+      },
+      add(key, e) {
+        kept.set(key, e);
+        held += e.cost;
+        for (const [k, old] of kept) {
+          if (held <= limit) break;
+          kept.delete(k);
+          held -= old.cost;
+          if (old.picture.close) old.picture.close();
+        }
+      },
+      drop() {
+        for (const e of kept.values()) if (e.picture.close) e.picture.close();
+        kept.clear();
+        asked.clear();
+        held = 0;
+      },
+    };
   }
+
+  const sized = keptPictures(SIZED_PIXELS);  // cost: pixels
 
   // A picture's every sub-image at w x h, side by side; null when not made.
   function sizedPicture(key, img, frames, w, h) {
     const e = sized.get(key);
-    if (e) {
-      sized.delete(key);
-      sized.set(key, e);
-      return e.picture;
-    }
-    const last = asked.get(key);
-    asked.set(key, frameNumber);
+    if (e) return e.picture;
     const pixels = w * h * frames;
-    if (last !== frameNumber - 1 || madeThisFrame >= SIZED_A_FRAME || pixels > SIZED_PIXELS / 4) {
-      return null;
-    }
-    madeThisFrame++;
-    asked.delete(key);
+    if (!sized.due(key, pixels <= SIZED_PIXELS / 4)) return null;
     const picture = makePicture(w * frames, h, (t) => {
       for (let f = 0; f < frames; f++) {
         const [sx0, sx1] = subImage(img, f, frames);
         t.drawImage(img, sx0, 0, sx1 - sx0, img.height, f * w, 0, w, h);
       }
     });
-    sized.set(key, { picture, pixels });
-    sizedPixels += pixels;
-    for (const [k, old] of sized) {
-      if (sizedPixels <= SIZED_PIXELS) break;
-      sized.delete(k);
-      sizedPixels -= old.pixels;
-      if (old.picture.close) old.picture.close();
-    }
+    sized.add(key, { picture, cost: pixels });
     return picture;
   }
 
@@ -324,27 +345,12 @@
   // font and drawing the glyphs twice. Pictures over pictures blend as the
   // same drawn one after the other.
   const TEXT_PICTURES = 256;
-  const texts = new Map();  // key -> { picture, left, top }, the least recently drawn first
-  const textAsked = new Map();  // key -> the frame it was last asked for, while not made
-
-  function dropTexts() {
-    for (const e of texts.values()) if (e.picture.close) e.picture.close();
-    texts.clear();
-    textAsked.clear();
-  }
+  const texts = keptPictures(TEXT_PICTURES);  // cost: 1 a line
 
   function textPicture(key, font, size, s, fx, fy, r, g, b, alpha, shadow) {
     const e = texts.get(key);
-    if (e) {
-      texts.delete(key);
-      texts.set(key, e);
-      return e;
-    }
-    const last = textAsked.get(key);
-    textAsked.set(key, frameNumber);
-    if (last !== frameNumber - 1 || madeThisFrame >= SIZED_A_FRAME) return null;
-    madeThisFrame++;
-    textAsked.delete(key);
+    if (e) return e;
+    if (!texts.due(key)) return null;
     ctx.font = fontCss(font, size);
     const m = ctx.measureText(s);
     const pad = 2;  // the edges' smoothing
@@ -355,13 +361,8 @@
     if (!(w > 0 && h > 0) || w * h > 4e6) return null;
     const picture = makePicture(w, h, (t) =>
       paintText(t, font, size, s, fx - left, fy - top, r, g, b, alpha, shadow));
-    const made = { picture, left, top };
-    texts.set(key, made);
-    for (const [k, old] of texts) {
-      if (texts.size <= TEXT_PICTURES) break;
-      texts.delete(k);
-      if (old.picture.close) old.picture.close();
-    }
+    const made = { picture, left, top, cost: 1 };
+    texts.add(key, made);
     return made;
   }
 
@@ -369,7 +370,7 @@
     beginFrame(r, g, b, x, y, w, h, withBackground) {
       frameNumber++;
       madeThisFrame = 0;
-      for (const m of [asked, textAsked]) {
+      for (const m of [sized.asked, texts.asked]) {
         if (m.size > 1000) {  // asked once and never again
           for (const [k, at] of m) if (at < frameNumber - 1) m.delete(k);
         }
@@ -636,8 +637,8 @@
     if (scale !== lastScale) {  // pictures are made again at the new scale
       lastScale = scale;
       for (const s of sprites) if (s) dropPictures(s.cache);
-      dropSized();
-      dropTexts();
+      sized.drop();
+      texts.drop();
       measured.clear();
     }
     if (mod) mod._eg_resize(w, h);
